@@ -1,0 +1,1 @@
+// The fake backend's sources replace this file.

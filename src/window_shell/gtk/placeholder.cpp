@@ -1,0 +1,1 @@
+// The GTK backend's sources replace this file.

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
+
+namespace tavlin::window_shell {
+
+// Application state kept by type for the life of the process. A type is
+// registered once; a second registration of the same type is ignored, as a
+// state is never replaced. Any thread may look a state up.
+class StateRegistry {
+public:
+    template <class T>
+    bool register_state(std::shared_ptr<T> state) {
+        std::lock_guard lock(mutex_);
+        return states_.emplace(std::type_index(typeid(T)), std::move(state)).second;
+    }
+
+    template <class T>
+    T* find() const {
+        std::lock_guard lock(mutex_);
+        auto found = states_.find(std::type_index(typeid(T)));
+        return found == states_.end() ? nullptr : static_cast<T*>(found->second.get());
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> states_;
+};
+
+}  // namespace tavlin::window_shell

@@ -1,0 +1,185 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "window_shell/command_call.hpp"
+#include "window_shell/events.hpp"
+#include "window_shell/geometry.hpp"
+#include "window_shell/menu.hpp"
+#include "window_shell/result.hpp"
+#include "window_shell/state_registry.hpp"
+
+namespace tavlin::window_shell {
+
+// Windows and web views are addressed by label at every use; no widget
+// pointer crosses an event or a thread. A window and the web view it was
+// built with share one label; more web views (side panes) may be added to
+// a window under labels of their own.
+
+// The engine's own handling of dropped files can be left to the page
+// (Engine) or taken by the shell, which reports drops as events (Shell).
+enum class FileDropHandling : std::uint8_t { Shell, Engine };
+
+// What the engine prepared for a window that a page asked for: a position
+// and inner size the page requested, and the engine's request itself,
+// opaque to the application, from which the new web view must be built.
+struct WindowFeatures {
+    std::optional<LogicalPoint> position;
+    std::optional<LogicalSize> inner_size;
+    std::shared_ptr<void> engine_request;
+};
+
+struct NewWindowResponse {
+    enum class Kind : std::uint8_t { Create, Deny };
+    Kind kind = Kind::Deny;
+    std::string label;  // Create: the label of the window built with the features
+
+    static NewWindowResponse create(std::string label) { return {Kind::Create, std::move(label)}; }
+    static NewWindowResponse deny() { return {}; }
+};
+
+// true loads the address, false refuses it. Called for main-frame
+// navigations only, on the main thread.
+using NavigationHandler = std::function<bool(const std::string& url)>;
+using NewWindowHandler = std::function<NewWindowResponse(const std::string& url, WindowFeatures features)>;
+using TitleHandler = std::function<void(const std::string& title)>;
+using Task = std::function<void()>;
+
+struct WebViewSpec {
+    std::string label;
+    std::string url;
+    std::string user_agent;
+    // Runs at the start of every page load, in the main frame only.
+    std::string init_script;
+    NavigationHandler on_navigation;
+    NewWindowHandler on_new_window;
+    TitleHandler on_title;
+    FileDropHandling file_drop = FileDropHandling::Shell;
+    // Drops on a web view added to a window (a side pane). Drops on a
+    // window's own web view arrive as window events instead.
+    FileDropHandler on_file_drop;
+};
+
+struct WindowSpec {
+    std::string title;
+    LogicalSize inner_size;
+    std::optional<LogicalSize> min_inner_size;
+    std::optional<LogicalPoint> position;
+    WebViewSpec webview;  // its label is the window's label
+    // Set when the window answers a page's new-window request.
+    std::optional<WindowFeatures> features;
+};
+
+struct TraySpec {
+    std::string id;
+    std::optional<Icon> icon;
+    std::vector<MenuEntry> menu;
+    bool menu_on_left_click = false;
+    TrayEventHandler on_event;
+};
+
+// The four hooks the application gives the shell, and the build-time
+// settings the shell is built from.
+struct AppHooks {
+    std::function<Result<MenuBar>(class WindowShell&)> build_menu;
+    std::function<void(class WindowShell&, const std::string& menu_id)> on_menu;
+    CommandHook on_command;
+    std::function<Status(class WindowShell&)> setup;
+};
+
+struct ShellConfig {
+    std::string bundle_identifier;
+    std::string product_name;
+    std::optional<Icon> window_icon;
+    AdmissionCheck admits;
+};
+
+// The window-shell interface. Unless a function says otherwise it must be
+// called on the main thread.
+class WindowShell {
+public:
+    virtual ~WindowShell() = default;
+
+    // --- Windows -----------------------------------------------------------
+    // Builds a visible window holding one web view. Refused while the label
+    // is in use by a window or web view.
+    virtual Status build_window(WindowSpec spec) = 0;
+    // Adds a web view to an existing window at a position and size given in
+    // logical pixels of the window's content area.
+    virtual Status add_child_webview(const std::string& window_label, WebViewSpec spec,
+                                     LogicalPoint position, LogicalSize size) = 0;
+    virtual Status set_window_event_handler(const std::string& label, WindowEventHandler handler) = 0;
+    virtual bool window_exists(const std::string& label) const = 0;
+    // Windows whose web views all carry the window's own label.
+    virtual std::vector<std::string> webview_window_labels() const = 0;
+
+    virtual Status show_window(const std::string& label) = 0;
+    virtual Status hide_window(const std::string& label) = 0;
+    virtual Status unminimize_window(const std::string& label) = 0;
+    virtual Status focus_window(const std::string& label) = 0;
+    // Destroys at once: the label is free when this returns.
+    virtual Status destroy_window(const std::string& label) = 0;
+    // Asks the window to close the way the user's close button does: the
+    // window's event handler receives CloseRequested first.
+    virtual Status request_close_window(const std::string& label) = 0;
+    virtual Status set_window_title(const std::string& label, const std::string& title) = 0;
+    // The window's own visible flag.
+    virtual Result<bool> window_is_visible(const std::string& label) const = 0;
+    virtual Result<bool> window_is_focused(const std::string& label) const = 0;
+    virtual Result<double> scale_factor(const std::string& label) const = 0;
+    virtual Result<PhysicalSize> inner_size(const std::string& label) const = 0;
+    virtual Status set_title_bar_colour(const std::string& label, Colour colour) = 0;
+    virtual Status set_appearance(const std::string& label, Appearance appearance) = 0;
+
+    // --- Web views ---------------------------------------------------------
+    virtual bool webview_exists(const std::string& label) const = 0;
+    virtual std::vector<std::string> webview_labels() const = 0;
+    virtual std::optional<std::string> window_of_webview(const std::string& label) const = 0;
+    // Any thread. Hands the script to the web view on the main thread, in
+    // the order issued; fire and forget.
+    virtual Status evaluate_script(const std::string& label, const std::string& script) = 0;
+    // Any thread, like evaluate_script.
+    virtual Status reload(const std::string& label) = 0;
+    virtual Status navigate(const std::string& label, const std::string& url) = 0;
+    virtual Result<std::string> current_url(const std::string& label) const = 0;
+    virtual Result<PhysicalPoint> webview_position(const std::string& label) const = 0;
+    virtual Result<PhysicalSize> webview_size(const std::string& label) const = 0;
+    virtual Status set_webview_position(const std::string& label, LogicalPoint position) = 0;
+    virtual Status set_webview_size(const std::string& label, LogicalSize size) = 0;
+    virtual Status show_webview(const std::string& label) = 0;
+    virtual Status hide_webview(const std::string& label) = 0;
+    virtual Status focus_webview(const std::string& label) = 0;
+
+    // --- Application -------------------------------------------------------
+    // Any thread: runs the task on the main thread after the current event.
+    virtual Status post(Task task) = 0;
+    // Any thread: runs the task on the main thread once the delay has passed.
+    virtual Status post_delayed(std::chrono::milliseconds delay, Task task) = 0;
+    // Ends the process with the status.
+    [[noreturn]] virtual void exit(int status) = 0;
+    // Any thread. None when neither XDG_DATA_HOME nor HOME is usable.
+    virtual std::optional<std::filesystem::path> data_dir() const = 0;
+    virtual std::optional<Icon> default_window_icon() const = 0;
+    // The application's launcher badge, set through a window; none removes it.
+    virtual Status set_badge(const std::string& window_label, std::optional<std::int64_t> count) = 0;
+    // Any thread. Hands the address to the desktop's default handler
+    // without waiting.
+    virtual void open_external(const std::string& url) = 0;
+    virtual Status create_tray(TraySpec spec) = 0;
+    virtual Status set_menu_item_checked(const std::string& menu_id, bool checked) = 0;
+
+    // Any thread.
+    StateRegistry& states() { return states_; }
+    const StateRegistry& states() const { return states_; }
+
+private:
+    StateRegistry states_;
+};
+
+}  // namespace tavlin::window_shell
