@@ -1,0 +1,29 @@
+#include "shell/command_table.hpp"
+
+#include <vector>
+
+#include "shell/command_inputs.hpp"
+#include "shell/unread_badge.hpp"
+
+namespace tavlin {
+
+namespace {
+
+using namespace command_inputs;
+
+// A command is listed here once its handler exists; a name without a row
+// is answered "not found" by the window shell.
+std::vector<CommandRow> build_command_table() {
+    return {
+        command_row("tavlin_set_badge", &tavlin_set_badge, App{}, Text{"title"}),
+    };
+}
+
+}  // namespace
+
+std::span<const CommandRow> command_table() {
+    static const std::vector<CommandRow> table = build_command_table();
+    return table;
+}
+
+}  // namespace tavlin
