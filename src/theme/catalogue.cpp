@@ -1,0 +1,50 @@
+#include "theme/catalogue.hpp"
+
+namespace tavlin::theme {
+
+ThemeEntry resolve_theme(std::string_view id) {
+    if (id == "fsu") return {ThemeKind::Fsu};
+    if (id == "halvik") return {ThemeKind::Halvik};
+    if (id == "tokyo") return {ThemeKind::Tokyo};
+    if (id == "darcula") return {ThemeKind::Darcula};
+    if (const HolidayFamily* family = holiday_family(id)) {
+        return {ThemeKind::Holiday, family, nullptr};
+    }
+    if (id.starts_with(TEAM_THEME_PREFIX)) {
+        if (const CollegeTeam* team = find_college_team(id.substr(TEAM_THEME_PREFIX.size()))) {
+            return {ThemeKind::Team, nullptr, team};
+        }
+    }
+    return {ThemeKind::Default};
+}
+
+bool is_theme_id(std::string_view id) {
+    return id == DEFAULT_THEME || resolve_theme(id).kind != ThemeKind::Default;
+}
+
+std::vector<std::string> theme_ids() {
+    std::vector<std::string> ids;
+    ids.reserve(THEME_COUNT);
+    for (const NamedTheme& named : NAMED_THEMES) ids.emplace_back(named.id);
+    for (const CollegeTeam& team : COLLEGE_TEAMS) {
+        ids.push_back(std::string(TEAM_THEME_PREFIX) + std::string(team.key));
+    }
+    for (const HolidayFamily& family : HOLIDAY_FAMILIES) ids.emplace_back(family.key);
+    return ids;
+}
+
+std::optional<ThemePalette> theme_palette(std::string_view id) {
+    const ThemeEntry entry = resolve_theme(id);
+    switch (entry.kind) {
+        case ThemeKind::Fsu: return FSU_PALETTE;
+        case ThemeKind::Halvik: return HALVIK_PALETTE;
+        case ThemeKind::Tokyo: return TOKYO_PALETTE;
+        case ThemeKind::Team: return college_palette(*entry.team);
+        case ThemeKind::Default:
+        case ThemeKind::Darcula:
+        case ThemeKind::Holiday: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace tavlin::theme

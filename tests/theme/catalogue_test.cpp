@@ -1,0 +1,71 @@
+#include "theme/catalogue.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace tavlin::theme {
+namespace {
+
+TEST(Catalogue, lists_78_ids_in_menu_order) {
+    const std::vector<std::string> ids = theme_ids();
+    ASSERT_EQ(ids.size(), THEME_COUNT);
+    EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), THEME_COUNT);
+    EXPECT_EQ(ids[0], "default");
+    EXPECT_EQ(ids[4], "darcula");
+    EXPECT_EQ(ids[5], "team-alabama");
+    EXPECT_EQ(ids[72], "team-notre-dame");
+    EXPECT_EQ(ids[73], "halloween");
+    EXPECT_EQ(ids[77], "fourth-of-july");
+}
+
+TEST(Catalogue, resolves_every_id) {
+    for (const std::string& id : theme_ids()) {
+        EXPECT_TRUE(is_theme_id(id)) << id;
+        const ThemeEntry entry = resolve_theme(id);
+        switch (entry.kind) {
+            case ThemeKind::Holiday:
+                ASSERT_NE(entry.holiday, nullptr);
+                EXPECT_EQ(entry.holiday->key, id);
+                break;
+            case ThemeKind::Team:
+                ASSERT_NE(entry.team, nullptr);
+                EXPECT_EQ("team-" + std::string(entry.team->key), id);
+                break;
+            case ThemeKind::Default:
+                EXPECT_EQ(id, "default");
+                break;
+            default:
+                EXPECT_EQ(entry.holiday, nullptr);
+                EXPECT_EQ(entry.team, nullptr);
+        }
+    }
+    EXPECT_EQ(resolve_theme("fsu").kind, ThemeKind::Fsu);
+    EXPECT_EQ(resolve_theme("halvik").kind, ThemeKind::Halvik);
+    EXPECT_EQ(resolve_theme("tokyo").kind, ThemeKind::Tokyo);
+    EXPECT_EQ(resolve_theme("darcula").kind, ThemeKind::Darcula);
+    EXPECT_EQ(resolve_theme("easter").kind, ThemeKind::Holiday);
+    EXPECT_EQ(resolve_theme("team-texas-am").team, find_college_team("texas-am"));
+}
+
+TEST(Catalogue, other_texts_behave_as_default) {
+    for (const std::string_view id : {"", "Tokyo", "tokyo ", " tokyo", "team-", "team-Alabama", "team-nowhere",
+                                      "team-team-alabama", "alabama", "Easter", "DEFAULT", "theme-fsu"}) {
+        EXPECT_FALSE(is_theme_id(id)) << id;
+        EXPECT_EQ(resolve_theme(id).kind, ThemeKind::Default) << id;
+        EXPECT_FALSE(theme_palette(id).has_value()) << id;
+    }
+}
+
+TEST(Catalogue, palette_lookup_by_id) {
+    EXPECT_EQ(theme_palette("fsu"), FSU_PALETTE);
+    EXPECT_EQ(theme_palette("halvik"), HALVIK_PALETTE);
+    EXPECT_EQ(theme_palette("tokyo"), TOKYO_PALETTE);
+    EXPECT_EQ(theme_palette("team-alabama"), college_palette(*find_college_team("alabama")));
+    for (const std::string_view id : {"default", "darcula", "halloween", "fourth-of-july"}) {
+        EXPECT_FALSE(theme_palette(id).has_value()) << id;
+    }
+}
+
+}  // namespace
+}  // namespace tavlin::theme
