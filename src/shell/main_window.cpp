@@ -1,0 +1,111 @@
+#include "shell/main_window.hpp"
+
+#include <type_traits>
+#include <variant>
+
+#include "manifest/services.hpp"
+#include "shell/diag_log.hpp"
+#include "shell/navigation_policy.hpp"
+#include "shell/safelinks.hpp"
+#include "shell/web_view_profiles.hpp"
+
+namespace tavlin {
+
+namespace {
+
+using window_shell::WindowShell;
+
+const std::string MAIN{MAIN_LABEL};
+
+void log_lifecycle(WindowShell& app, std::string_view line) {
+    diag_push(DIAG_LIFECYCLE, line);
+    diag_log(app, line);
+}
+
+// Showing and focusing are requests the user can repeat, so their failures
+// are ignored without a log line.
+void show_and_focus(WindowShell& app) {
+    (void)app.show_window(MAIN);
+    (void)app.focus_window(MAIN);
+}
+
+}  // namespace
+
+Status build_main_window(WindowShell& app) {
+    window_shell::WindowSpec spec;
+    spec.title = std::string(MAIN_WINDOW_TITLE);
+    spec.inner_size = MAIN_WINDOW_SIZE;
+    spec.min_inner_size = MAIN_WINDOW_MIN_SIZE;
+    spec.webview = web_view_spec(MAIN, std::string(services::TEAMS_URL), Profile::Teams);
+    spec.webview.on_navigation = [&app](const std::string& url) { return main_navigation_allowed(app, url); };
+    if (Status built = app.build_window(std::move(spec)); !built) return built;
+
+    log_bridge_registration(app, MAIN_LABEL, Profile::Teams);
+    log_lifecycle(app, "window built");
+    return app.set_window_event_handler(
+        MAIN, [&app](const window_shell::WindowEvent& event) { handle_main_window_event(app, event); });
+}
+
+void show_main(WindowShell& app) {
+    diag_log(app, "show_main: called");
+    if (!app.window_exists(MAIN)) {
+        diag_log(app, "show_main: window missing -> rebuild");
+        diag_push(DIAG_LIFECYCLE, "show_main: MISSING -> rebuilding");
+    } else {
+        (void)app.unminimize_window(MAIN);
+        show_and_focus(app);
+        // A failed visibility query counts as not visible.
+        if (app.window_is_visible(MAIN).value_or(false)) {
+            diag_log(app, "show_main: window visible");
+            diag_push(DIAG_LIFECYCLE, "show_main: shown");
+            return;
+        }
+        diag_log(app, "show_main: NOT visible after show -> destroy + rebuild");
+        diag_push(DIAG_LIFECYCLE, "show_main: invisible -> rebuilding");
+        // Destruction is immediate, so the label is free for the rebuild.
+        (void)app.destroy_window(MAIN);
+    }
+    if (Status rebuilt = build_main_window(app); !rebuilt) {
+        diag_log(app, "show_main: rebuild FAILED: " + rebuilt.error().message);
+        return;
+    }
+    show_and_focus(app);
+}
+
+bool main_navigation_allowed(WindowShell& app, const std::string& url) {
+    // Text that is not an absolute address is refused and not handed to the
+    // browser either: there is nothing sensible to open.
+    const auto address = parse_address(url);
+    if (!address) return false;
+    if (is_in_app(*address)) {
+        // The interstitial about to load may be dismissed again, even if
+        // this web view dismissed it before.
+        safelinks_navigation_started(MAIN, *address);
+        return true;
+    }
+    open_external(app, url);
+    // A Safe Links interstitial that forwarded to an outside address stays
+    // on screen unless it is dismissed.
+    if (webview_on_safelinks(app, MAIN)) dismiss_safelinks_deferred(app, MAIN);
+    return false;
+}
+
+void handle_main_window_event(WindowShell& app, const window_shell::WindowEvent& event) {
+    namespace we = window_shell::window_event;
+    std::visit(
+        [&app](const auto& detail) {
+            using Event = std::decay_t<decltype(detail)>;
+            if constexpr (std::is_same_v<Event, we::CloseRequested>) {
+                // The user's close button hides the window; only show_main
+                // ever destroys it.
+                if (detail.prevent) detail.prevent();
+                log_lifecycle(app, "close requested -> hidden");
+                (void)app.hide_window(MAIN);
+            } else if constexpr (std::is_same_v<Event, we::Focused>) {
+                diag_log(app, detail.focused ? "main window focus: gained" : "main window focus: lost");
+            }
+        },
+        event);
+}
+
+}  // namespace tavlin

@@ -1,0 +1,74 @@
+#include "shell/startup.hpp"
+
+#include <memory>
+#include <string>
+
+#include "shell/app_state.hpp"
+#include "shell/diag_log.hpp"
+#include "shell/main_window.hpp"
+#include "shell/web_view_profiles.hpp"
+
+namespace tavlin {
+
+namespace {
+
+using window_shell::WindowShell;
+
+window_shell::TraySpec tray_spec(WindowShell& app) {
+    window_shell::TraySpec spec;
+    spec.id = std::string(TRAY_ID);
+    spec.icon = app.default_window_icon();
+    spec.menu = {
+        window_shell::MenuItem{.id = "tray-open", .label = "Open Tavlin", .enabled = true, .accelerator = std::nullopt},
+        window_shell::Separator{},
+        window_shell::MenuItem{.id = "tray-quit", .label = "Quit", .enabled = true, .accelerator = std::nullopt},
+    };
+    // Left clicks belong to handle_tray_event; the menu opens on a right
+    // click.
+    spec.menu_on_left_click = false;
+    spec.on_event = [&app](const window_shell::TrayEvent& event) { handle_tray_event(app, event); };
+    return spec;
+}
+
+void ask_main_for_title(WindowShell& app) {
+    const std::string main{MAIN_LABEL};
+    if (!app.webview_exists(main)) return;
+    // The page answers on its own through tavlin_set_badge; a failed
+    // request is simply asked again next tick.
+    (void)app.evaluate_script(main, std::string(TITLE_POLL_SCRIPT));
+}
+
+}  // namespace
+
+Status setup_app(WindowShell& app) {
+    app.states().register_state(std::make_shared<ChromeState>());
+    diag_log_start(app);
+    if (Status built = build_main_window(app); !built) return built;
+    if (Status tray = app.create_tray(tray_spec(app)); !tray) return tray;
+    return poll_title(app);
+}
+
+void handle_run_event(WindowShell& app, window_shell::RunEvent event) {
+    if (event != window_shell::RunEvent::Reopen) return;
+    diag_push(DIAG_LIFECYCLE, "reopen event");
+    diag_log(app, "reopen event");
+    show_main(app);
+}
+
+void handle_tray_event(WindowShell& app, const window_shell::TrayEvent& event) {
+    const bool left_release = event.kind == window_shell::TrayEventKind::Click &&
+                              event.button == window_shell::MouseButton::Left &&
+                              event.state == window_shell::MouseButtonState::Released;
+    if (left_release) show_main(app);
+}
+
+Status poll_title(WindowShell& app) {
+    return app.post_delayed(TITLE_POLL_PERIOD, [&app] {
+        ask_main_for_title(app);
+        // Once running, the poll lasts as long as the main loop; a timer
+        // that cannot be armed means the loop is ending.
+        (void)poll_title(app);
+    });
+}
+
+}  // namespace tavlin

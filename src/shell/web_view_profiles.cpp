@@ -1,0 +1,40 @@
+#include "shell/web_view_profiles.hpp"
+
+#include "page_scripts.hpp"
+
+namespace tavlin {
+
+// Each set lists the scripts of scripts/ (embedded as tavlin::scripts::<Name>)
+// in the order they run; a script joins its sets when it is written.
+const std::vector<std::string_view> TeamsScriptSet = {};
+const std::vector<std::string_view> SlackPaneScriptSet = {};
+const std::vector<std::string_view> SlackWindowScriptSet = {};
+
+std::string join_scripts(std::span<const std::string_view> scripts) {
+    std::string joined;
+    for (std::string_view script : scripts) joined += script;
+    return joined;
+}
+
+std::string initialization_script(Profile profile) {
+    switch (profile) {
+        case Profile::Teams:
+        case Profile::Copilot: return join_scripts(TeamsScriptSet);
+        case Profile::Slack: return join_scripts(SlackPaneScriptSet);
+        case Profile::SlackFull: return join_scripts(SlackWindowScriptSet);
+        case Profile::Muse: break;
+    }
+    return {};
+}
+
+window_shell::WebViewSpec web_view_spec(std::string label, std::string url, Profile profile) {
+    window_shell::WebViewSpec spec;
+    spec.label = std::move(label);
+    spec.url = std::move(url);
+    spec.user_agent = std::string(USER_AGENT);
+    spec.init_script = initialization_script(profile);
+    spec.file_drop = window_shell::FileDropHandling::Shell;
+    return spec;
+}
+
+}  // namespace tavlin

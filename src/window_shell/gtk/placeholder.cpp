@@ -1,1 +1,0 @@
-// The GTK backend's sources replace this file.
