@@ -1,0 +1,230 @@
+#include "theme/dark_tokens.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "theme/dark_token_table.hpp"
+#include "theme/rule_blocks.hpp"
+
+namespace tavlin::theme {
+namespace {
+
+// Token values by their number in the token table, 1 to 108.
+using Expected = std::map<int, std::string>;
+
+void expect_tokens(const std::vector<ColorToken>& tokens, const Expected& expected) {
+    ASSERT_EQ(tokens.size(), TOKEN_COUNT);
+    for (const auto& [number, value] : expected) {
+        EXPECT_EQ(tokens[number - 1].value, value) << "token " << number;
+    }
+}
+
+std::vector<ColorToken> dark_tokens(const char* background, const char* accent) {
+    const Rgb b = rgb(background);
+    return build_dark_tokens(b, tint(b, 0.18), rgb(accent));
+}
+
+TEST(DarkTokens, darcula_colours_need_no_lift) {
+    expect_tokens(dark_tokens("#3C3F41", "#CC7832"),
+                  {{1, "#212324"},
+                   {7, "#505254"},
+                   {29, "#212324CC"},
+                   {30, "#21232499"},
+                   {37, "#5F6263"},
+                   {43, "#F1F2F2"},
+                   {50, "#717475"},
+                   {73, "#CC7832"},
+                   {81, "#CC7832"},
+                   {83, "#AD662B"},  // 42.5 rounds away from zero
+                   {84, "#000000"},
+                   {85, "#000000"},
+                   {86, "#000000"}});
+}
+
+TEST(DarkTokens, dim_accent_is_lifted_for_the_brand_foregrounds) {
+    expect_tokens(dark_tokens("#003C4E", "#84754E"), {{73, "#938663"},
+                                                      {74, "#7D7254"},
+                                                      {75, "#938663"},
+                                                      {76, "#A3987A"},
+                                                      {81, "#84754E"}});
+}
+
+TEST(DarkTokens, lift_that_never_reaches_the_threshold_stops_after_24_steps) {
+    expect_tokens(dark_tokens("#FFFFFF", "#808080"), {{73, "#F9F9F9"}});
+}
+
+TEST(DarkTokens, black_accent_on_black) {
+    expect_tokens(dark_tokens("#000000", "#000000"), {{73, "#797979"},
+                                                      {79, "#999999"},
+                                                      {64, "#000000"},
+                                                      {84, "#FFFFFF"},
+                                                      {85, "#FFFFFF"},
+                                                      {86, "#FFFFFF"}});
+}
+
+TEST(DarkTokens, nearly_black_accent_is_replaced_where_it_must_be_visible) {
+    const std::string visible = "#ADCCC4";
+    expect_tokens(dark_tokens("#327F6B", "#5D0E30"), {{79, visible},
+                                                      {80, visible},
+                                                      {87, visible},
+                                                      {88, visible},
+                                                      {96, visible},
+                                                      {106, visible},
+                                                      {89, "#93ADA7"},
+                                                      {93, "#93ADA7"},
+                                                      {98, "#93ADA7"},
+                                                      {97, "#B9D4CD"},
+                                                      {81, "#5D0E30"},
+                                                      {82, "#702B49"},
+                                                      {83, "#4F0C29"},
+                                                      {73, "#BC9CAB"}});
+    // The purple hunt's selected colour is the visible accent too.
+    const std::string sheet = build_dark_variant(rgb("#327F6B"), rgb("#5D0E30"));
+    EXPECT_NE(sheet.find("color:#ADCCC4!important;fill:#ADCCC4!important;}"), std::string::npos);
+}
+
+TEST(DarkTokens, near_white_accent_fills_with_the_raised_colour) {
+    expect_tokens(dark_tokens("#000000", "#FFFFFF"), {{61, "#2E2E2E"},
+                                                      {64, "#2E2E2E"},
+                                                      {69, "#2E2E2E"},
+                                                      {72, "#2E2E2E"},
+                                                      {70, "#474747"},
+                                                      {71, "#272727"},
+                                                      {81, "#FFFFFF"},
+                                                      {84, "#000000"},
+                                                      {85, "#000000"},
+                                                      {86, "#000000"},
+                                                      {73, "#FFFFFF"}});
+}
+
+TEST(DarkTokens, raised_colour_argument_is_used_only_where_the_table_says_R) {
+    const auto tokens = build_dark_tokens(rgb("#3C3F41"), rgb("#595B5D"), rgb("#CC7832"));
+    Expected expected{{57, "#47494A"}, {62, "#6D6F70"}};
+    for (int number : {11, 18, 20, 21, 94}) {
+        expected[number] = "#5F6263";
+    }
+    for (int number : {37, 56, 59, 61, 68}) {
+        expected[number] = "#595B5D";
+    }
+    expect_tokens(tokens, expected);
+}
+
+TEST(DarkTokens, list_has_the_token_names_in_order_whatever_the_colours) {
+    for (const auto& [background, accent] :
+         {std::pair{"#3C3F41", "#CC7832"}, {"#FFFFFF", "#000000"}, {"#000000", "#FFFFFF"}}) {
+        const auto tokens = dark_tokens(background, accent);
+        ASSERT_EQ(tokens.size(), TOKEN_COUNT);
+        for (std::size_t i = 0; i < TOKEN_COUNT; ++i) {
+            EXPECT_EQ(tokens[i].name, TOKEN_NAMES[i]);
+        }
+        EXPECT_EQ(tokens.front().name, "--colorNeutralBackground1");
+        EXPECT_EQ(tokens.back().name, "--colorShadowKey");
+    }
+}
+
+// The table's shape against the counts and factors the sheet is known to
+// use: a mistyped row shows up here even where no colour case reaches it.
+TEST(DarkTokens, table_uses_exactly_the_known_kinds_of_value) {
+    int seven_character = 0;
+    int with_alpha = 0;
+    std::map<std::string, int> fixed;
+    for (const auto& recipe : DARK_TOKEN_RECIPES) {
+        if (recipe.step == RecipeStep::FixedText) {
+            ++fixed[std::string(recipe.text)];
+        } else if (recipe.text.empty()) {
+            ++seven_character;
+        } else {
+            ++with_alpha;
+        }
+    }
+    EXPECT_EQ(seven_character, 91);
+    EXPECT_EQ(with_alpha, 2);
+    EXPECT_EQ(fixed, (std::map<std::string, int>{{"transparent", 4},
+                                                 {"#FFFFFF", 3},
+                                                 {"#FFFFFF29", 2},
+                                                 {"#FFFFFF14", 1},
+                                                 {"#FFFFFF1F", 1},
+                                                 {"#00000080", 1},
+                                                 {"#FFFFFF3D", 1},
+                                                 {"#00000073", 1},
+                                                 {"#0000008C", 1}}));
+}
+
+TEST(DarkTokens, table_uses_exactly_the_known_factors) {
+    using Use = std::tuple<DarkColour, RecipeStep, double>;
+    std::set<Use> used;
+    std::set<std::pair<double, double>> mixes;
+    std::set<int> plain_accent;
+    for (std::size_t i = 0; i < TOKEN_COUNT; ++i) {
+        const auto& recipe = DARK_TOKEN_RECIPES[i];
+        if (recipe.step == RecipeStep::Tint || recipe.step == RecipeStep::Shade) {
+            used.insert({recipe.source, recipe.step, recipe.factor});
+        }
+        if (recipe.step == RecipeStep::TintMixedBack) {
+            EXPECT_EQ(recipe.source, DarkColour::B);
+            mixes.insert({recipe.factor, recipe.mix_back});
+        }
+        if (recipe.step != RecipeStep::FixedText && recipe.source == DarkColour::A) {
+            plain_accent.insert(static_cast<int>(i) + 1);
+        }
+    }
+    std::set<Use> expected;
+    const auto add = [&](DarkColour colour, RecipeStep step, std::initializer_list<double> factors) {
+        for (double factor : factors) {
+            expected.insert({colour, step, factor});
+        }
+    };
+    using enum DarkColour;
+    add(B, RecipeStep::Tint,
+        {0.10, 0.18, 0.26, 0.30, 0.38, 0.48, 0.55, 0.68, 0.76, 0.84, 0.88, 0.90, 0.93});
+    add(B, RecipeStep::Shade, {0.32, 0.45, 0.55, 0.60, 0.68, 0.80});
+    add(R, RecipeStep::Tint, {0.12});
+    add(R, RecipeStep::Shade, {0.80});
+    for (DarkColour colour : {A, L, V}) {
+        add(colour, RecipeStep::Shade, {0.85});
+    }
+    add(A, RecipeStep::Tint, {0.12});
+    add(L, RecipeStep::Tint, {0.15});
+    add(W, RecipeStep::Tint, {0.15});
+    add(W, RecipeStep::Shade, {0.85});
+    add(V, RecipeStep::Tint, {0.12});
+    EXPECT_EQ(used, expected);
+    EXPECT_EQ(mixes, (std::set<std::pair<double, double>>{{0.42, 0.35}, {0.30, 0.40}}));
+    EXPECT_EQ(plain_accent, (std::set<int>{81, 82, 83, 84, 85, 86}));
+}
+
+TEST(DarkVariant, is_the_token_block_then_the_three_rule_blocks) {
+    const Rgb b = rgb("#3C3F41");
+    const Rgb a = rgb("#CC7832");
+    const std::string sheet = build_dark_variant(b, a);
+
+    std::string block;
+    push_tokens(block, build_dark_tokens(b, tint(b, 0.18), a));
+    EXPECT_EQ(block.size(), 5456u);
+    const Rgb raised = rgb("#5F6263");
+    const std::string expected =
+        block + purple_palette_css(raised) +
+        structural_rules(rgb("#212324"), rgb("#F1F2F2"), rgb("#CC7832"), rgb("#171819")) +
+        purple_hunt(raised, a, a, dark_own_bubble(a, raised, rgb("#F1F2F2")), SheetVariant::Dark);
+    EXPECT_EQ(sheet, expected);
+}
+
+TEST(DarkVariant, token_block_length_is_fixed) {
+    for (const auto& [background, accent] : {std::pair{"#3C3F41", "#CC7832"},
+                                             {"#FFFFFF", "#808080"},
+                                             {"#327F6B", "#5D0E30"}}) {
+        std::string block;
+        push_tokens(block, dark_tokens(background, accent));
+        EXPECT_EQ(block.size(), 5456u) << background << " " << accent;
+        EXPECT_TRUE(block.starts_with(":root,*{\n--colorNeutralBackground1:"));
+        EXPECT_TRUE(block.ends_with("!important;\n}\n"));
+    }
+}
+
+}  // namespace
+}  // namespace tavlin::theme

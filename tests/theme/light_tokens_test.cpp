@@ -1,0 +1,209 @@
+#include "theme/light_tokens.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "theme/light_token_table.hpp"
+#include "theme/rule_blocks.hpp"
+
+namespace tavlin::theme {
+namespace {
+
+// Eleven distinct colours in the argument order of build_light_tokens.
+using LightInputs = std::array<Rgb, 11>;
+
+const LightInputs DISTINCT_INPUTS{
+    rgb("#782F40"), rgb("#CEB888"), rgb("#1A5E2B"), rgb("#3344AA"), rgb("#F4F1EC"), rgb("#FEFDFC"),
+    rgb("#101112"), rgb("#202122"), rgb("#505152"), rgb("#808182"), rgb("#A0A1A2"),
+};
+
+std::vector<ColorToken> light_tokens(const LightInputs& in) {
+    return build_light_tokens(in[0], in[1], in[2], in[3], in[4], in[5], in[6], in[7], in[8],
+                              in[9], in[10]);
+}
+
+const ThemePalette PALETTE{
+    rgb("#571F2E"), rgb("#782F40"), rgb("#CEB888"), rgb("#782F40"), rgb("#782F40"), rgb("#FAF3ED"),
+};
+const NeutralRamp RAMP{
+    rgb("#FFFFFF"), rgb("#FFFFFF"), rgb("#2B1218"), rgb("#571F2E"),
+    rgb("#86573F"), rgb("#A98A76"), rgb("#B99F8D"), rgb("#571F2E"),
+};
+
+// The value a sheet declares for a custom property, from its token block.
+std::string declared(const std::string& sheet, const std::string& property) {
+    const std::string key = "\n" + property + ":";
+    const auto at = sheet.find(key);
+    if (at == std::string::npos) {
+        return "(missing)";
+    }
+    const auto start = at + key.size();
+    return sheet.substr(start, sheet.find('!', start) - start);
+}
+
+TEST(LightVariant, very_light_secondary_is_mixed_with_the_brand) {
+    struct Case {
+        const char* secondary;
+        const char* brand;
+        const char* second;
+    };
+    for (const Case& c : {Case{"#EDEDED", "#782F40", "#EDEDED"},  // luminance just below 0.85
+                          Case{"#EEEEEE", "#000000", "#838383"},  // just above
+                          Case{"#EEEEEE", "#782F40", "#B998A0"},
+                          Case{"#FFFFFF", "#782F40", "#C2A1A9"},
+                          Case{"#FFFFFF", "#000000", "#8C8C8C"},
+                          Case{"#CEB888", "#000000", "#CEB888"},
+                          Case{"#CEB888", "#FFFFFF", "#CEB888"}}) {
+        ThemePalette palette = PALETTE;
+        palette.secondary = rgb(c.secondary);
+        palette.brand = rgb(c.brand);
+        const std::string sheet = build_light_variant(palette, RAMP);
+        EXPECT_EQ(declared(sheet, "--colorBrandStroke1"), c.second)
+            << c.secondary << " on " << c.brand;
+        // The header border takes the same colour.
+        EXPECT_NE(sheet.find(std::string("border-bottom:3px solid ") + c.second),
+                  std::string::npos);
+    }
+}
+
+TEST(LightTokens, black_brand) {
+    LightInputs inputs = DISTINCT_INPUTS;
+    inputs[0] = BLACK;
+    const auto tokens = light_tokens(inputs);
+    EXPECT_EQ(tokens[3 - 1].value, "#DBDBDB");
+    EXPECT_EQ(tokens[4 - 1].value, "#E6E6E6");  // 229.5 rounds to 230
+    EXPECT_EQ(tokens[39 - 1].value, "#00000014");
+    EXPECT_EQ(tokens[107 - 1].value, "#00000040");
+    EXPECT_EQ(tokens[108 - 1].value, "#00000059");
+}
+
+TEST(LightTokens, halves_round_away_from_zero) {
+    LightInputs inputs = DISTINCT_INPUTS;
+    inputs[5] = rgb("#020202");  // surface
+    inputs[3] = rgb("#060606");  // compound
+    const auto tokens = light_tokens(inputs);
+    EXPECT_EQ(tokens[13 - 1].value, "#818181");
+    EXPECT_EQ(tokens[86 - 1].value, "#050505");
+}
+
+// Which tokens each neutral colour reaches, found by changing that colour
+// alone.
+TEST(LightTokens, each_ramp_colour_reaches_exactly_its_tokens) {
+    const std::map<int, std::set<int>> reached_by_input{
+        {4, {2, 5, 8, 9, 14, 16, 22, 33, 35, 70, 95}},     // canvas
+        {5, {1, 6, 13, 21, 28, 29, 30, 31, 32, 69, 72}},  // surface
+        {6, {43}},                                         // foreground1
+        {7, {44}},                                         // foreground2
+        {8, {48}},                                         // foreground3
+        {9, {49}},                                         // foreground4
+        {10, {50}},                                        // disabled_foreground
+    };
+    const auto before = light_tokens(DISTINCT_INPUTS);
+    for (const auto& [input, expected] : reached_by_input) {
+        LightInputs changed = DISTINCT_INPUTS;
+        changed[input] = rgb("#3A7C99");
+        const auto after = light_tokens(changed);
+        std::set<int> reached;
+        for (std::size_t i = 0; i < TOKEN_COUNT; ++i) {
+            if (before[i].value != after[i].value) {
+                reached.insert(static_cast<int>(i) + 1);
+            }
+        }
+        EXPECT_EQ(reached, expected) << "input " << input;
+    }
+}
+
+TEST(LightTokens, list_has_the_token_names_in_order_and_fixed_value_lengths) {
+    const auto tokens = light_tokens(DISTINCT_INPUTS);
+    ASSERT_EQ(tokens.size(), TOKEN_COUNT);
+    std::map<std::size_t, int> lengths;
+    for (std::size_t i = 0; i < TOKEN_COUNT; ++i) {
+        EXPECT_EQ(tokens[i].name, TOKEN_NAMES[i]);
+        ++lengths[tokens[i].value.size()];
+    }
+    EXPECT_EQ(lengths, (std::map<std::size_t, int>{{7, 94}, {9, 10}, {11, 4}}));
+}
+
+TEST(LightTokens, table_uses_exactly_the_known_kinds_of_value) {
+    int seven_character = 0;
+    int with_alpha = 0;
+    std::map<std::string, int> fixed;
+    for (const auto& recipe : LIGHT_TOKEN_RECIPES) {
+        if (recipe.step == RecipeStep::FixedText) {
+            ++fixed[std::string(recipe.text)];
+        } else if (recipe.text.empty()) {
+            ++seven_character;
+        } else {
+            ++with_alpha;
+        }
+    }
+    EXPECT_EQ(seven_character, 85);
+    EXPECT_EQ(with_alpha, 9);
+    EXPECT_EQ(fixed, (std::map<std::string, int>{
+                         {"#FFFFFF", 9}, {"transparent", 4}, {"#00000066", 1}}));
+}
+
+TEST(LightTokens, table_uses_exactly_the_known_factors) {
+    using Use = std::tuple<LightColour, RecipeStep, double>;
+    std::set<Use> used;
+    for (const auto& recipe : LIGHT_TOKEN_RECIPES) {
+        EXPECT_NE(recipe.step, RecipeStep::TintMixedBack);
+        EXPECT_NE(recipe.step, RecipeStep::BestTextOn);
+        if (recipe.step == RecipeStep::Tint || recipe.step == RecipeStep::Shade) {
+            used.insert({recipe.source, recipe.step, recipe.factor});
+        }
+    }
+    std::set<Use> expected;
+    const auto add = [&](LightColour colour, RecipeStep step, std::initializer_list<double> factors) {
+        for (double factor : factors) {
+            expected.insert({colour, step, factor});
+        }
+    };
+    using enum LightColour;
+    add(brand, RecipeStep::Tint, {0.12, 0.60, 0.70, 0.72, 0.78, 0.80, 0.84, 0.86, 0.88, 0.90});
+    add(brand, RecipeStep::Shade, {0.55, 0.60, 0.70, 0.82, 0.85, 0.88});
+    add(second, RecipeStep::Tint, {0.10, 0.35, 0.40, 0.55});
+    add(second, RecipeStep::Shade, {0.80, 0.90});
+    add(link, RecipeStep::Shade, {0.70, 0.85});
+    add(compound, RecipeStep::Tint, {0.10});
+    add(compound, RecipeStep::Shade, {0.75, 0.85, 0.88});
+    add(surface, RecipeStep::Tint, {0.40, 0.50});
+    EXPECT_EQ(used, expected);
+}
+
+TEST(LightVariant, is_the_token_block_then_the_three_rule_blocks) {
+    std::string expected;
+    push_tokens(expected, build_light_tokens(PALETTE.brand, PALETTE.secondary, PALETTE.link,
+                                             PALETTE.compound, RAMP.canvas, RAMP.surface,
+                                             RAMP.foreground1, RAMP.foreground2, RAMP.foreground3,
+                                             RAMP.foreground4, RAMP.disabled_foreground));
+    expected += purple_palette_css(PALETTE.brand);
+    expected += structural_rules(PALETTE.brand, PALETTE.on_brand, PALETTE.secondary, PALETTE.brand);
+    expected += purple_hunt(PALETTE.brand, PALETTE.secondary, PALETTE.secondary, RAMP.own_bubble,
+                            SheetVariant::Light);
+    EXPECT_EQ(build_light_variant(PALETTE, RAMP), expected);
+}
+
+TEST(LightVariant, deep_does_not_enter_the_sheet) {
+    ThemePalette other = PALETTE;
+    other.deep = rgb("#00FF00");
+    EXPECT_EQ(build_light_variant(other, RAMP), build_light_variant(PALETTE, RAMP));
+}
+
+TEST(LightVariant, on_brand_colours_only_the_header_text) {
+    ThemePalette palette = PALETTE;
+    palette.on_brand = BLACK;
+    const std::string sheet = build_light_variant(palette, RAMP);
+    EXPECT_EQ(declared(sheet, "--colorNeutralForegroundOnBrand"), "#FFFFFF");
+    EXPECT_NE(sheet.find("background-color:#782F40!important;color:#000000!important;\n"),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace tavlin::theme
