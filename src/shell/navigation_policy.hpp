@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include <boost/url/url.hpp>
 #include <boost/url/url_view.hpp>
 
 #include "shell/profile.hpp"
@@ -10,13 +12,37 @@
 
 // Keeps every web view on the services it exists to show; everything else
 // goes to the default browser.
+//
+// Addresses are Boost.URL views. Their scheme and host are compared without
+// regard to ASCII case (the engine hands them over in lower case already);
+// their path and query are compared exactly as written, percent-encoded.
 namespace tavlin {
 
+// Any thread. Parses an address the engine or a page handed over. Bytes
+// that the engine's URL serialisation leaves as written but RFC 3986 does
+// not allow ("|", "[", a stray "%", a space in a data address, ...) are
+// percent-encoded after the authority first, so the address's text may
+// differ from the input in those bytes only. Returns none for text that is
+// not an absolute address, for an authority that does not parse as written
+// (non-ASCII hosts among them: the engine hands those over in punycode), and
+// for an http or https host that is not a plain ASCII domain once decoded.
+// Otherwise the scheme and an http or https host come back in lower case.
+// Callers refuse an address that does not parse and open nothing for it.
+std::optional<boost::urls::url> parse_address(std::string_view text);
+
+// Any thread. The address's host as compared by the host lists: the empty
+// text when it has none; lower-cased for http and https.
+std::string address_host(const boost::urls::url_view& url);
+
+// Any thread: pure host and address tests.
 bool host_matches_suffix(std::string_view host, std::string_view suffix);
 bool is_in_app(const boost::urls::url_view& url);
 bool service_host_matches(Profile profile, std::string_view host);
 bool auth_host_matches(std::string_view host);
 bool url_looks_like_auth(const boost::urls::url_view& url);
+
+// Any thread. Whether the web view of the label, now on the given address,
+// shows the signed-in service.
 bool service_surface_reached(std::string_view label, Profile profile, const boost::urls::url_view& url);
 
 // Main thread. true loads the address, false refuses it (and hands it to

@@ -1,0 +1,251 @@
+#include "shell/navigation_policy.hpp"
+
+#include <algorithm>
+#include <array>
+#include <mutex>
+#include <set>
+
+#include <boost/url/grammar/ci_string.hpp>
+#include <boost/url/parse.hpp>
+
+#include "manifest/services.hpp"
+#include "shell/safelinks.hpp"
+
+namespace tavlin {
+namespace {
+
+// The web-view labels of service profiles that were asked to navigate to a
+// sign-in or challenge host during this run. It only grows.
+struct AuthSeenLabels {
+    std::mutex mutex;
+    std::set<std::string, std::less<>> labels;
+};
+AuthSeenLabels SERVICE_AUTH_SEEN;
+
+// Texts in an address's path or query that mark a sign-in or challenge page.
+constexpr std::array<std::string_view, 12> AUTH_WORDS = {
+    "/saml",   "/sso",     "/oauth",   "/authorize", "/login",       "/signin",
+    "/auth/",  "/captcha", "hcaptcha", "recaptcha",  "samlresponse", "samlrequest",
+};
+
+std::string ascii_lower(std::string_view text) {
+    std::string lowered(text);
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+    return lowered;
+}
+
+bool scheme_is(const boost::urls::url_view& url, std::string_view scheme) {
+    return boost::urls::grammar::ci_is_equal(url.scheme(), scheme);
+}
+
+bool is_web(const boost::urls::url_view& url) {
+    const auto id = url.scheme_id();
+    return id == boost::urls::scheme::http || id == boost::urls::scheme::https;
+}
+
+// Addresses that load in every web view whatever else they hold.
+bool is_local_document(const boost::urls::url_view& url) {
+    return scheme_is(url, "about") || scheme_is(url, "data") || scheme_is(url, "blob");
+}
+
+template <std::size_t N>
+bool matches_any_suffix(std::string_view host, const std::array<std::string_view, N>& suffixes) {
+    return std::any_of(suffixes.begin(), suffixes.end(),
+                       [host](std::string_view suffix) { return host_matches_suffix(host, suffix); });
+}
+
+// A byte the URL standard accepts in a domain name, ASCII only: the engine
+// hands non-ASCII domains over in their punycode form.
+bool is_domain_byte(unsigned char c) {
+    constexpr std::string_view forbidden = "#%/:<>?@[\\]^|";
+    return c > 0x20 && c < 0x7f && forbidden.find(static_cast<char>(c)) == std::string_view::npos;
+}
+
+bool is_hex_digit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// A byte RFC 3986 allows as written in a path, query or fragment.
+bool is_uri_text_byte(unsigned char c) {
+    constexpr std::string_view allowed_marks = "-._~!$&'()*+,;=:@/?";
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           allowed_marks.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// The engine serialises addresses by the URL standard, which leaves some
+// bytes as written that RFC 3986, and so Boost.URL, refuses: "|", "^",
+// "[", "]", "{", "}" and "`" in a path or query, spaces, quotes and angle
+// brackets in a data address, a "%" not followed by two hex digits, a
+// second "#". They are percent-encoded after the authority, which servers
+// read the same; the authority is left as written and must parse as it is.
+std::string escape_for_rfc3986(std::string_view text) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos) return std::string(text);
+    std::size_t rest = colon + 1;
+    if (text.substr(rest, 2) == "//") rest = std::min(text.find_first_of("/?#", rest + 2), text.size());
+
+    std::string escaped(text.substr(0, rest));
+    escaped.reserve(text.size());
+    bool in_fragment = false;
+    for (std::size_t i = rest; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool valid_escape = c == '%' && i + 2 < text.size() && is_hex_digit(text[i + 1]) &&
+                                  is_hex_digit(text[i + 2]);
+        const bool fragment_start = c == '#' && !in_fragment;
+        if (is_uri_text_byte(static_cast<unsigned char>(c)) || valid_escape || fragment_start) {
+            in_fragment = in_fragment || fragment_start;
+            escaped += c;
+            continue;
+        }
+        constexpr std::string_view hex = "0123456789ABCDEF";
+        const auto byte = static_cast<unsigned char>(c);
+        escaped += '%';
+        escaped += hex[byte >> 4];
+        escaped += hex[byte & 0x0f];
+    }
+    return escaped;
+}
+
+void remember_auth_seen(const std::string& label) {
+    std::lock_guard lock(SERVICE_AUTH_SEEN.mutex);
+    SERVICE_AUTH_SEEN.labels.insert(label);
+}
+
+bool auth_seen(std::string_view label) {
+    std::lock_guard lock(SERVICE_AUTH_SEEN.mutex);
+    return SERVICE_AUTH_SEEN.labels.find(label) != SERVICE_AUTH_SEEN.labels.end();
+}
+
+std::string whole_address(const boost::urls::url_view& url) { return std::string(url.buffer()); }
+
+// Teams and Copilot web views: Microsoft's own addresses load; everything
+// else goes to the browser, and a Safe Links page that forwarded there is
+// dismissed once the callback has returned.
+bool in_app_navigation_allowed(window_shell::WindowShell& app, const std::string& label,
+                               const boost::urls::url_view& url) {
+    if (is_in_app(url)) return true;
+    open_external(app, whole_address(url));
+    if (webview_on_safelinks(app, label)) dismiss_safelinks_deferred(app, label);
+    return false;
+}
+
+// Whether the web view of the label shows its signed-in service now. A web
+// view that is gone, or whose address cannot be read, does not.
+bool webview_surface_reached(window_shell::WindowShell& app, const std::string& label, Profile profile) {
+    if (!app.webview_exists(label)) return false;
+    const auto current = app.current_url(label);
+    if (!current) return false;
+    const auto current_url = parse_address(current.value());
+    return current_url && service_surface_reached(label, profile, *current_url);
+}
+
+// Muse and Slack web views: their service, sign-in pages and local
+// documents load; other web addresses load only until the service is
+// signed in; other schemes go to the browser.
+bool service_navigation_allowed(window_shell::WindowShell& app, const std::string& label, Profile profile,
+                                const boost::urls::url_view& url) {
+    const std::string host = address_host(url);
+    // Recorded first, whatever the answer, so that a sign-in handed to the
+    // browser still counts.
+    if (!host.empty() && auth_host_matches(host)) remember_auth_seen(label);
+
+    if (is_local_document(url)) return true;
+    if (!is_web(url)) {
+        open_external(app, whole_address(url));
+        return false;
+    }
+    if (service_host_matches(profile, host) || auth_host_matches(host) || url_looks_like_auth(url)) return true;
+    if (!webview_surface_reached(app, label, profile)) return true;
+    open_external(app, whole_address(url));
+    return false;
+}
+
+}  // namespace
+
+std::optional<boost::urls::url> parse_address(std::string_view text) {
+    const std::string escaped = escape_for_rfc3986(text);
+    auto parsed = boost::urls::parse_uri(escaped);
+    if (!parsed) return std::nullopt;
+    boost::urls::url url(*parsed);
+    url.normalize_scheme();
+    if (is_web(url) && url.host_type() == boost::urls::host_type::name) {
+        const std::string host = url.host();
+        if (!std::all_of(host.begin(), host.end(), [](unsigned char c) { return is_domain_byte(c); }))
+            return std::nullopt;
+        url.set_encoded_host(ascii_lower(host));
+    }
+    return url;
+}
+
+std::string address_host(const boost::urls::url_view& url) {
+    if (!url.has_authority()) return {};
+    return is_web(url) ? ascii_lower(url.host()) : url.host();
+}
+
+bool host_matches_suffix(std::string_view host, std::string_view suffix) {
+    if (host == suffix) return true;
+    return host.size() > suffix.size() && host.ends_with(suffix) && host[host.size() - suffix.size() - 1] == '.';
+}
+
+bool is_in_app(const boost::urls::url_view& url) {
+    if (is_local_document(url)) return true;
+    if (!is_web(url)) return false;
+    const std::string host = address_host(url);
+    return !host.empty() && matches_any_suffix(host, services::IN_APP_SUFFIXES);
+}
+
+bool service_host_matches(Profile profile, std::string_view host) {
+    if (profile == Profile::Muse) return matches_any_suffix(host, services::MUSE_SUFFIXES);
+    return matches_any_suffix(host, services::SLACK_SUFFIXES);
+}
+
+bool auth_host_matches(std::string_view host) {
+    const auto& exact = services::SIGNIN_EXACT_HOSTS;
+    return std::find(exact.begin(), exact.end(), host) != exact.end() ||
+           matches_any_suffix(host, services::SIGNIN_SUFFIXES);
+}
+
+bool url_looks_like_auth(const boost::urls::url_view& url) {
+    // A parsed address holds only ASCII in its encoded path and query (the
+    // parser refuses anything else, and the engine percent-encodes every
+    // other character), so ASCII lower-casing lower-cases it completely.
+    std::string text = ascii_lower(url.encoded_path());
+    text += '?';
+    text += ascii_lower(url.encoded_query());
+    return std::any_of(AUTH_WORDS.begin(), AUTH_WORDS.end(),
+                       [&text](std::string_view word) { return text.find(word) != std::string::npos; });
+}
+
+bool service_surface_reached(std::string_view label, Profile profile, const boost::urls::url_view& url) {
+    const std::string host = address_host(url);
+    const std::string_view path = url.encoded_path();
+    switch (profile) {
+        case Profile::Teams:
+        case Profile::Copilot:
+            return false;
+        case Profile::Slack:
+        case Profile::SlackFull:
+            // A workspace page: "/client/" and a workspace id, which begins with "T".
+            return host == services::SLACK_CLIENT_HOST && path.size() >= 9 && path.starts_with("/client/") &&
+                   path[8] == 'T';
+        case Profile::Muse:
+            return matches_any_suffix(host, services::MUSE_SUFFIXES) &&
+                   path.find("/login") == std::string_view::npos && path.find("/auth") == std::string_view::npos &&
+                   auth_seen(label);
+    }
+    return false;
+}
+
+bool profile_navigation_allowed(window_shell::WindowShell& app, const std::string& label, Profile profile,
+                                const boost::urls::url_view& url) {
+    const bool allowed = profile == Profile::Teams || profile == Profile::Copilot
+                             ? in_app_navigation_allowed(app, label, url)
+                             : service_navigation_allowed(app, label, profile, url);
+    if (allowed) safelinks_navigation_started(label, url);
+    return allowed;
+}
+
+void open_external(window_shell::WindowShell& app, const std::string& url) { app.open_external(url); }
+
+}  // namespace tavlin
