@@ -6,7 +6,9 @@
 #include <set>
 
 #include <boost/url/grammar/ci_string.hpp>
+#include <boost/url/grammar/hexdig_chars.hpp>
 #include <boost/url/parse.hpp>
+#include <boost/url/rfc/pchars.hpp>
 
 #include "manifest/services.hpp"
 #include "shell/safelinks.hpp"
@@ -62,17 +64,8 @@ bool is_domain_byte(unsigned char c) {
     return c > 0x20 && c < 0x7f && forbidden.find(static_cast<char>(c)) == std::string_view::npos;
 }
 
-bool is_hex_digit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-// A byte RFC 3986 allows as written in a path, query or fragment.
-bool is_uri_text_byte(unsigned char c) {
-    constexpr std::string_view allowed_marks = "-._~!$&'()*+,;=:@/?";
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           allowed_marks.find(static_cast<char>(c)) != std::string_view::npos;
-}
-
+// The bytes RFC 3986 allows as written in a path, query or fragment.
+constexpr auto URI_TEXT_CHARS = boost::urls::pchars + '/' + '?';
 // The engine serialises addresses by the URL standard, which leaves some
 // bytes as written that RFC 3986, and so Boost.URL, refuses: "|", "^",
 // "[", "]", "{", "}" and "`" in a path or query, spaces, quotes and angle
@@ -90,10 +83,11 @@ std::string escape_for_rfc3986(std::string_view text) {
     bool in_fragment = false;
     for (std::size_t i = rest; i < text.size(); ++i) {
         const char c = text[i];
-        const bool valid_escape = c == '%' && i + 2 < text.size() && is_hex_digit(text[i + 1]) &&
-                                  is_hex_digit(text[i + 2]);
+        const bool valid_escape = c == '%' && i + 2 < text.size() &&
+                                  boost::urls::grammar::hexdig_chars(text[i + 1]) &&
+                                  boost::urls::grammar::hexdig_chars(text[i + 2]);
         const bool fragment_start = c == '#' && !in_fragment;
-        if (is_uri_text_byte(static_cast<unsigned char>(c)) || valid_escape || fragment_start) {
+        if (URI_TEXT_CHARS(c) || valid_escape || fragment_start) {
             in_fragment = in_fragment || fragment_start;
             escaped += c;
             continue;
