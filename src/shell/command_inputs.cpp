@@ -16,7 +16,7 @@ std::string describe(const Json& value) {
         case Json::value_t::string: return "a string";
         case Json::value_t::number_integer:
         case Json::value_t::number_unsigned: return "an integer";
-        case Json::value_t::number_float: return "a number with a fraction or exponent";
+        case Json::value_t::number_float: return "a floating-point number";
         case Json::value_t::object: return "an object";
         case Json::value_t::array: return "an array";
         case Json::value_t::binary: return "binary data";

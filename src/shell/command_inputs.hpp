@@ -68,13 +68,15 @@ std::optional<std::reference_wrapper<T>> take(window_shell::CommandCall& call, c
 
 namespace detail {
 
+// The application handle and shared states are held as reference
+// wrappers; the handler receives the references themselves.
 template <class V>
-decltype(auto) unwrap(V& value) {
-    if constexpr (requires { value.get(); typename V::type; }) {
-        return value.get();
-    } else {
-        return (value);
-    }
+V& unwrap(V& value) {
+    return value;
+}
+template <class T>
+T& unwrap(std::reference_wrapper<T>& value) {
+    return value.get();
 }
 
 template <class>
@@ -95,17 +97,21 @@ void call_and_answer(window_shell::CommandCall& call, const Handler& handler, Va
     }
 }
 
-// Takes the inputs one after another and stops at the first rejection, so a
-// call with several faulty arguments is rejected for the first of them.
+// Takes the inputs one after another into their slots and stops at the
+// first rejection, so a call with several faulty arguments is rejected for
+// the first of them.
+template <class Slots, class... Inputs, std::size_t... I>
+bool take_all(window_shell::CommandCall& call, Slots& slots, std::index_sequence<I...>, const Inputs&... inputs) {
+    bool complete = true;
+    ((complete = complete && (std::get<I>(slots) = take(call, inputs)).has_value()), ...);
+    return complete;
+}
+
 template <class Handler, class... Inputs>
 void run_command(window_shell::CommandCall& call, const Handler& handler, const Inputs&... inputs) {
-    std::tuple<decltype(take(call, inputs))...> taken;
-    bool complete = true;
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-        ((complete = complete && (std::get<I>(taken) = take(call, inputs)).has_value()), ...);
-    }(std::index_sequence_for<Inputs...>{});
-    if (!complete) return;
-    std::apply([&](auto&... slot) { call_and_answer(call, handler, *slot...); }, taken);
+    std::tuple<decltype(take(call, inputs))...> slots;
+    if (!take_all(call, slots, std::index_sequence_for<Inputs...>{}, inputs...)) return;
+    std::apply([&](auto&... slot) { call_and_answer(call, handler, *slot...); }, slots);
 }
 
 }  // namespace detail

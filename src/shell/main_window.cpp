@@ -8,6 +8,7 @@
 #include "shell/navigation_policy.hpp"
 #include "shell/safelinks.hpp"
 #include "shell/web_view_profiles.hpp"
+#include "theme/chrome.hpp"
 
 namespace tavlin {
 
@@ -41,6 +42,7 @@ Status build_main_window(WindowShell& app) {
     if (Status built = app.build_window(std::move(spec)); !built) return built;
 
     log_bridge_registration(app, MAIN_LABEL, Profile::Teams);
+    theme::apply_chrome(app);
     log_lifecycle(app, "window built");
     return app.set_window_event_handler(
         MAIN, [&app](const window_shell::WindowEvent& event) { handle_main_window_event(app, event); });
