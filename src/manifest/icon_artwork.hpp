@@ -41,10 +41,16 @@ constexpr bool inside(const Rect& rect, double x, double y) {
     return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
 }
 
+constexpr double clamp(double value, double low, double high) {
+    return value < low ? low : (value > high ? high : value);
+}
+
+// Inside the rectangle and within radius of its inner rectangle: the corners
+// become quarter circles.
 constexpr bool inside_rounded(const Rect& rect, double radius, double x, double y) {
     if (!inside(rect, x, y)) return false;
-    const double nearest_x = x < rect.left + radius ? rect.left + radius : (x > rect.right - radius ? rect.right - radius : x);
-    const double nearest_y = y < rect.top + radius ? rect.top + radius : (y > rect.bottom - radius ? rect.bottom - radius : y);
+    const double nearest_x = clamp(x, rect.left + radius, rect.right - radius);
+    const double nearest_y = clamp(y, rect.top + radius, rect.bottom - radius);
     const double dx = x - nearest_x;
     const double dy = y - nearest_y;
     return dx * dx + dy * dy <= radius * radius;

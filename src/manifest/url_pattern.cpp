@@ -69,11 +69,6 @@ Result<UrlPattern> UrlPattern::parse(std::string_view text) {
     return UrlPattern(std::string(text), form, std::string(host));
 }
 
-bool UrlPattern::matches(std::string_view page_url) const {
-    const auto parsed = boost::urls::parse_uri(page_url);
-    return parsed && matches(*parsed);
-}
-
 // The path needs no test: "/*" admits every path, the empty one included.
 bool UrlPattern::matches(boost::urls::url_view page_url) const {
     if (!is_https_on_default_port(page_url)) return false;

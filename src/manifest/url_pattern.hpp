@@ -26,11 +26,9 @@ public:
     // The exact host, or the domain under which subdomains match; lower case.
     const std::string& host() const { return host_; }
 
-    // Any thread. Addresses that do not parse as absolute URIs, other
-    // schemes, IP-address hosts, empty hosts and explicit non-default ports
-    // never match.
-    bool matches(std::string_view page_url) const;
-    // The same for an address the caller has parsed already.
+    // Any thread. Other schemes, IP-address hosts, empty hosts, hosts
+    // that are not plain DNS names (percent-encoded, empty labels, a
+    // trailing dot) and explicit non-default ports never match.
     bool matches(boost::urls::url_view page_url) const;
 
 private:
