@@ -1,0 +1,51 @@
+#include "theme/persistence.hpp"
+
+#include "theme/catalogue.hpp"
+#include "theme/persistence_file.hpp"
+
+namespace tavlin::theme {
+namespace {
+
+std::optional<std::filesystem::path> data_file(const window_shell::WindowShell& app, std::string_view name) {
+    const std::optional<std::filesystem::path> dir = app.data_dir();
+    if (!dir) return std::nullopt;
+    return *dir / name;
+}
+
+void persist(const std::optional<std::filesystem::path>& file, std::string_view bytes) {
+    // Best effort: a choice that cannot be saved still holds for this run.
+    if (file) (void)replace_file(*file, bytes);
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> theme_file(const window_shell::WindowShell& app) {
+    return data_file(app, THEME_FILE);
+}
+
+std::optional<std::filesystem::path> mode_file(const window_shell::WindowShell& app) {
+    return data_file(app, MODE_FILE);
+}
+
+std::string load_theme_name(const window_shell::WindowShell& app) {
+    const std::optional<std::filesystem::path> file = theme_file(app);
+    std::string id = file ? read_trimmed_text(*file) : std::string();
+    return is_theme_id(id) ? id : std::string(DEFAULT_THEME);
+}
+
+std::optional<std::string> load_persisted_mode(const window_shell::WindowShell& app) {
+    const std::optional<std::filesystem::path> file = mode_file(app);
+    std::string mode = file ? read_trimmed_text(*file) : std::string();
+    if (mode == "dark" || mode == "light") return mode;
+    return std::nullopt;
+}
+
+void persist_theme_name(const window_shell::WindowShell& app, std::string_view theme_id) {
+    persist(theme_file(app), theme_id);
+}
+
+void persist_mode(const window_shell::WindowShell& app, std::string_view mode) {
+    persist(mode_file(app), mode);
+}
+
+}  // namespace tavlin::theme

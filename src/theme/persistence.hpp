@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "window_shell/window_shell.hpp"
+
+// The chosen theme id (theme.txt) and the last settled colour mode
+// (mode.txt) in the application data directory: one bare word each, no
+// line end. Every file error is ignored; a file that cannot be read counts
+// as empty.
+namespace tavlin::theme {
+
+inline constexpr std::string_view THEME_FILE = "theme.txt";
+inline constexpr std::string_view MODE_FILE = "mode.txt";
+
+// None when the application data directory cannot be determined. Any thread.
+std::optional<std::filesystem::path> theme_file(const window_shell::WindowShell& app);
+std::optional<std::filesystem::path> mode_file(const window_shell::WindowShell& app);
+
+// The stored theme id when it is a catalogue id once white space is
+// trimmed; "default" otherwise. Start-up, main thread.
+std::string load_theme_name(const window_shell::WindowShell& app);
+
+// "dark" or "light" when the trimmed file holds exactly that; none
+// otherwise. Start-up, main thread.
+std::optional<std::string> load_persisted_mode(const window_shell::WindowShell& app);
+
+// Main thread.
+void persist_theme_name(const window_shell::WindowShell& app, std::string_view theme_id);
+void persist_mode(const window_shell::WindowShell& app, std::string_view mode);
+
+}  // namespace tavlin::theme

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+// The one-word files in which the theme engine keeps the user's choices.
+// Any thread, but each file must have a single writer at a time (the main
+// thread writes them all).
+namespace tavlin::theme {
+
+// Renames `from` over `to` in one step; the default is
+// std::filesystem::rename. Tests put a failing step in its place.
+using RenameStep = std::function<void(const std::filesystem::path& from, const std::filesystem::path& to,
+                                      std::error_code& error)>;
+
+void rename_in_place(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& error);
+
+// The temporary file beside `target` that a write goes through.
+std::filesystem::path pending_file(const std::filesystem::path& target);
+
+// Replaces the file's content with exactly `bytes`, creating its directory
+// with all missing ancestors first. The bytes go to a temporary file in
+// the same directory, reach the disk, and only then take the file's name,
+// so an interrupted write leaves the previous content whole. Answers
+// whether the file now holds the bytes; callers may ignore it.
+bool replace_file(const std::filesystem::path& target, std::string_view bytes,
+                  const RenameStep& rename = rename_in_place);
+
+// The file's text with Unicode white space removed at both ends; empty for
+// a missing or unreadable file and for bytes that are not valid UTF-8.
+std::string read_trimmed_text(const std::filesystem::path& file);
+
+// `text` without Unicode White_Space at either end; empty when `text` is
+// not valid UTF-8.
+std::string trim_unicode_white_space(std::string_view text);
+
+}  // namespace tavlin::theme

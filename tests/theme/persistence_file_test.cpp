@@ -1,0 +1,121 @@
+#include "theme/persistence_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace tavlin::theme {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PersistenceFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "tavlin-persistence-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    static void write_raw(const fs::path& file, std::string_view bytes) {
+        std::ofstream out(file, std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    static std::string read_raw(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    fs::path dir_;
+};
+
+TEST(TrimUnicodeWhiteSpace, trims_white_space_at_both_ends_only) {
+    struct Case {
+        std::string text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {" tokyo\n", "tokyo"},
+        {"\t\r\n\v\f tokyo \r\n", "tokyo"},
+        {"\xC2\xA0tokyo\xE3\x80\x80", "tokyo"},          // no-break space, ideographic space
+        {"\xC2\x85" "dark\xE2\x80\xA8\xE2\x80\xA9", "dark"},  // next line, line and paragraph separators
+        {"\xE2\x80\x8Btokyo", "\xE2\x80\x8Btokyo"},      // a zero-width space is not white space
+        {"team alabama", "team alabama"},
+        {"", ""},
+        {" \n\t ", ""},
+        {"d\xC3\xA9j\xC3\xA0", "d\xC3\xA9j\xC3\xA0"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(trim_unicode_white_space(c.text), c.expected) << c.text;
+    }
+}
+
+TEST(TrimUnicodeWhiteSpace, invalid_utf8_gives_the_empty_text) {
+    const std::string invalid[] = {
+        "tok\xFFyo",            // a byte that never occurs
+        "\xC0\xAFtokyo",        // overlong form
+        "tokyo\xE2\x80",        // cut off
+        "\xED\xA0\x80",         // a surrogate
+        "\xF4\x90\x80\x80",     // above U+10FFFF
+        "tokyo\x80",            // a lone continuation byte
+    };
+    for (const std::string& text : invalid) {
+        EXPECT_EQ(trim_unicode_white_space(text), "") << testing::PrintToString(text);
+    }
+}
+
+TEST_F(PersistenceFile, writes_exactly_the_bytes_and_creates_the_directory) {
+    const fs::path file = dir_ / "a" / "b" / "theme.txt";
+    EXPECT_TRUE(replace_file(file, "tokyo"));
+    EXPECT_EQ(read_raw(file), "tokyo");
+    EXPECT_TRUE(replace_file(file, "fsu"));
+    EXPECT_EQ(read_raw(file), "fsu");
+    EXPECT_FALSE(fs::exists(pending_file(file)));
+}
+
+TEST_F(PersistenceFile, failed_rename_keeps_the_previous_choice) {
+    const fs::path file = dir_ / "theme.txt";
+    write_raw(file, "tokyo");
+    const RenameStep failing = [](const fs::path&, const fs::path&, std::error_code& error) {
+        error = std::make_error_code(std::errc::io_error);
+    };
+    EXPECT_FALSE(replace_file(file, "team-alabama", failing));
+    EXPECT_EQ(read_raw(file), "tokyo");
+    EXPECT_FALSE(fs::exists(pending_file(file)));
+}
+
+TEST_F(PersistenceFile, leftover_of_an_interrupted_write_is_ignored_and_replaced) {
+    // A write that stopped before its rename leaves the old file whole and
+    // a partial temporary file beside it.
+    const fs::path file = dir_ / "mode.txt";
+    write_raw(file, "dark");
+    write_raw(pending_file(file), "li");
+    EXPECT_EQ(read_trimmed_text(file), "dark");
+    EXPECT_TRUE(replace_file(file, "light"));
+    EXPECT_EQ(read_raw(file), "light");
+    EXPECT_FALSE(fs::exists(pending_file(file)));
+}
+
+TEST_F(PersistenceFile, unwritable_location_fails_without_harm) {
+    const fs::path blocker = dir_ / "blocker";
+    write_raw(blocker, "a file where a directory should be");
+    EXPECT_FALSE(replace_file(blocker / "theme.txt", "fsu"));
+    EXPECT_EQ(read_raw(blocker), "a file where a directory should be");
+}
+
+TEST_F(PersistenceFile, reads_missing_and_unreadable_files_as_empty) {
+    EXPECT_EQ(read_trimmed_text(dir_ / "missing.txt"), "");
+    EXPECT_EQ(read_trimmed_text(dir_), "");
+    const fs::path file = dir_ / "theme.txt";
+    write_raw(file, " tokyo\n");
+    EXPECT_EQ(read_trimmed_text(file), "tokyo");
+}
+
+}  // namespace
+}  // namespace tavlin::theme
