@@ -20,7 +20,7 @@ readonly DESKTOP_ID=app.tavlin.desktop
 readonly ICON_SIZES=(32 128 256)
 
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-build_dir="$(cd "$1" && pwd)"
+build_dir="$(cd "$1" && pwd -P)"
 binary="$build_dir/tavlin"
 icon_writer="$build_dir/src/manifest/tavlin_icon_png_writer"
 for tool in "$binary" "$icon_writer"; do
