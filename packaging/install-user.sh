@@ -30,7 +30,11 @@ for tool in "$binary" "$icon_writer"; do
   fi
 done
 
-data_home="${XDG_DATA_HOME:-$HOME/.local/share}"
+# A relative XDG_DATA_HOME is invalid and ignored, as desktops do.
+data_home="${XDG_DATA_HOME:-}"
+if [[ "$data_home" != /* ]]; then
+  data_home="$HOME/.local/share"
+fi
 applications_dir="$data_home/applications"
 icons_dir="$data_home/icons/hicolor"
 
