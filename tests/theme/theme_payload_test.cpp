@@ -1,0 +1,237 @@
+#include "theme/theme_payload.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+#include "theme/catalogue.hpp"
+#include "theme/dark_tokens.hpp"
+#include "theme/fsu_dark_block.hpp"
+#include "theme/light_tokens.hpp"
+#include "theme/payload_blocks.hpp"
+#include "theme/payload_colours.hpp"
+
+namespace tavlin::theme {
+namespace {
+
+struct Sheets {
+    std::string light;
+    std::string dark;
+};
+
+// Reads a payload back, insisting on exactly the members light then dark,
+// both strings.
+Sheets parse_payload(const std::string& payload) {
+    const auto json = nlohmann::ordered_json::parse(payload);
+    EXPECT_TRUE(json.is_object());
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : json.items()) {
+        keys.push_back(key);
+        EXPECT_TRUE(value.is_string()) << key;
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"light", "dark"}));
+    return {json.at("light").get<std::string>(), json.at("dark").get<std::string>()};
+}
+
+Sheets sheets_of(std::string_view id) {
+    return parse_payload(theme_css_json(id));
+}
+
+std::string team_id(const CollegeTeam& team) {
+    return std::string(TEAM_THEME_PREFIX) + std::string(team.key);
+}
+
+const std::string EMPTY_PAYLOAD = R"({"light":"","dark":""})";
+
+TEST(ThemePayload, every_theme_gives_a_light_and_a_dark_sheet) {
+    const auto ids = theme_ids();
+    ASSERT_EQ(ids.size(), THEME_COUNT);
+    for (const std::string& id : ids) {
+        SCOPED_TRACE(id);
+        const Sheets sheets = sheets_of(id);
+        if (id == "default") {
+            EXPECT_TRUE(sheets.light.empty());
+            EXPECT_TRUE(sheets.dark.empty());
+        } else {
+            EXPECT_TRUE(sheets.light.starts_with(":root,*{\n"));
+            EXPECT_FALSE(sheets.dark.empty());
+        }
+    }
+}
+
+TEST(ThemePayload, payload_sizes) {
+    struct Case {
+        std::string id;
+        std::size_t payload;
+        std::size_t light;
+        std::size_t dark;
+    };
+    std::vector<Case> cases{
+        {"fsu", 16564, 8029, 8031},
+        {"halvik", 17691, 8293, 8873},
+        {"tokyo", 17566, 8140, 8903},
+        {"darcula", 23006, 11179, 11179},
+        {"default", 22, 0, 0},
+    };
+    for (const HolidayFamily& family : HOLIDAY_FAMILIES) {
+        cases.push_back({std::string(family.key), 17351, 8241, 8587});
+    }
+    for (const CollegeTeam& team : COLLEGE_TEAMS) {
+        cases.push_back({team_id(team), 16560, 8029, 8029});
+    }
+    ASSERT_EQ(cases.size(), THEME_COUNT);
+    for (const Case& c : cases) {
+        const std::string payload = theme_css_json(c.id);
+        const Sheets sheets = parse_payload(payload);
+        EXPECT_EQ(payload.size(), c.payload) << c.id;
+        EXPECT_EQ(sheets.light.size(), c.light) << c.id;
+        EXPECT_EQ(sheets.dark.size(), c.dark) << c.id;
+    }
+}
+
+TEST(ThemePayload, fixed_block_sizes) {
+    EXPECT_EQ(DARCULA_BLOCK.size(), 3150u);
+    EXPECT_EQ(fsu_dark_block().size(), 5721u);
+    EXPECT_EQ(HALVIK_LIGHT_BLOCK.size(), 264u);
+    EXPECT_EQ(TOKYO_LIGHT_BLOCK.size(), 111u);
+}
+
+TEST(ThemePayload, default_and_every_text_outside_the_catalogue_give_empty_sheets) {
+    for (const char* id : {"default", "", "team-", "team-Alabama", "team-alabama ", "Tokyo",
+                           "tokyo ", "fsu ", "fsux", "Easter", "easter ", "DARCULA", "\"",
+                           "team-no-such-team"}) {
+        EXPECT_EQ(theme_css_json(id), EMPTY_PAYLOAD) << '"' << id << '"';
+    }
+}
+
+TEST(ThemePayload, same_id_gives_the_same_bytes) {
+    for (const std::string& id : theme_ids()) {
+        EXPECT_EQ(theme_css_json(id), theme_css_json(id)) << id;
+    }
+}
+
+TEST(ThemePayload, darcula_carries_one_sheet_for_both_modes) {
+    const Sheets sheets = sheets_of("darcula");
+    EXPECT_EQ(sheets.light, sheets.dark);
+    EXPECT_EQ(sheets.light, build_dark_variant(rgb("#3C3F41"), rgb("#CC7832")) +
+                                std::string(DARCULA_BLOCK));
+    EXPECT_TRUE(sheets.light.ends_with(
+        "[data-tid=\"app-bar\"],[data-tid=\"app-layout-area--app-bar\"]{\n"
+        "background-color:#2B2B2B!important;}\n"));
+}
+
+TEST(ThemePayload, fsu_dark_sheet_is_its_fixed_block_and_two_rule_blocks) {
+    const std::string payload = theme_css_json("fsu");
+    EXPECT_NE(payload.find(R"(,"dark":"\n\n:root,*{\n--colorNeutralBackground1:#2E0F18!important;)"),
+              std::string::npos);
+    const Sheets sheets = parse_payload(payload);
+    EXPECT_TRUE(sheets.dark.starts_with(fsu_dark_block()));
+    EXPECT_NE(sheets.dark.find("--colorPaletteCommunicationForeground:#884857!important;"),
+              std::string::npos);
+    EXPECT_NE(sheets.dark.find("[data-tid*=\"chat\"][data-is-mine=\"true\"]{\n"
+                               "background-color:#8F6658!important;}\n"),
+              std::string::npos);
+    EXPECT_EQ(sheets.light, build_light_variant(FSU_PALETTE, FSU_RAMP));
+}
+
+TEST(ThemePayload, fsu_dark_block_ends_with_the_fsu_header_rules) {
+    EXPECT_TRUE(fsu_dark_block().ends_with(
+        "--colorShadowKey:#0000008C!important;\n}\n"
+        "[data-tid=\"app-header\"],[data-tid=\"app-layout-area--header\"]{\n"
+        "background-color:#2E0F18!important;color:#FAF3ED!important;\n"
+        "border-bottom:3px solid #CEB888!important;}\n"
+        "[data-tid=\"app-bar\"],[data-tid=\"app-layout-area--app-bar\"]{\n"
+        "background-color:#22060E!important;}\n"));
+}
+
+TEST(ThemePayload, halvik_and_tokyo_end_with_their_fixed_rules) {
+    const Sheets halvik = sheets_of("halvik");
+    EXPECT_TRUE(halvik.light.ends_with(HALVIK_LIGHT_BLOCK));
+    EXPECT_TRUE(halvik.dark.starts_with(build_dark_variant(rgb("#003C4E"), rgb("#84754E"))));
+    EXPECT_TRUE(halvik.dark.ends_with(
+        "--colorBrandForegroundLink:#3A9861!important;\n"
+        "--colorBrandForegroundLinkHover:#58A779!important;\n"
+        "--colorBrandForegroundLinkPressed:#3A9861!important;\n"
+        "--colorBrandForegroundLinkSelected:#3A9861!important;}\n"
+        "*::-webkit-scrollbar-thumb{background-color:#5D7D4B!important;}\n"));
+
+    const Sheets tokyo = sheets_of("tokyo");
+    EXPECT_TRUE(tokyo.light.ends_with(TOKYO_LIGHT_BLOCK));
+    EXPECT_TRUE(tokyo.dark.starts_with(build_dark_variant(rgb("#12162B"), rgb("#FF2E88"))));
+    EXPECT_TRUE(tokyo.dark.ends_with(
+        "--colorBrandForeground1:#22D3EE!important;\n"
+        "--colorBrandForegroundLink:#22D3EE!important;\n"
+        "--colorBrandForegroundLinkHover:#43DAF1!important;\n"
+        "--colorBrandForegroundLinkPressed:#22D3EE!important;\n"
+        "--colorBrandForegroundLinkSelected:#22D3EE!important;\n"
+        "--colorStrokeFocus2:#22D3EE!important;\n"
+        "--colorNeutralStrokeAccessible:#22D3EE!important;\n"
+        "--colorSubtleBackgroundSelected:#73153D!important;}\n"));
+}
+
+TEST(ThemePayload, halloween_sheets) {
+    const Sheets sheets = sheets_of("halloween");
+    const ThemePalette palette{rgb("#171020"), rgb("#241612"), rgb("#D95D06"),
+                               rgb("#7A4FA3"), rgb("#D95D06"), WHITE};
+    const NeutralRamp ramp{rgb("#FFF8F0"), rgb("#FFEEDD"), rgb("#2B1A12"), rgb("#493931"),
+                           rgb("#776A62"), rgb("#A2968E"), rgb("#BBB1A9"), rgb("#201310")};
+    EXPECT_EQ(sheets.light, build_light_variant(palette, ramp) +
+                                ":root,*{\n"
+                                "--colorStrokeFocus2:#E85D04!important;\n"
+                                "--colorNeutralStrokeAccessible:#E85D04!important;\n"
+                                "--colorNeutralStrokeAccessibleHover:#CC5204!important;\n"
+                                "--colorNeutralStrokeAccessibleSelected:#E85D04!important;}\n");
+    EXPECT_EQ(sheets.dark, build_dark_variant(rgb("#171020"), rgb("#FF7518")) +
+                               "[data-tid=\"app-header\"],[data-tid=\"app-layout-area--header\"]{\n"
+                               "background-color:#1E1030!important;}\n"
+                               ":root,*{\n"
+                               "--colorBrandForeground1:#9BC53D!important;\n"
+                               "--colorBrandForegroundLink:#9BC53D!important;\n"
+                               "--colorBrandForegroundLinkHover:#AACE5A!important;\n"
+                               "--colorBrandForegroundLinkPressed:#9BC53D!important;\n"
+                               "--colorBrandForegroundLinkSelected:#9BC53D!important;\n"
+                               "--colorStrokeFocus2:#FFB347!important;\n"
+                               "--colorNeutralStrokeAccessible:#FFB347!important;\n"
+                               "--colorNeutralStrokeAccessibleHover:#FFBE63!important;\n"
+                               "--colorNeutralStrokeAccessibleSelected:#D9983C!important;}\n");
+}
+
+TEST(ThemePayload, easter_header_text_stays_white) {
+    EXPECT_EQ(best_text_on(rgb("#7C6BB3")), BLACK);
+    const std::string header = "background-color:#7C6BB3!important;color:#FFFFFF!important;\n";
+    EXPECT_NE(sheets_of("easter").light.find(header), std::string::npos);
+    for (const char* id : {"halloween", "thanksgiving", "christmas", "fourth-of-july"}) {
+        const Sheets sheets = sheets_of(id);
+        EXPECT_NE(sheets.light.find("!important;color:#FFFFFF!important;\n"), std::string::npos)
+            << id;
+    }
+}
+
+TEST(ThemePayload, team_sheets_from_the_team_colours) {
+    struct Case {
+        const char* key;
+        NeutralRamp ramp;
+        const char* deep;
+    };
+    for (const Case& c : {
+             Case{"alabama",
+                  {rgb("#FAF0F3"), rgb("#FFFFFF"), rgb("#A60C31"), rgb("#A60C31"),
+                   rgb("#7D0925"), rgb("#C56179"), rgb("#D792A2"), rgb("#950B2C")},
+                  "#67071E"},
+             Case{"missouri",
+                  {rgb("#F8F6F0"), rgb("#FFFFFF"), rgb("#6A4E06"), rgb("#8A6508"),
+                   rgb("#684C06"), rgb("#B39B5E"), rgb("#CABA90"), rgb("#7C5B07")},
+                  "#563F05"},
+         }) {
+        SCOPED_TRACE(c.key);
+        const CollegeTeam* team = find_college_team(c.key);
+        ASSERT_NE(team, nullptr);
+        const Sheets sheets = sheets_of(team_id(*team));
+        EXPECT_EQ(sheets.light, build_light_variant(college_palette(*team), c.ramp));
+        EXPECT_EQ(sheets.dark, build_dark_variant(rgb(c.deep), team->secondary));
+    }
+}
+
+}  // namespace
+}  // namespace tavlin::theme
