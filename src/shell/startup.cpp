@@ -7,6 +7,7 @@
 #include "shell/diag_log.hpp"
 #include "shell/main_window.hpp"
 #include "shell/web_view_profiles.hpp"
+#include "theme/persistence.hpp"
 
 namespace tavlin {
 
@@ -41,7 +42,9 @@ void ask_main_for_title(WindowShell& app) {
 }  // namespace
 
 Status setup_app(WindowShell& app) {
-    app.states().register_state(std::make_shared<ChromeState>());
+    auto chrome = std::make_shared<ChromeState>();
+    chrome->mode = theme::load_persisted_mode(app);
+    app.states().register_state(chrome);
     diag_log_start(app);
     if (Status built = build_main_window(app); !built) return built;
     if (Status tray = app.create_tray(tray_spec(app)); !tray) return tray;

@@ -66,7 +66,7 @@ TEST(TrimUnicodeWhiteSpace, invalid_utf8_gives_the_empty_text) {
         "tokyo\x80",            // a lone continuation byte
     };
     for (const std::string& text : invalid) {
-        EXPECT_EQ(trim_unicode_white_space(text), "") << testing::PrintToString(text);
+        EXPECT_EQ(trim_unicode_white_space(text), "") << ::testing::PrintToString(text);
     }
 }
 

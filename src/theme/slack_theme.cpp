@@ -1,0 +1,42 @@
+#include "theme/slack_theme.hpp"
+
+#include "theme/slack_sheet.hpp"
+#include "theme/js_string.hpp"
+#include "theme/theme_state_access.hpp"
+
+namespace tavlin::theme {
+
+SlackDarkness SLACK_DARK;
+
+namespace {
+
+constexpr std::string_view SLACK_PANE = "pane-slack";
+
+ColourMode mode_of(bool dark) {
+    return dark ? ColourMode::Dark : ColourMode::Light;
+}
+
+}  // namespace
+
+std::string slack_theme_css(const window_shell::WindowShell& app, ColourMode mode) {
+    return slack_sheet(current_theme_id(app), mode);
+}
+
+void apply_slack_theme(window_shell::WindowShell& app) {
+    const std::string pane(SLACK_PANE);
+    if (!app.webview_exists(pane)) return;
+    const std::optional<bool> reported = SLACK_DARK.load();
+    const ColourMode mode = reported ? mode_of(*reported) : settled_mode(app);
+    const std::string css = slack_theme_css(app, mode);
+    const std::string script =
+        "window.__tavlinApplySlackTheme && window.__tavlinApplySlackTheme(" + js_string(css) + ")";
+    // Best effort: the page pulls its sheet again on its next load.
+    (void)app.evaluate_script(pane, script);
+}
+
+std::string tavlin_get_slack_theme_css(window_shell::WindowShell& app, bool dark) {
+    SLACK_DARK.store(dark);
+    return slack_theme_css(app, mode_of(dark));
+}
+
+}  // namespace tavlin::theme

@@ -1,0 +1,76 @@
+#include "theme/theme_selection.hpp"
+
+#include <mutex>
+
+#include "shell/diag_log.hpp"
+#include "theme/chrome.hpp"
+#include "theme/js_string.hpp"
+#include "theme/persistence.hpp"
+#include "theme/slack_theme.hpp"
+#include "theme/theme_payload.hpp"
+
+namespace tavlin::theme {
+
+TextStash THEME_PICK_STASH;
+TextStash CURRENT_PAYLOAD_STASH;
+TextStash DIAG_THEME_ACK;
+
+namespace {
+
+constexpr std::string_view TEAMS_VIEW = "main";
+constexpr std::string_view THEME_MENU_PREFIX = "theme-";
+
+void store_theme_id(window_shell::WindowShell& app, std::string_view theme_id) {
+    ThemeState* state = app.states().find<ThemeState>();
+    if (state == nullptr) return;
+    std::lock_guard lock(state->mutex);
+    state->name = std::string(theme_id);
+}
+
+// Exactly the item of the picked theme carries the check mark.
+void move_check_mark(window_shell::WindowShell& app, std::string_view theme_id) {
+    const ThemeChecks* checks = app.states().find<ThemeChecks>();
+    if (checks == nullptr) return;
+    const std::string picked = std::string(THEME_MENU_PREFIX) + std::string(theme_id);
+    for (const auto& [menu_id, check_item] : checks->items) {
+        // Best effort: a mark that cannot be set only looks stale.
+        (void)app.set_menu_item_checked(check_item, menu_id == picked);
+    }
+}
+
+}  // namespace
+
+void set_theme(window_shell::WindowShell& app, std::string_view theme_id) {
+    diag_log(app, "set_theme: " + std::string(theme_id));
+    store_theme_id(app, theme_id);
+    persist_theme_name(app, theme_id);
+    move_check_mark(app, theme_id);
+
+    const ThemePayload payload = theme_css_json(theme_id);
+    THEME_PICK_STASH.set(std::string(theme_id) + " (" + std::to_string(payload.size()) + "B payload)");
+    const std::string teams(TEAMS_VIEW);
+    if (app.webview_exists(teams)) {
+        // Best effort: the page pulls the payload itself on its next load.
+        (void)app.evaluate_script(
+            teams, "window.__tavlinApplyTheme && window.__tavlinApplyTheme(" + js_string(payload) + ")");
+    }
+    apply_chrome(app);
+    apply_slack_theme(app);
+}
+
+std::string tavlin_get_theme_css(ThemeState& state) {
+    std::string theme_id;
+    {
+        std::lock_guard lock(state.mutex);
+        theme_id = state.name;
+    }
+    ThemePayload payload = theme_css_json(theme_id);
+    CURRENT_PAYLOAD_STASH.set(theme_id + " (" + std::to_string(payload.size()) + "B)");
+    return payload;
+}
+
+void tavlin_theme_applied(std::int64_t css_bytes) {
+    DIAG_THEME_ACK.set(std::to_string(css_bytes) + "B");
+}
+
+}  // namespace tavlin::theme
