@@ -1,0 +1,236 @@
+#include "window_shell/gtk/gtk_shell.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "manifest/services.hpp"
+#include "window_shell/gtk/data_dir.hpp"
+#include "window_shell/gtk/gtk_menu_bar.hpp"
+#include "window_shell/gtk/gtk_tray.hpp"
+
+namespace tavlin::window_shell::gtk {
+namespace {
+
+// The launcher-entry signal that docks read the unread count from.
+constexpr const char* LAUNCHER_ENTRY_PATH = "/app/tavlin/desktop/LauncherEntry";
+constexpr const char* LAUNCHER_ENTRY_INTERFACE = "com.canonical.Unity.LauncherEntry";
+
+gboolean run_task(gpointer data) {
+    (*static_cast<Task*>(data))();
+    return G_SOURCE_REMOVE;
+}
+
+void delete_task(gpointer data) { delete static_cast<Task*>(data); }
+
+}  // namespace
+
+GtkShell::GtkShell(GtkApplication* application, ShellConfig config, AppHooks hooks)
+    : application_(GObjectPtr<GtkApplication>::retain(application)),
+      config_(std::move(config)),
+      hooks_(std::move(hooks)),
+      main_thread_(std::this_thread::get_id()),
+      data_dir_(data_dir_from_environment(config_.bundle_identifier)),
+      self_(std::make_shared<GtkShell*>(this)) {}
+
+GtkShell::~GtkShell() {
+    tearing_down_ = true;
+    *self_ = nullptr;
+    trays_.clear();
+    menu_bar_.reset();
+    std::vector<std::string> labels;
+    for (const auto& [label, record] : windows_) labels.push_back(label);
+    for (const auto& label : labels) (void)destroy_window(label);
+}
+
+WindowRecord* GtkShell::find_window(const std::string& label) const {
+    auto found = windows_.find(label);
+    return found == windows_.end() ? nullptr : found->second.get();
+}
+
+WebViewRecord* GtkShell::find_webview(const std::string& label) const {
+    auto found = webviews_.find(label);
+    return found == webviews_.end() ? nullptr : found->second.get();
+}
+
+Error GtkShell::no_such(const char* what, const std::string& label) {
+    return make_error(std::string("no ") + what + " labelled " + label);
+}
+
+bool GtkShell::label_in_use(const std::string& label) const {
+    return windows_.contains(label) || webviews_.contains(label);
+}
+
+bool GtkShell::window_exists(const std::string& label) const { return windows_.contains(label); }
+
+std::vector<std::string> GtkShell::webview_window_labels() const {
+    std::vector<std::string> labels;
+    for (const auto& [label, window] : windows_) {
+        bool own_only = true;
+        for (const auto& [view_label, view] : webviews_)
+            if (view->window_label == label && view_label != label) own_only = false;
+        if (own_only) labels.push_back(label);
+    }
+    return labels;
+}
+
+bool GtkShell::webview_exists(const std::string& label) const { return webviews_.contains(label); }
+
+std::vector<std::string> GtkShell::webview_labels() const {
+    std::vector<std::string> labels;
+    for (const auto& [label, view] : webviews_) labels.push_back(label);
+    return labels;
+}
+
+std::optional<std::string> GtkShell::window_of_webview(const std::string& label) const {
+    if (auto* view = find_webview(label)) return view->window_label;
+    return std::nullopt;
+}
+
+Status GtkShell::post(Task task) {
+    g_idle_add_full(G_PRIORITY_DEFAULT, run_task, new Task(std::move(task)), delete_task);
+    return {};
+}
+
+Status GtkShell::post_delayed(std::chrono::milliseconds delay, Task task) {
+    const auto milliseconds = delay.count() < 0 ? 0 : static_cast<guint>(delay.count());
+    g_timeout_add_full(G_PRIORITY_DEFAULT, milliseconds, run_task, new Task(std::move(task)), delete_task);
+    return {};
+}
+
+void GtkShell::exit(int status) {
+    // Detached workers may still run; static destructors must not run under
+    // them, so the process ends without them once output is flushed.
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+std::optional<std::filesystem::path> GtkShell::data_dir() const { return data_dir_; }
+
+std::optional<Icon> GtkShell::default_window_icon() const { return config_.window_icon; }
+
+Status GtkShell::set_badge(const std::string& window_label, std::optional<std::int64_t> count) {
+    if (!window_exists(window_label)) return no_such("window", window_label);
+    g_autoptr(GError) error = nullptr;
+    g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (bus == nullptr) return make_error(std::string("no session bus: ") + error->message);
+
+    GVariantBuilder properties;
+    g_variant_builder_init(&properties, G_VARIANT_TYPE("a{sv}"));
+    g_variant_builder_add(&properties, "{sv}", "count", g_variant_new_int64(count.value_or(0)));
+    g_variant_builder_add(&properties, "{sv}", "count-visible", g_variant_new_boolean(count.has_value()));
+    // The desktop entry's file is named after the bundle identifier.
+    const std::string app_uri = "application://" + config_.bundle_identifier;
+    if (!g_dbus_connection_emit_signal(bus, nullptr, LAUNCHER_ENTRY_PATH, LAUNCHER_ENTRY_INTERFACE, "Update",
+                                       g_variant_new("(sa{sv})", app_uri.c_str(), &properties), &error))
+        return make_error(std::string("badge signal failed: ") + error->message);
+    if (!g_dbus_connection_flush_sync(bus, nullptr, &error))
+        return make_error(std::string("badge signal failed: ") + error->message);
+    return {};
+}
+
+void GtkShell::open_external(const std::string& url) {
+    std::string program;
+    {
+        std::lock_guard lock(opener_mutex_);
+        program = external_opener_;
+    }
+    gchar* argv[] = {program.data(), const_cast<gchar*>(url.c_str()), nullptr};
+    // Without DO_NOT_REAP_CHILD GLib reaps the child itself; nobody waits
+    // for it and a failure to start is not reported.
+    g_autoptr(GError) error = nullptr;
+    (void)g_spawn_async(nullptr, argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, &error);
+}
+
+void GtkShell::set_external_opener(std::string program) {
+    std::lock_guard lock(opener_mutex_);
+    external_opener_ = std::move(program);
+}
+
+Status GtkShell::create_tray(TraySpec spec) {
+    auto tray = TrayIcon::create(std::move(spec), data_dir_, [this](const std::string& id) {
+        if (hooks_.on_menu) hooks_.on_menu(*this, id);
+    });
+    if (!tray) return tray.error();
+    trays_.push_back(std::move(tray.value()));
+    return {};
+}
+
+Status GtkShell::install_menu_bar(const MenuBar& bar) {
+    menu_bar_ = std::make_unique<MenuBarActions>(
+        application_.get(), bar,
+        [this](const std::string& id) {
+            if (hooks_.on_menu) hooks_.on_menu(*this, id);
+        },
+        [this](StandardItem item) { run_standard_item(item); });
+    return {};
+}
+
+Status GtkShell::set_menu_item_checked(const std::string& menu_id, bool checked) {
+    if (menu_bar_ && menu_bar_->set_checked(menu_id, checked)) return {};
+    return make_error("no check item with the menu id " + menu_id);
+}
+
+WindowRecord* GtkShell::active_window() const {
+    for (const auto& [label, window] : windows_)
+        if (gtk_window_is_active(GTK_WINDOW(window->window.get()))) return window.get();
+    return nullptr;
+}
+
+void GtkShell::run_standard_item(StandardItem item) {
+    WindowRecord* window = active_window();
+    GtkWindow* gtk_window = window != nullptr ? GTK_WINDOW(window->window.get()) : nullptr;
+    GtkWidget* focus = gtk_window != nullptr ? gtk_window_get_focus(gtk_window) : nullptr;
+    WebKitWebView* view = focus != nullptr && WEBKIT_IS_WEB_VIEW(focus) ? WEBKIT_WEB_VIEW(focus) : nullptr;
+    auto edit = [view](const char* command) {
+        if (view != nullptr) webkit_web_view_execute_editing_command(view, command);
+    };
+    switch (item) {
+        case StandardItem::About:
+            // The platform's own panel: the application supplies no details.
+        {
+            GtkWidget* about = gtk_about_dialog_new();
+            if (gtk_window != nullptr) gtk_window_set_transient_for(GTK_WINDOW(about), gtk_window);
+            gtk_dialog_run(GTK_DIALOG(about));
+            gtk_widget_destroy(about);
+            break;
+        }
+        case StandardItem::Quit:
+            exit(0);
+        case StandardItem::Undo: edit(WEBKIT_EDITING_COMMAND_UNDO); break;
+        case StandardItem::Redo: edit(WEBKIT_EDITING_COMMAND_REDO); break;
+        case StandardItem::Cut: edit(WEBKIT_EDITING_COMMAND_CUT); break;
+        case StandardItem::Copy: edit(WEBKIT_EDITING_COMMAND_COPY); break;
+        case StandardItem::Paste: edit(WEBKIT_EDITING_COMMAND_PASTE); break;
+        case StandardItem::SelectAll: edit(WEBKIT_EDITING_COMMAND_SELECT_ALL); break;
+        case StandardItem::Minimize:
+            if (gtk_window != nullptr) gtk_window_iconify(gtk_window);
+            break;
+        case StandardItem::Maximize:
+            if (gtk_window == nullptr) break;
+            if (gtk_window_is_maximized(gtk_window))
+                gtk_window_unmaximize(gtk_window);
+            else
+                gtk_window_maximize(gtk_window);
+            break;
+        case StandardItem::CloseWindow:
+            if (gtk_window != nullptr) gtk_window_close(gtk_window);
+            break;
+    }
+}
+
+GtkWidget* GtkShell::window_widget(const std::string& label) const {
+    auto* window = find_window(label);
+    return window != nullptr ? window->window.get() : nullptr;
+}
+
+GtkWidget* GtkShell::title_bar_widget(const std::string& label) const {
+    auto* window = find_window(label);
+    return window != nullptr ? window->header_bar.get() : nullptr;
+}
+
+WebKitWebView* GtkShell::webview_widget(const std::string& label) const {
+    auto* view = find_webview(label);
+    return view != nullptr ? view->view.get() : nullptr;
+}
+
+}  // namespace tavlin::window_shell::gtk

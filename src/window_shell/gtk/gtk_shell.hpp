@@ -1,0 +1,191 @@
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "window_shell/gtk/gobject_ptr.hpp"
+#include "window_shell/window_shell.hpp"
+
+namespace tavlin::window_shell::gtk {
+
+class MenuBarActions;
+class TrayIcon;
+
+// One window: a GtkApplicationWindow with a client-side header bar and an
+// overlay that holds the window's own web view and any added web views.
+struct WindowRecord {
+    class GtkShell* shell = nullptr;
+    std::string label;
+    GObjectPtr<GtkWidget> window;
+    GObjectPtr<GtkWidget> header_bar;
+    GObjectPtr<GtkWidget> overlay;
+    GObjectPtr<GtkCssProvider> title_bar_css;
+    std::optional<Colour> title_bar_colour;
+    Appearance appearance = Appearance::Light;
+    WindowEventHandler handler;
+    PhysicalSize last_size;
+    std::optional<PhysicalPoint> last_position;
+    int last_scale = 1;
+    // A window built for a page's new-window request takes the page's
+    // requested geometry once the engine has read it.
+    bool wants_page_geometry = false;
+    std::vector<SignalConnection> connections;
+};
+
+// Where files dragged over a web view stand: GTK hands over the paths
+// only on request, so the enter and drop events wait for them.
+struct DragState {
+    bool entered = false;
+    bool dropping = false;
+    std::vector<std::string> paths;
+    PhysicalPointF position;
+    guint pending_leave = 0;
+};
+
+// One web view and the callbacks the application gave it.
+struct WebViewRecord {
+    class GtkShell* shell = nullptr;
+    std::string label;
+    std::string window_label;
+    GObjectPtr<WebKitWebView> view;
+    GObjectPtr<WebKitUserContentManager> content;
+    std::string secret;
+    NavigationHandler on_navigation;
+    NewWindowHandler on_new_window;
+    TitleHandler on_title;
+    FileDropHandler on_file_drop;
+    FileDropHandling file_drop = FileDropHandling::Shell;
+    // The main-frame address whose response the navigation callback has
+    // decided, so a failed load is not decided twice.
+    std::string decided_uri;
+    // The new-window request the web view was built for, if any; compared
+    // only by identity.
+    const void* engine_request = nullptr;
+    DragState drag;
+    std::vector<SignalConnection> connections;
+};
+
+// The window shell on GTK 3 and WebKitGTK. Built on the main thread once the
+// GtkApplication is registered; lives until the process ends (tests build
+// one per case).
+class GtkShell final : public WindowShell {
+public:
+    GtkShell(GtkApplication* application, ShellConfig config, AppHooks hooks);
+    ~GtkShell() override;
+    GtkShell(const GtkShell&) = delete;
+    GtkShell& operator=(const GtkShell&) = delete;
+
+    Status build_window(WindowSpec spec) override;
+    Status add_child_webview(const std::string& window_label, WebViewSpec spec, LogicalPoint position,
+                             LogicalSize size) override;
+    Status set_window_event_handler(const std::string& label, WindowEventHandler handler) override;
+    bool window_exists(const std::string& label) const override;
+    std::vector<std::string> webview_window_labels() const override;
+
+    Status show_window(const std::string& label) override;
+    Status hide_window(const std::string& label) override;
+    Status unminimize_window(const std::string& label) override;
+    Status focus_window(const std::string& label) override;
+    Status destroy_window(const std::string& label) override;
+    Status request_close_window(const std::string& label) override;
+    Status set_window_title(const std::string& label, const std::string& title) override;
+    Result<bool> window_is_visible(const std::string& label) const override;
+    Result<bool> window_is_focused(const std::string& label) const override;
+    Result<double> scale_factor(const std::string& label) const override;
+    Result<PhysicalSize> inner_size(const std::string& label) const override;
+    Status set_title_bar_colour(const std::string& label, Colour colour) override;
+    Status set_appearance(const std::string& label, Appearance appearance) override;
+
+    bool webview_exists(const std::string& label) const override;
+    std::vector<std::string> webview_labels() const override;
+    std::optional<std::string> window_of_webview(const std::string& label) const override;
+    Status evaluate_script(const std::string& label, const std::string& script) override;
+    Status reload(const std::string& label) override;
+    Status navigate(const std::string& label, const std::string& url) override;
+    Result<std::string> current_url(const std::string& label) const override;
+    Result<PhysicalPoint> webview_position(const std::string& label) const override;
+    Result<PhysicalSize> webview_size(const std::string& label) const override;
+    Status set_webview_position(const std::string& label, LogicalPoint position) override;
+    Status set_webview_size(const std::string& label, LogicalSize size) override;
+    Status show_webview(const std::string& label) override;
+    Status hide_webview(const std::string& label) override;
+    Status focus_webview(const std::string& label) override;
+
+    Status post(Task task) override;
+    Status post_delayed(std::chrono::milliseconds delay, Task task) override;
+    [[noreturn]] void exit(int status) override;
+    std::optional<std::filesystem::path> data_dir() const override;
+    std::optional<Icon> default_window_icon() const override;
+    Status set_badge(const std::string& window_label, std::optional<std::int64_t> count) override;
+    void open_external(const std::string& url) override;
+    Status create_tray(TraySpec spec) override;
+    Status set_menu_item_checked(const std::string& menu_id, bool checked) override;
+
+    // Installs the menu bar the application built. Main thread.
+    Status install_menu_bar(const MenuBar& bar);
+
+    // --- For tests only ----------------------------------------------------
+    // Loads a page's HTML into a web view as if it came from base_uri.
+    Status load_html(const std::string& label, const std::string& html, const std::string& base_uri);
+    // The program that open_external starts (default "xdg-open"). Any thread.
+    void set_external_opener(std::string program);
+    GtkWidget* window_widget(const std::string& label) const;
+    GtkWidget* title_bar_widget(const std::string& label) const;
+    WebKitWebView* webview_widget(const std::string& label) const;
+
+private:
+    friend struct WebViewSignals;
+    friend struct WindowSignals;
+
+    WindowRecord* find_window(const std::string& label) const;
+    WebViewRecord* find_webview(const std::string& label) const;
+    bool on_main_thread() const { return std::this_thread::get_id() == main_thread_; }
+    bool label_in_use(const std::string& label) const;
+    static Error no_such(const char* what, const std::string& label);
+
+    WebKitWebContext* web_context();
+    Result<WebViewRecord*> create_webview(WebViewSpec spec, const std::string& window_label,
+                                          const WindowFeatures* features);
+    void forget_webview(const std::string& label);
+    void emit_window_event(const std::string& label, const WindowEvent& event);
+    void apply_title_bar_style(WindowRecord& window);
+    Status run_script(const std::string& label, const std::string& script);
+    Status run_reload(const std::string& label);
+    void run_standard_item(StandardItem item);
+    WindowRecord* active_window() const;
+
+    GObjectPtr<GtkApplication> application_;
+    ShellConfig config_;
+    AppHooks hooks_;
+    std::thread::id main_thread_;
+    std::optional<std::filesystem::path> data_dir_;
+    GObjectPtr<WebKitWebContext> context_;
+    std::map<std::string, std::unique_ptr<WindowRecord>> windows_;
+    std::map<std::string, std::unique_ptr<WebViewRecord>> webviews_;
+    std::unique_ptr<MenuBarActions> menu_bar_;
+    std::vector<std::unique_ptr<TrayIcon>> trays_;
+    std::uint64_t next_window_serial_ = 1;
+    bool tearing_down_ = false;
+    // Shared with tasks carried to the main thread, which do nothing once
+    // the shell is gone.
+    std::shared_ptr<GtkShell*> self_;
+
+    // Labels of live web views, for the checks of any-thread operations.
+    mutable std::mutex labels_mutex_;
+    std::set<std::string> live_webviews_;
+
+    mutable std::mutex opener_mutex_;
+    std::string external_opener_ = "xdg-open";
+};
+
+}  // namespace tavlin::window_shell::gtk

@@ -1,0 +1,427 @@
+// Web views of the GTK shell: the shared website data store, the settings
+// every web view gets, the engine's callbacks, and the web-view operations.
+#include <filesystem>
+#include <system_error>
+
+#include "window_shell/gtk/gtk_shell.hpp"
+#include "window_shell/gtk/media_permission.hpp"
+#include "window_shell/gtk/navigation_decision.hpp"
+#include "window_shell/gtk/page_bridge.hpp"
+#include "window_shell/gtk/page_message.hpp"
+
+namespace tavlin::window_shell::gtk {
+namespace {
+
+// What the engine hands over with a new-window request: the web view that
+// asked, to which the new web view must be related.
+struct EngineRequest {
+    static constexpr std::uint32_t MAGIC = 0x7a71e0e5;
+    std::uint32_t magic = MAGIC;
+    GObjectPtr<WebKitWebView> opener;
+};
+
+const EngineRequest* engine_request_of(const WindowFeatures* features) {
+    if (features == nullptr || !features->engine_request) return nullptr;
+    const auto* request = static_cast<const EngineRequest*>(features->engine_request.get());
+    return request->magic == EngineRequest::MAGIC ? request : nullptr;
+}
+
+void add_top_frame_script(WebKitUserContentManager* content, const std::string& source) {
+    WebKitUserScript* script =
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+}
+
+GObjectPtr<WebKitSettings> webview_settings(const std::string& user_agent) {
+    auto settings = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
+    WebKitSettings* raw = settings.get();
+    if (!user_agent.empty()) webkit_settings_set_user_agent(raw, user_agent.c_str());
+    webkit_settings_set_enable_media_stream(raw, TRUE);
+    webkit_settings_set_enable_webrtc(raw, TRUE);
+    // The new-window callback decides which windows open, not the engine.
+    webkit_settings_set_javascript_can_open_windows_automatically(raw, TRUE);
+    // Accelerated compositing fails without a GPU (CI, virtual displays).
+    webkit_settings_set_hardware_acceleration_policy(raw, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    return settings;
+}
+
+// Asks a web view's navigation callback; no callback loads everything.
+bool navigation_allowed(const WebViewRecord& record, const std::string& uri) {
+    if (!record.on_navigation) return true;
+    auto callback = record.on_navigation;  // it may destroy the web view
+    return callback(uri);
+}
+
+}  // namespace
+
+struct WebViewSignals {
+    static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                     WebKitPolicyDecisionType type, gpointer data) {
+        auto* record = static_cast<WebViewRecord*>(data);
+        std::string uri;
+        if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+            auto* action =
+                webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+            uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+            if (navigation_decision_point(uri) != DecisionPoint::Action) return FALSE;
+        } else if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+            auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+            // Subframes and subresources are the page's own affair.
+            if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return FALSE;
+            uri = webkit_uri_response_get_uri(webkit_response_policy_decision_get_response(response));
+            if (navigation_decision_point(uri) != DecisionPoint::MainFrameResponse) return FALSE;
+            record->decided_uri = uri;
+        } else {
+            return FALSE;  // new-window actions go to "create"
+        }
+        if (navigation_allowed(*record, uri)) return FALSE;  // the engine's default: load it
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
+
+    // A main-frame load that failed before any response (an unreachable or
+    // unknown host) was never decided: decide it now, so that a refused
+    // address still goes where the callback sends it and the page that is
+    // shown stays instead of the engine's error page.
+    static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent event, gchar* failing_uri, GError* error,
+                                   gpointer data) {
+        auto* record = static_cast<WebViewRecord*>(data);
+        if (event != WEBKIT_LOAD_STARTED || failing_uri == nullptr) return FALSE;
+        if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+            error->domain == WEBKIT_POLICY_ERROR)
+            return FALSE;
+        const std::string uri = failing_uri;
+        if (navigation_decision_point(uri) != DecisionPoint::MainFrameResponse || record->decided_uri == uri)
+            return FALSE;
+        return navigation_allowed(*record, uri) ? FALSE : TRUE;
+    }
+
+    static GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer data) {
+        auto* record = static_cast<WebViewRecord*>(data);
+        if (!record->on_new_window) return nullptr;
+        auto callback = record->on_new_window;
+        GtkShell* shell = record->shell;
+        const std::string uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        auto request = std::make_shared<EngineRequest>();
+        request->opener = GObjectPtr<WebKitWebView>::retain(view);
+        // The requested geometry is known only after the new web view
+        // exists; the window built for it takes it when the engine is
+        // ready to show it.
+        WindowFeatures features{std::nullopt, std::nullopt, request};
+        const NewWindowResponse response = callback(uri, std::move(features));
+        if (response.kind != NewWindowResponse::Kind::Create) return nullptr;
+        auto* created = shell->find_webview(response.label);
+        if (created == nullptr || created->engine_request != request.get()) return nullptr;
+        return GTK_WIDGET(created->view.get());
+    }
+
+    static void on_ready_to_show(WebKitWebView* view, gpointer data) {
+        auto* record = static_cast<WebViewRecord*>(data);
+        auto* window = record->shell->find_window(record->window_label);
+        if (window == nullptr || !window->wants_page_geometry) return;
+        window->wants_page_geometry = false;
+        GdkRectangle geometry{};
+        webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(view), &geometry);
+        GtkWindow* gtk_window = GTK_WINDOW(window->window.get());
+        if (geometry.width > 0 && geometry.height > 0) {
+            int header_minimum = 0;
+            int header_natural = 0;
+            gtk_widget_get_preferred_height(window->header_bar.get(), &header_minimum, &header_natural);
+            gtk_window_resize(gtk_window, geometry.width, geometry.height + header_natural);
+        }
+        if (geometry.x != 0 || geometry.y != 0) gtk_window_move(gtk_window, geometry.x, geometry.y);
+    }
+
+    static void on_title(WebKitWebView* view, GParamSpec*, gpointer data) {
+        auto* record = static_cast<WebViewRecord*>(data);
+        if (!record->on_title) return;
+        auto callback = record->on_title;
+        const char* title = webkit_web_view_get_title(view);
+        callback(title != nullptr ? title : "");
+    }
+
+    static gboolean on_permission(WebKitWebView* view, WebKitPermissionRequest* request, gpointer) {
+        const char* uri = webkit_web_view_get_uri(view);
+        if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request) && uri != nullptr && media_permission_granted(uri))
+            webkit_permission_request_allow(request);
+        else
+            webkit_permission_request_deny(request);
+        return TRUE;
+    }
+
+    static gboolean on_page_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                                    gpointer data) {
+        auto* record = static_cast<WebViewRecord*>(data);
+        GtkShell* shell = record->shell;
+        const char* uri = webkit_web_view_get_uri(record->view.get());
+        auto call = read_page_call(message, reply, record->secret, record->label, record->window_label,
+                                   uri != nullptr ? uri : "");
+        if (!call) return TRUE;  // already refused
+        // The hook may destroy this web view: nothing of the record is used
+        // from here on.
+        dispatch_page_call(*shell, shell->config_.admits, shell->hooks_.on_command, std::move(call->call),
+                           std::move(call->sink));
+        return TRUE;
+    }
+
+    // --- Files dragged over a web view whose drops the shell takes --------
+
+    static PhysicalPointF window_point(WebViewRecord& record, GtkWidget* widget, int x, int y) {
+        auto* window = record.shell->find_window(record.window_label);
+        int window_x = x;
+        int window_y = y;
+        if (window != nullptr)
+            gtk_widget_translate_coordinates(widget, window->overlay.get(), x, y, &window_x, &window_y);
+        const int scale = gtk_widget_get_scale_factor(widget);
+        return {double(window_x) * scale, double(window_y) * scale};
+    }
+
+    static void emit_drop(WebViewRecord& record, FileDropEvent event) {
+        if (record.label == record.window_label) {
+            record.shell->emit_window_event(record.window_label, window_event::FileDrop{std::move(event)});
+        } else if (record.on_file_drop) {
+            auto callback = record.on_file_drop;
+            callback(event);
+        }
+    }
+
+    static void cancel_leave(WebViewRecord& record) {
+        if (record.drag.pending_leave != 0) g_source_remove(record.drag.pending_leave);
+        record.drag.pending_leave = 0;
+    }
+
+    static bool carries_files(GdkDragContext* context) {
+        const GdkAtom uri_list = gdk_atom_intern_static_string("text/uri-list");
+        for (GList* target = gdk_drag_context_list_targets(context); target != nullptr; target = target->next)
+            if (GDK_POINTER_TO_ATOM(target->data) == uri_list) return true;
+        return false;
+    }
+
+    static gboolean on_drag_motion(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time,
+                                   gpointer data) {
+        auto* record = static_cast<WebViewRecord*>(data);
+        if (!carries_files(context)) return FALSE;
+        cancel_leave(*record);
+        record->drag.position = window_point(*record, widget, x, y);
+        if (!record->drag.entered) {
+            record->drag.entered = true;
+            gtk_drag_get_data(widget, context, gdk_atom_intern_static_string("text/uri-list"), time);
+        } else {
+            emit_drop(*record, FileDropEvent{FileDropKind::Over, {}, record->drag.position});
+        }
+        gdk_drag_status(context, GDK_ACTION_COPY, time);
+        return TRUE;
+    }
+
+    static gboolean emit_pending_leave(gpointer data) {
+        auto* record = static_cast<WebViewRecord*>(data);
+        record->drag = DragState{};
+        emit_drop(*record, FileDropEvent{FileDropKind::Leave, {}, std::nullopt});
+        return G_SOURCE_REMOVE;
+    }
+
+    static void on_drag_leave(GtkWidget* widget, GdkDragContext* context, guint, gpointer data) {
+        auto* record = static_cast<WebViewRecord*>(data);
+        if (!carries_files(context)) return;
+        g_signal_stop_emission_by_name(widget, "drag-leave");
+        // GTK reports a leave just before every drop; only a leave that no
+        // drop follows is one.
+        cancel_leave(*record);
+        record->drag.pending_leave = g_idle_add(emit_pending_leave, record);
+    }
+
+    static gboolean on_drag_drop(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time,
+                                 gpointer data) {
+        auto* record = static_cast<WebViewRecord*>(data);
+        if (!carries_files(context)) return FALSE;
+        cancel_leave(*record);
+        record->drag.dropping = true;
+        record->drag.position = window_point(*record, widget, x, y);
+        gtk_drag_get_data(widget, context, gdk_atom_intern_static_string("text/uri-list"), time);
+        return TRUE;
+    }
+
+    static void on_drag_data(GtkWidget* widget, GdkDragContext* context, gint, gint, GtkSelectionData* selection,
+                             guint, guint time, gpointer data) {
+        auto* record = static_cast<WebViewRecord*>(data);
+        if (!carries_files(context)) return;
+        g_signal_stop_emission_by_name(widget, "drag-data-received");
+        std::vector<std::string> paths;
+        g_auto(GStrv) uris = gtk_selection_data_get_uris(selection);
+        for (gchar** uri = uris; uri != nullptr && *uri != nullptr; ++uri) {
+            g_autofree gchar* path = g_filename_from_uri(*uri, nullptr, nullptr);
+            if (path != nullptr) paths.emplace_back(path);
+        }
+        if (record->drag.dropping) {
+            const auto position = record->drag.position;
+            record->drag = DragState{};
+            gtk_drag_finish(context, TRUE, FALSE, time);
+            emit_drop(*record, FileDropEvent{FileDropKind::Drop, std::move(paths), position});
+        } else {
+            emit_drop(*record, FileDropEvent{FileDropKind::Enter, std::move(paths), record->drag.position});
+        }
+    }
+};
+
+WebKitWebContext* GtkShell::web_context() {
+    if (context_) return context_.get();
+    if (!data_dir_) {
+        // Without a data directory the engine keeps its data in its own
+        // default place, still shared by every web view.
+        context_ = GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new());
+        return context_.get();
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(*data_dir_, ignored);
+    const std::string data = (*data_dir_ / "webkit").string();
+    const std::string cache = (*data_dir_ / "webkit-cache").string();
+    auto manager = GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
+        "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
+    context_ = GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
+    // Cookies persist, so a sign-in outlives the process.
+    const std::string cookies = (*data_dir_ / "webkit" / "cookies.sqlite").string();
+    webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager.get()),
+                                                 cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    return context_.get();
+}
+
+Result<WebViewRecord*> GtkShell::create_webview(WebViewSpec spec, const std::string& window_label,
+                                                const WindowFeatures* features) {
+    if (spec.label.empty()) return make_error("a web view needs a label");
+    const EngineRequest* request = engine_request_of(features);
+    if (features != nullptr && features->engine_request && request == nullptr)
+        return make_error("the window features do not come from this shell");
+
+    auto record = std::make_unique<WebViewRecord>();
+    record->shell = this;
+    record->label = spec.label;
+    record->window_label = window_label;
+    record->secret = new_page_secret();
+    record->on_navigation = std::move(spec.on_navigation);
+    record->on_new_window = std::move(spec.on_new_window);
+    record->on_title = std::move(spec.on_title);
+    record->on_file_drop = std::move(spec.on_file_drop);
+    record->file_drop = spec.file_drop;
+    record->engine_request = request;
+
+    // Each web view has a content manager of its own: its page API carries
+    // its own secret, and a message names its web view by the manager it
+    // arrives on.
+    record->content = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+    webkit_user_content_manager_register_script_message_handler_with_reply(
+        record->content.get(), std::string(PAGE_API_HANDLER).c_str(), nullptr);
+    add_top_frame_script(record->content.get(), page_api_script(record->secret));
+    if (!spec.init_script.empty()) add_top_frame_script(record->content.get(), spec.init_script);
+
+    auto settings = webview_settings(spec.user_agent);
+    GtkWidget* widget =
+        request != nullptr
+            ? GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", request->opener.get(), "settings",
+                                      settings.get(), "user-content-manager", record->content.get(), nullptr))
+            : GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context(), "settings",
+                                      settings.get(), "user-content-manager", record->content.get(), nullptr));
+    record->view = GObjectPtr<WebKitWebView>::retain_sink(WEBKIT_WEB_VIEW(widget));
+
+    WebViewRecord* raw = record.get();
+    auto& connections = raw->connections;
+    connections.emplace_back(widget, "decide-policy", G_CALLBACK(WebViewSignals::on_decide_policy), raw);
+    connections.emplace_back(widget, "load-failed", G_CALLBACK(WebViewSignals::on_load_failed), raw);
+    connections.emplace_back(widget, "create", G_CALLBACK(WebViewSignals::on_create), raw);
+    connections.emplace_back(widget, "notify::title", G_CALLBACK(WebViewSignals::on_title), raw);
+    connections.emplace_back(widget, "permission-request", G_CALLBACK(WebViewSignals::on_permission), raw);
+    const std::string message_signal = "script-message-with-reply-received::" + std::string(PAGE_API_HANDLER);
+    connections.emplace_back(raw->content.get(), message_signal.c_str(), G_CALLBACK(WebViewSignals::on_page_message),
+                             raw);
+    if (request != nullptr)
+        connections.emplace_back(widget, "ready-to-show", G_CALLBACK(WebViewSignals::on_ready_to_show), raw);
+    if (raw->file_drop == FileDropHandling::Shell) {
+        // Connected before the engine's own handlers, which never see a
+        // drag of files.
+        connections.emplace_back(widget, "drag-motion", G_CALLBACK(WebViewSignals::on_drag_motion), raw);
+        connections.emplace_back(widget, "drag-leave", G_CALLBACK(WebViewSignals::on_drag_leave), raw);
+        connections.emplace_back(widget, "drag-drop", G_CALLBACK(WebViewSignals::on_drag_drop), raw);
+        connections.emplace_back(widget, "drag-data-received", G_CALLBACK(WebViewSignals::on_drag_data), raw);
+    }
+
+    {
+        std::lock_guard lock(labels_mutex_);
+        live_webviews_.insert(raw->label);
+    }
+    webviews_.emplace(raw->label, std::move(record));
+    // A web view built for a page's request gets its page from the engine.
+    if (request == nullptr && !spec.url.empty()) webkit_web_view_load_uri(raw->view.get(), spec.url.c_str());
+    return raw;
+}
+
+void GtkShell::forget_webview(const std::string& label) {
+    if (auto* view = find_webview(label)) {
+        WebViewSignals::cancel_leave(*view);
+        view->connections.clear();
+    }
+    std::lock_guard lock(labels_mutex_);
+    live_webviews_.erase(label);
+}
+
+Status GtkShell::run_script(const std::string& label, const std::string& script) {
+    auto* view = find_webview(label);
+    if (view == nullptr) return no_such("web view", label);
+    webkit_web_view_evaluate_javascript(view->view.get(), script.c_str(), gssize(script.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
+    return {};
+}
+
+Status GtkShell::run_reload(const std::string& label) {
+    auto* view = find_webview(label);
+    if (view == nullptr) return no_such("web view", label);
+    webkit_web_view_reload(view->view.get());
+    return {};
+}
+
+Status GtkShell::evaluate_script(const std::string& label, const std::string& script) {
+    if (on_main_thread()) return run_script(label, script);
+    {
+        std::lock_guard lock(labels_mutex_);
+        if (!live_webviews_.contains(label)) return no_such("web view", label);
+    }
+    std::weak_ptr<GtkShell*> self = self_;
+    return post([self, label, script] {
+        if (auto shell = self.lock()) (void)(*shell)->run_script(label, script);
+    });
+}
+
+Status GtkShell::reload(const std::string& label) {
+    if (on_main_thread()) return run_reload(label);
+    {
+        std::lock_guard lock(labels_mutex_);
+        if (!live_webviews_.contains(label)) return no_such("web view", label);
+    }
+    std::weak_ptr<GtkShell*> self = self_;
+    return post([self, label] {
+        if (auto shell = self.lock()) (void)(*shell)->run_reload(label);
+    });
+}
+
+Status GtkShell::navigate(const std::string& label, const std::string& url) {
+    auto* view = find_webview(label);
+    if (view == nullptr) return no_such("web view", label);
+    webkit_web_view_load_uri(view->view.get(), url.c_str());
+    return {};
+}
+
+Result<std::string> GtkShell::current_url(const std::string& label) const {
+    auto* view = find_webview(label);
+    if (view == nullptr) return no_such("web view", label);
+    const char* uri = webkit_web_view_get_uri(view->view.get());
+    return std::string(uri != nullptr ? uri : "");
+}
+
+Status GtkShell::load_html(const std::string& label, const std::string& html, const std::string& base_uri) {
+    auto* view = find_webview(label);
+    if (view == nullptr) return no_such("web view", label);
+    webkit_web_view_load_html(view->view.get(), html.c_str(), base_uri.c_str());
+    return {};
+}
+
+}  // namespace tavlin::window_shell::gtk

@@ -1,0 +1,386 @@
+// Windows of the GTK shell: building, the window operations, their events
+// and the title-bar colours.
+#include <cmath>
+
+#include "window_shell/gtk/gtk_shell.hpp"
+#include "window_shell/gtk/title_bar_style.hpp"
+
+namespace tavlin::window_shell::gtk {
+namespace {
+
+Error off_main_thread() { return make_error("window operations must run on the main thread"); }
+
+std::uint32_t physical(double logical, int scale) {
+    return logical <= 0 ? 0 : static_cast<std::uint32_t>(std::lround(logical * scale));
+}
+
+PhysicalSize allocated_size(GtkWidget* widget, int scale) {
+    return {physical(gtk_widget_get_allocated_width(widget), scale),
+            physical(gtk_widget_get_allocated_height(widget), scale)};
+}
+
+int header_height(GtkWidget* header_bar) {
+    int minimum = 0;
+    int natural = 0;
+    gtk_widget_get_preferred_height(header_bar, &minimum, &natural);
+    return natural;
+}
+
+// A destroyed window and its web views, kept until the main loop is idle:
+// the window may be destroyed from inside one of its own engine callbacks,
+// which must return before the engine objects go away.
+struct Remains {
+    GObjectPtr<GtkWidget> window;
+    std::vector<std::unique_ptr<WebViewRecord>> webviews;
+};
+
+gboolean destroy_remains(gpointer data) {
+    auto* remains = static_cast<Remains*>(data);
+    gtk_widget_destroy(remains->window.get());
+    return G_SOURCE_REMOVE;
+}
+
+void delete_remains(gpointer data) { delete static_cast<Remains*>(data); }
+
+}  // namespace
+
+struct WindowSignals {
+    static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+        auto* window = static_cast<WindowRecord*>(data);
+        GtkShell* shell = window->shell;
+        const std::string label = window->label;
+        auto prevented = std::make_shared<bool>(false);
+        shell->emit_window_event(label, window_event::CloseRequested{[prevented] { *prevented = true; }});
+        // The handler may have destroyed the window, or even built another
+        // one under the same label; only the window asked is closed.
+        if (!*prevented && shell->find_window(label) == window) (void)shell->destroy_window(label);
+        return TRUE;
+    }
+
+    static void on_active(GObject*, GParamSpec*, gpointer data) {
+        auto* window = static_cast<WindowRecord*>(data);
+        const bool active = gtk_window_is_active(GTK_WINDOW(window->window.get()));
+        window->shell->emit_window_event(window->label, window_event::Focused{active});
+    }
+
+    static void on_scale(GObject*, GParamSpec*, gpointer data) {
+        auto* window = static_cast<WindowRecord*>(data);
+        const int scale = gtk_widget_get_scale_factor(window->window.get());
+        if (scale == window->last_scale) return;
+        window->last_scale = scale;
+        window->last_size = allocated_size(window->overlay.get(), scale);
+        window->shell->emit_window_event(window->label,
+                                         window_event::ScaleFactorChanged{double(scale), window->last_size});
+    }
+
+    static void on_allocate(GtkWidget* overlay, GdkRectangle*, gpointer data) {
+        auto* window = static_cast<WindowRecord*>(data);
+        const auto size = allocated_size(overlay, gtk_widget_get_scale_factor(overlay));
+        if (size.width == window->last_size.width && size.height == window->last_size.height) return;
+        window->last_size = size;
+        window->shell->emit_window_event(window->label, window_event::Resized{size});
+    }
+
+    static gboolean on_configure(GtkWidget* widget, GdkEventConfigure* event, gpointer data) {
+        auto* window = static_cast<WindowRecord*>(data);
+        const int scale = gtk_widget_get_scale_factor(widget);
+        const PhysicalPoint position{event->x * scale, event->y * scale};
+        if (window->last_position && window->last_position->x == position.x &&
+            window->last_position->y == position.y)
+            return FALSE;
+        window->last_position = position;
+        window->shell->emit_window_event(window->label, window_event::Moved{position});
+        return FALSE;
+    }
+};
+
+void GtkShell::emit_window_event(const std::string& label, const WindowEvent& event) {
+    auto* window = find_window(label);
+    if (window == nullptr || !window->handler) return;
+    // A copy: the handler may replace itself or destroy the window.
+    auto handler = window->handler;
+    handler(event);
+}
+
+Status GtkShell::build_window(WindowSpec spec) {
+    if (!on_main_thread()) return off_main_thread();
+    const std::string label = spec.webview.label;
+    if (label.empty()) return make_error("a window needs a label");
+    if (label_in_use(label)) return make_error("the label " + label + " is in use");
+
+    auto record = std::make_unique<WindowRecord>();
+    record->shell = this;
+    record->label = label;
+    record->window = GObjectPtr<GtkWidget>::retain(gtk_application_window_new(application_.get()));
+    record->header_bar = GObjectPtr<GtkWidget>::retain_sink(gtk_header_bar_new());
+    record->overlay = GObjectPtr<GtkWidget>::retain_sink(gtk_overlay_new());
+    GtkWindow* window = GTK_WINDOW(record->window.get());
+    GtkWidget* header_bar = record->header_bar.get();
+
+    // A unique name lets the window's own style sheet find its header bar.
+    gtk_widget_set_name(header_bar, ("tavlin-title-bar-" + std::to_string(next_window_serial_++)).c_str());
+    gtk_header_bar_set_show_close_button(GTK_HEADER_BAR(header_bar), TRUE);
+    gtk_header_bar_set_title(GTK_HEADER_BAR(header_bar), spec.title.c_str());
+    gtk_window_set_title(window, spec.title.c_str());
+    gtk_window_set_titlebar(window, header_bar);
+    gtk_widget_show(header_bar);
+    gtk_container_add(GTK_CONTAINER(window), record->overlay.get());
+    gtk_widget_show(record->overlay.get());
+
+    if (spec.min_inner_size)
+        gtk_widget_set_size_request(record->overlay.get(), int(spec.min_inner_size->width),
+                                    int(spec.min_inner_size->height));
+    // The default size counts the header bar; the requested size is the
+    // content's.
+    gtk_window_set_default_size(window, int(spec.inner_size.width),
+                                int(spec.inner_size.height) + header_height(header_bar));
+    if (spec.position) gtk_window_move(window, int(spec.position->x), int(spec.position->y));
+    record->wants_page_geometry = spec.features.has_value();
+
+    auto webview = create_webview(std::move(spec.webview), label,
+                                  spec.features ? &*spec.features : nullptr);
+    if (!webview) {
+        gtk_widget_destroy(record->window.get());
+        return webview.error();
+    }
+    gtk_container_add(GTK_CONTAINER(record->overlay.get()), GTK_WIDGET(webview.value()->view.get()));
+    gtk_widget_show(GTK_WIDGET(webview.value()->view.get()));
+
+    WindowRecord* raw = record.get();
+    raw->connections.emplace_back(window, "delete-event", G_CALLBACK(WindowSignals::on_delete), raw);
+    raw->connections.emplace_back(window, "notify::is-active", G_CALLBACK(WindowSignals::on_active), raw);
+    raw->connections.emplace_back(window, "notify::scale-factor", G_CALLBACK(WindowSignals::on_scale), raw);
+    raw->connections.emplace_back(window, "configure-event", G_CALLBACK(WindowSignals::on_configure), raw);
+    raw->connections.emplace_back(raw->overlay.get(), "size-allocate", G_CALLBACK(WindowSignals::on_allocate),
+                                  raw);
+    raw->last_scale = gtk_widget_get_scale_factor(GTK_WIDGET(window));
+    windows_.emplace(label, std::move(record));
+    gtk_widget_show(GTK_WIDGET(window));
+    return {};
+}
+
+Status GtkShell::set_window_event_handler(const std::string& label, WindowEventHandler handler) {
+    auto* window = find_window(label);
+    if (window == nullptr) return no_such("window", label);
+    window->handler = std::move(handler);
+    return {};
+}
+
+Status GtkShell::destroy_window(const std::string& label) {
+    if (!on_main_thread()) return off_main_thread();
+    auto found = windows_.find(label);
+    if (found == windows_.end()) return no_such("window", label);
+    std::unique_ptr<WindowRecord> window = std::move(found->second);
+    windows_.erase(found);
+
+    auto* remains = new Remains{window->window, {}};
+    for (auto it = webviews_.begin(); it != webviews_.end();) {
+        if (it->second->window_label != label) {
+            ++it;
+            continue;
+        }
+        forget_webview(it->first);
+        remains->webviews.push_back(std::move(it->second));
+        it = webviews_.erase(it);
+    }
+    window->connections.clear();
+    if (window->title_bar_css)
+        gtk_style_context_remove_provider_for_screen(gtk_widget_get_screen(window->window.get()),
+                                                     GTK_STYLE_PROVIDER(window->title_bar_css.get()));
+    gtk_widget_hide(window->window.get());
+    if (tearing_down_) {
+        destroy_remains(remains);
+        delete_remains(remains);
+    } else {
+        g_idle_add_full(G_PRIORITY_DEFAULT, destroy_remains, remains, delete_remains);
+    }
+
+    auto handler = std::move(window->handler);
+    window.reset();
+    if (handler && !tearing_down_) handler(window_event::Destroyed{});
+    return {};
+}
+
+namespace {
+
+// Runs a window operation on the window labelled label.
+template <class Operation>
+Status with_window(const GtkShell& shell, const std::string& label, Operation operation) {
+    GtkWidget* window = shell.window_widget(label);
+    if (window == nullptr) return make_error("no window labelled " + label);
+    operation(GTK_WINDOW(window));
+    return {};
+}
+
+}  // namespace
+
+Status GtkShell::show_window(const std::string& label) {
+    return with_window(*this, label, [](GtkWindow* window) { gtk_widget_show(GTK_WIDGET(window)); });
+}
+
+Status GtkShell::hide_window(const std::string& label) {
+    return with_window(*this, label, [](GtkWindow* window) { gtk_widget_hide(GTK_WIDGET(window)); });
+}
+
+Status GtkShell::unminimize_window(const std::string& label) {
+    return with_window(*this, label, [](GtkWindow* window) { gtk_window_deiconify(window); });
+}
+
+Status GtkShell::focus_window(const std::string& label) {
+    return with_window(*this, label, [](GtkWindow* window) { gtk_window_present(window); });
+}
+
+Status GtkShell::request_close_window(const std::string& label) {
+    return with_window(*this, label, [](GtkWindow* window) { gtk_window_close(window); });
+}
+
+Status GtkShell::set_window_title(const std::string& label, const std::string& title) {
+    auto* window = find_window(label);
+    if (window == nullptr) return no_such("window", label);
+    gtk_window_set_title(GTK_WINDOW(window->window.get()), title.c_str());
+    gtk_header_bar_set_title(GTK_HEADER_BAR(window->header_bar.get()), title.c_str());
+    return {};
+}
+
+Result<bool> GtkShell::window_is_visible(const std::string& label) const {
+    GtkWidget* window = window_widget(label);
+    if (window == nullptr) return no_such("window", label);
+    return bool(gtk_widget_get_visible(window));
+}
+
+Result<bool> GtkShell::window_is_focused(const std::string& label) const {
+    GtkWidget* window = window_widget(label);
+    if (window == nullptr) return no_such("window", label);
+    return bool(gtk_window_is_active(GTK_WINDOW(window)));
+}
+
+Result<double> GtkShell::scale_factor(const std::string& label) const {
+    GtkWidget* window = window_widget(label);
+    if (window == nullptr) return no_such("window", label);
+    return double(gtk_widget_get_scale_factor(window));
+}
+
+Result<PhysicalSize> GtkShell::inner_size(const std::string& label) const {
+    auto* window = find_window(label);
+    if (window == nullptr) return no_such("window", label);
+    return allocated_size(window->overlay.get(), gtk_widget_get_scale_factor(window->window.get()));
+}
+
+Status GtkShell::set_title_bar_colour(const std::string& label, Colour colour) {
+    auto* window = find_window(label);
+    if (window == nullptr) return no_such("window", label);
+    window->title_bar_colour = colour;
+    apply_title_bar_style(*window);
+    return {};
+}
+
+Status GtkShell::set_appearance(const std::string& label, Appearance appearance) {
+    auto* window = find_window(label);
+    if (window == nullptr) return no_such("window", label);
+    window->appearance = appearance;
+    apply_title_bar_style(*window);
+    return {};
+}
+
+void GtkShell::apply_title_bar_style(WindowRecord& window) {
+    // One provider per window, matched by the header bar's unique name:
+    // GTK's dark-theme preference is process-wide and would repaint every
+    // window at once.
+    if (!window.title_bar_css) {
+        window.title_bar_css = GObjectPtr<GtkCssProvider>::adopt(gtk_css_provider_new());
+        gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(window.window.get()),
+                                                  GTK_STYLE_PROVIDER(window.title_bar_css.get()),
+                                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    }
+    const std::string css = title_bar_css(gtk_widget_get_name(window.header_bar.get()), window.title_bar_colour,
+                                          window.appearance);
+    gtk_css_provider_load_from_data(window.title_bar_css.get(), css.c_str(), gssize(css.size()), nullptr);
+}
+
+Status GtkShell::add_child_webview(const std::string& window_label, WebViewSpec spec, LogicalPoint position,
+                                   LogicalSize size) {
+    if (!on_main_thread()) return off_main_thread();
+    auto* window = find_window(window_label);
+    if (window == nullptr) return no_such("window", window_label);
+    if (label_in_use(spec.label)) return make_error("the label " + spec.label + " is in use");
+    auto webview = create_webview(std::move(spec), window_label, nullptr);
+    if (!webview) return webview.error();
+    GtkWidget* view = GTK_WIDGET(webview.value()->view.get());
+    gtk_widget_set_halign(view, GTK_ALIGN_START);
+    gtk_widget_set_valign(view, GTK_ALIGN_START);
+    gtk_overlay_add_overlay(GTK_OVERLAY(window->overlay.get()), view);
+    const std::string label = webview.value()->label;
+    (void)set_webview_position(label, position);
+    (void)set_webview_size(label, size);
+    gtk_widget_show(view);
+    return {};
+}
+
+namespace {
+
+bool is_added_webview(const WebViewRecord& view) { return view.label != view.window_label; }
+
+}  // namespace
+
+Result<PhysicalPoint> GtkShell::webview_position(const std::string& label) const {
+    auto* view = find_webview(label);
+    if (view == nullptr) return no_such("web view", label);
+    if (!is_added_webview(*view)) return PhysicalPoint{0, 0};
+    GtkWidget* widget = GTK_WIDGET(view->view.get());
+    const int scale = gtk_widget_get_scale_factor(widget);
+    return PhysicalPoint{gtk_widget_get_margin_start(widget) * scale, gtk_widget_get_margin_top(widget) * scale};
+}
+
+Result<PhysicalSize> GtkShell::webview_size(const std::string& label) const {
+    auto* view = find_webview(label);
+    if (view == nullptr) return no_such("web view", label);
+    GtkWidget* widget = GTK_WIDGET(view->view.get());
+    const int scale = gtk_widget_get_scale_factor(widget);
+    if (!is_added_webview(*view)) return allocated_size(widget, scale);
+    int width = 0;
+    int height = 0;
+    gtk_widget_get_size_request(widget, &width, &height);
+    return PhysicalSize{physical(width, scale), physical(height, scale)};
+}
+
+Status GtkShell::set_webview_position(const std::string& label, LogicalPoint position) {
+    auto* view = find_webview(label);
+    if (view == nullptr) return no_such("web view", label);
+    if (!is_added_webview(*view)) return make_error("the web view " + label + " fills its window");
+    GtkWidget* widget = GTK_WIDGET(view->view.get());
+    gtk_widget_set_margin_start(widget, int(std::lround(std::max(position.x, 0.0))));
+    gtk_widget_set_margin_top(widget, int(std::lround(std::max(position.y, 0.0))));
+    return {};
+}
+
+Status GtkShell::set_webview_size(const std::string& label, LogicalSize size) {
+    auto* view = find_webview(label);
+    if (view == nullptr) return no_such("web view", label);
+    if (!is_added_webview(*view)) return make_error("the web view " + label + " fills its window");
+    gtk_widget_set_size_request(GTK_WIDGET(view->view.get()), int(std::lround(std::max(size.width, 0.0))),
+                                int(std::lround(std::max(size.height, 0.0))));
+    return {};
+}
+
+Status GtkShell::show_webview(const std::string& label) {
+    auto* view = find_webview(label);
+    if (view == nullptr) return no_such("web view", label);
+    gtk_widget_show(GTK_WIDGET(view->view.get()));
+    return {};
+}
+
+Status GtkShell::hide_webview(const std::string& label) {
+    auto* view = find_webview(label);
+    if (view == nullptr) return no_such("web view", label);
+    gtk_widget_hide(GTK_WIDGET(view->view.get()));
+    return {};
+}
+
+Status GtkShell::focus_webview(const std::string& label) {
+    auto* view = find_webview(label);
+    if (view == nullptr) return no_such("web view", label);
+    gtk_widget_grab_focus(GTK_WIDGET(view->view.get()));
+    return {};
+}
+
+}  // namespace tavlin::window_shell::gtk

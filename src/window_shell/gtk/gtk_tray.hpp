@@ -1,0 +1,56 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "window_shell/gtk/gobject_ptr.hpp"
+#include "window_shell/result.hpp"
+#include "window_shell/window_shell.hpp"
+
+typedef struct _AppIndicator AppIndicator;
+
+namespace tavlin::window_shell::gtk {
+
+// The status-bar icon: an AppIndicator with the given menu. AppIndicator
+// reports no clicks on the icon itself, so TraySpec::on_event is never
+// called; the first plain item of the menu is what a middle click (the
+// indicator's secondary activation) chooses. Main thread.
+class TrayIcon {
+public:
+    using ItemHandler = std::function<void(const std::string& menu_id)>;
+
+    // The icon image is written as a PNG file, in the data directory when
+    // there is one and in the user's runtime directory otherwise, since
+    // indicators take icons by file.
+    static Result<std::unique_ptr<TrayIcon>> create(TraySpec spec, const std::optional<std::filesystem::path>& data_dir,
+                                                    ItemHandler on_item);
+    ~TrayIcon();
+    TrayIcon(const TrayIcon&) = delete;
+    TrayIcon& operator=(const TrayIcon&) = delete;
+
+private:
+    struct Item {
+        TrayIcon* owner = nullptr;
+        std::string menu_id;
+        SignalConnection activate;
+    };
+
+    TrayIcon() = default;
+    GtkWidget* build_menu(const std::vector<MenuEntry>& entries);
+    static void on_activate(GtkMenuItem*, gpointer data);
+
+    ItemHandler on_item_;
+    TraySpec spec_;
+    GObjectPtr<GtkWidget> menu_;
+    GObjectPtr<AppIndicator> indicator_;
+    GtkWidget* first_item_ = nullptr;
+    std::vector<std::unique_ptr<Item>> items_;
+};
+
+}  // namespace tavlin::window_shell::gtk

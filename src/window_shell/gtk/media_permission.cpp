@@ -1,0 +1,30 @@
+#include "window_shell/gtk/media_permission.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include <boost/url/parse.hpp>
+
+#include "manifest/services.hpp"
+
+namespace tavlin::window_shell::gtk {
+namespace {
+
+bool host_under(std::string_view host, std::string_view suffix) {
+    if (host == suffix) return true;
+    return host.size() > suffix.size() && host.ends_with(suffix) &&
+           host[host.size() - suffix.size() - 1] == '.';
+}
+
+}  // namespace
+
+bool media_permission_granted(std::string_view page_url) {
+    auto parsed = boost::urls::parse_uri(page_url);
+    if (!parsed || parsed->scheme_id() != boost::urls::scheme::https) return false;
+    if (parsed->host_type() != boost::urls::host_type::name) return false;
+    const std::string host = parsed->host();
+    return std::any_of(services::MEDIA_PERMISSION_SUFFIXES.begin(), services::MEDIA_PERMISSION_SUFFIXES.end(),
+                       [&](std::string_view suffix) { return host_under(host, suffix); });
+}
+
+}  // namespace tavlin::window_shell::gtk

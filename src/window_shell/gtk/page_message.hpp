@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tavlin::window_shell::gtk {
+
+// The script-message channel that carries page calls to the shell.
+inline constexpr std::string_view PAGE_API_HANDLER = "tavlinShell";
+// Bounds on what one page call may carry.
+inline constexpr std::size_t MAX_PAGE_PAYLOAD_BYTES = 16 * 1024 * 1024;
+inline constexpr std::size_t MAX_COMMAND_NAME_BYTES = 256;
+
+// What the shell read from one message on the channel, before trusting it.
+struct PageMessageFields {
+    bool is_object = false;
+    std::optional<std::string> secret;
+    std::optional<std::string> command;
+};
+
+// A fresh secret for one web view: 128 random bits as 32 hex digits, from
+// the kernel's random source. Any thread.
+std::string new_page_secret();
+
+// Compares two secrets in time that does not depend on where they differ.
+// Pure.
+bool secrets_equal(std::string_view expected, std::string_view given);
+
+// Why a message is refused, or none when it may go on to admission. Any
+// frame of a page can reach the channel; only the top frame's page API
+// knows the web view's secret, so a message without it is not allowed.
+// Pure.
+std::optional<std::string> page_message_rejection(const PageMessageFields& message,
+                                                  std::string_view expected_secret);
+
+// Why the arguments of an admitted message are refused (too large), or
+// none. Pure.
+std::optional<std::string> payload_rejection(std::string_view command, std::size_t payload_bytes);
+
+// The page API for one web view, with its secret and the channel's name
+// written in. Pure.
+std::string page_api_script(std::string_view secret);
+
+}  // namespace tavlin::window_shell::gtk
