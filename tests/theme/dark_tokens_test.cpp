@@ -10,6 +10,7 @@
 
 #include "theme/dark_token_table.hpp"
 #include "theme/rule_blocks.hpp"
+#include "recipe_table_summary.hpp"
 
 namespace tavlin::theme {
 namespace {
@@ -130,21 +131,10 @@ TEST(DarkTokens, list_has_the_token_names_in_order_whatever_the_colours) {
 // The table's shape against the counts and factors the sheet is known to
 // use: a mistyped row shows up here even where no colour case reaches it.
 TEST(DarkTokens, table_uses_exactly_the_known_kinds_of_value) {
-    int seven_character = 0;
-    int with_alpha = 0;
-    std::map<std::string, int> fixed;
-    for (const auto& recipe : DARK_TOKEN_RECIPES) {
-        if (recipe.step == RecipeStep::FixedText) {
-            ++fixed[std::string(recipe.text)];
-        } else if (recipe.text.empty()) {
-            ++seven_character;
-        } else {
-            ++with_alpha;
-        }
-    }
-    EXPECT_EQ(seven_character, 91);
-    EXPECT_EQ(with_alpha, 2);
-    EXPECT_EQ(fixed, (std::map<std::string, int>{{"transparent", 4},
+    const RecipeTableSummary summary = summarise(DARK_TOKEN_RECIPES);
+    EXPECT_EQ(summary.computed_colours, 91);
+    EXPECT_EQ(summary.computed_with_alpha, 2);
+    EXPECT_EQ(summary.fixed_texts, (std::map<std::string, int>{{"transparent", 4},
                                                  {"#FFFFFF", 3},
                                                  {"#FFFFFF29", 2},
                                                  {"#FFFFFF14", 1},

@@ -14,7 +14,7 @@ TEST(JsString, empty_text_gives_two_quotes) {
     EXPECT_EQ(js_string(""), "\"\"");
 }
 
-TEST(JsString, escapes) {
+TEST(JsString, escapes_quotes_backslashes_and_control_characters) {
     struct Case {
         std::string text;
         std::string literal;

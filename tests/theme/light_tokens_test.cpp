@@ -11,6 +11,7 @@
 
 #include "theme/light_token_table.hpp"
 #include "theme/rule_blocks.hpp"
+#include "recipe_table_summary.hpp"
 
 namespace tavlin::theme {
 namespace {
@@ -72,7 +73,7 @@ TEST(LightVariant, very_light_secondary_is_mixed_with_the_brand) {
     }
 }
 
-TEST(LightTokens, black_brand) {
+TEST(LightTokens, black_brand_gives_grey_tints_and_black_alphas) {
     LightInputs inputs = DISTINCT_INPUTS;
     inputs[0] = BLACK;
     const auto tokens = light_tokens(inputs);
@@ -131,21 +132,10 @@ TEST(LightTokens, list_has_the_token_names_in_order_and_fixed_value_lengths) {
 }
 
 TEST(LightTokens, table_uses_exactly_the_known_kinds_of_value) {
-    int seven_character = 0;
-    int with_alpha = 0;
-    std::map<std::string, int> fixed;
-    for (const auto& recipe : LIGHT_TOKEN_RECIPES) {
-        if (recipe.step == RecipeStep::FixedText) {
-            ++fixed[std::string(recipe.text)];
-        } else if (recipe.text.empty()) {
-            ++seven_character;
-        } else {
-            ++with_alpha;
-        }
-    }
-    EXPECT_EQ(seven_character, 85);
-    EXPECT_EQ(with_alpha, 9);
-    EXPECT_EQ(fixed, (std::map<std::string, int>{
+    const RecipeTableSummary summary = summarise(LIGHT_TOKEN_RECIPES);
+    EXPECT_EQ(summary.computed_colours, 85);
+    EXPECT_EQ(summary.computed_with_alpha, 9);
+    EXPECT_EQ(summary.fixed_texts, (std::map<std::string, int>{
                          {"#FFFFFF", 9}, {"transparent", 4}, {"#00000066", 1}}));
 }
 

@@ -35,7 +35,7 @@ TEST(PurplePaletteCss, one_line_of_nine_variables) {
               "}\n");
 }
 
-TEST(PurplePaletteCss, white_and_black) {
+TEST(PurplePaletteCss, white_stays_white_and_black_tints_to_grey) {
     const std::string white = purple_palette_css(WHITE);
     std::size_t count = 0;
     for (auto at = white.find("#FFFFFF"); at != std::string::npos; at = white.find("#FFFFFF", at + 1)) {

@@ -60,7 +60,7 @@ TEST(ThemePayload, every_theme_gives_a_light_and_a_dark_sheet) {
     }
 }
 
-TEST(ThemePayload, payload_sizes) {
+TEST(ThemePayload, payloads_have_their_known_sizes) {
     struct Case {
         std::string id;
         std::size_t payload;
@@ -90,7 +90,7 @@ TEST(ThemePayload, payload_sizes) {
     }
 }
 
-TEST(ThemePayload, fixed_block_sizes) {
+TEST(ThemePayload, fixed_blocks_have_their_known_sizes) {
     EXPECT_EQ(DARCULA_BLOCK.size(), 3150u);
     EXPECT_EQ(fsu_dark_block().size(), 5721u);
     EXPECT_EQ(HALVIK_LIGHT_BLOCK.size(), 264u);
@@ -170,7 +170,7 @@ TEST(ThemePayload, halvik_and_tokyo_end_with_their_fixed_rules) {
         "--colorSubtleBackgroundSelected:#73153D!important;}\n"));
 }
 
-TEST(ThemePayload, halloween_sheets) {
+TEST(ThemePayload, holiday_sheets_take_their_record_colours) {
     const Sheets sheets = sheets_of("halloween");
     const ThemePalette palette{rgb("#171020"), rgb("#241612"), rgb("#D95D06"),
                                rgb("#7A4FA3"), rgb("#D95D06"), WHITE};
