@@ -102,12 +102,7 @@ int run_entry(const RecordBuilder& build_record, const ThreadStarter& start_thre
     auto on_run_event = [slot](window_shell::RunEvent event) {
         if (slot->app != nullptr) handle_run_event(*slot->app, event);
     };
-    Result<int> ran = run_app(std::move(*record).value(), std::move(hooks), on_run_event);
-    if (!ran) {
-        errors << "error while building Tavlin: " << ran.error().message << '\n';
-        return STARTUP_FAILURE_STATUS;
-    }
-    return ran.value();
+    return run_app(std::move(*record).value(), std::move(hooks), on_run_event);
 }
 
 }  // namespace tavlin

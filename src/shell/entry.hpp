@@ -22,9 +22,11 @@ using RecordBuilder = std::function<Result<manifest::AppRecord>()>;
 // carries the system's error text when the thread cannot be started.
 using ThreadStarter = std::function<Status(const std::function<void()>& job)>;
 // Builds the application from the record and the hooks and runs its event
-// loop, answering the loop's exit status, or the error of a failed build.
-using AppRunner = std::function<Result<int>(manifest::AppRecord record, window_shell::AppHooks hooks,
-                                            window_shell::RunEventHandler on_run_event)>;
+// loop, answering the exit status. A failed build is the runner's to report:
+// it writes "error while building Tavlin" with the error's text to standard
+// error and answers STARTUP_FAILURE_STATUS.
+using AppRunner = std::function<int(manifest::AppRecord record, window_shell::AppHooks hooks,
+                                    window_shell::RunEventHandler on_run_event)>;
 
 // Main thread. The real ThreadStarter: a thread named RECORD_THREAD_NAME
 // with a stack of RECORD_THREAD_STACK_SIZE, joined before it returns.
@@ -32,10 +34,9 @@ Status run_on_record_thread(const std::function<void()>& job);
 
 // Main thread. Registers the hooks (menu builder, menu-event handler,
 // command hook, setup hook, in this order), builds the record on the record
-// thread and runs the application. Answers the event loop's exit status, or
+// thread and runs the application. Answers the runner's exit status, or
 // STARTUP_FAILURE_STATUS after writing the reason to errors when the record
-// thread cannot be started, the record cannot be built or the application
-// cannot be built.
+// thread cannot be started or the record cannot be built.
 int run_entry(const RecordBuilder& build_record, const ThreadStarter& start_thread, const AppRunner& run_app,
               std::ostream& errors);
 
