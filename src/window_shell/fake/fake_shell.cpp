@@ -1,0 +1,133 @@
+#include "window_shell/fake/fake_shell.hpp"
+
+#include <algorithm>
+
+namespace tavlin::window_shell {
+
+FakeShell::FakeShell() : FakeShell(Options{}) {}
+
+FakeShell::FakeShell(Options options) : options_(std::move(options)) {}
+
+FakeShell::~FakeShell() = default;
+
+// --- Inspection ---------------------------------------------------------------
+
+const FakeShell::WindowRecord* FakeShell::window(const std::string& label) const {
+    std::lock_guard lock(mutex_);
+    auto found = windows_.find(label);
+    return found == windows_.end() ? nullptr : &found->second.record;
+}
+
+const FakeShell::WebViewRecord* FakeShell::webview(const std::string& label) const {
+    std::lock_guard lock(mutex_);
+    auto found = webviews_.find(label);
+    return found == webviews_.end() ? nullptr : &found->second.record;
+}
+
+std::vector<std::string> FakeShell::evaluated_scripts(const std::string& label) const {
+    std::lock_guard lock(mutex_);
+    auto found = webviews_.find(label);
+    if (found == webviews_.end()) return {};
+    return found->second.record.evaluated_scripts;
+}
+
+std::vector<std::string> FakeShell::opened_urls() const {
+    std::lock_guard lock(mutex_);
+    return opened_urls_;
+}
+
+std::optional<std::int64_t> FakeShell::badge() const {
+    std::lock_guard lock(mutex_);
+    return badge_;
+}
+
+int FakeShell::badge_updates() const {
+    std::lock_guard lock(mutex_);
+    return badge_updates_;
+}
+
+std::optional<bool> FakeShell::menu_item_checked(const std::string& menu_id) const {
+    std::lock_guard lock(mutex_);
+    auto found = checks_.find(menu_id);
+    if (found == checks_.end()) return std::nullopt;
+    return found->second;
+}
+
+const std::optional<TraySpec>& FakeShell::tray() const {
+    std::lock_guard lock(mutex_);
+    return tray_;
+}
+
+std::vector<std::string> FakeShell::destroyed_windows() const {
+    std::lock_guard lock(mutex_);
+    return destroyed_;
+}
+
+// --- State setters ------------------------------------------------------------
+
+void FakeShell::set_current_url(const std::string& webview_label, const std::string& url) {
+    std::lock_guard lock(mutex_);
+    auto found = webviews_.find(webview_label);
+    if (found != webviews_.end()) found->second.record.url = url;
+}
+
+void FakeShell::set_scale_factor(const std::string& window_label, double scale) {
+    std::lock_guard lock(mutex_);
+    auto found = windows_.find(window_label);
+    if (found != windows_.end()) found->second.record.scale_factor = scale;
+}
+
+void FakeShell::set_window_visible_after_show(const std::string& window_label, bool visible) {
+    std::lock_guard lock(mutex_);
+    auto found = windows_.find(window_label);
+    if (found != windows_.end()) found->second.visible_after_show = visible;
+}
+
+void FakeShell::set_focused_window(const std::string& window_label) {
+    std::lock_guard lock(mutex_);
+    for (auto& [label, window] : windows_) window.record.focused = label == window_label;
+}
+
+// --- Failure injection ----------------------------------------------------------
+
+void FakeShell::inject_failure(const std::string& operation, const std::string& label) {
+    std::lock_guard lock(mutex_);
+    failures_.emplace(operation, label);
+}
+
+void FakeShell::clear_failures() {
+    std::lock_guard lock(mutex_);
+    failures_.clear();
+}
+
+bool FakeShell::injected(const std::string& operation, const std::string& label) const {
+    return failures_.contains({operation, ""}) || failures_.contains({operation, label});
+}
+
+Status FakeShell::check(const std::string& operation, const std::string& label) const {
+    if (injected(operation, label)) return make_error("injected failure");
+    return {};
+}
+
+Status FakeShell::check_window(const std::string& operation, const std::string& label) const {
+    if (auto status = check(operation, label); !status) return status;
+    if (!windows_.contains(label)) return make_error("no window labelled " + label);
+    return {};
+}
+
+Status FakeShell::check_webview(const std::string& operation, const std::string& label) const {
+    if (auto status = check(operation, label); !status) return status;
+    if (!webviews_.contains(label)) return make_error("no web view labelled " + label);
+    return {};
+}
+
+bool FakeShell::label_in_use(const std::string& label) const {
+    return windows_.contains(label) || webviews_.contains(label);
+}
+
+double FakeShell::window_scale(const std::string& window_label) const {
+    auto found = windows_.find(window_label);
+    return found == windows_.end() ? 1.0 : found->second.record.scale_factor;
+}
+
+}  // namespace tavlin::window_shell

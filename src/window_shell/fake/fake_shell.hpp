@@ -1,0 +1,235 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "window_shell/window_shell.hpp"
+
+namespace tavlin::window_shell {
+
+// What exit() throws in the fake, so that a test can observe the status.
+struct FakeExit {
+    int status = 0;
+};
+
+// The in-memory port of the window shell, used by the unit tests. It keeps
+// windows and web views by label with their state, answers every query from
+// that state, records what the application asked of the pages (scripts,
+// navigations, reloads, external addresses, the badge, check marks, the
+// tray) and fires events only when a test asks for them. Posted tasks run
+// when the test drives the main loop; delayed tasks run on a virtual clock.
+//
+// The thread-safe operations of the interface (evaluate_script, reload,
+// post, post_delayed, open_external, data_dir) may be called from any
+// thread; everything else, including the test API below, belongs to the
+// test's thread, which plays the main thread.
+class FakeShell : public WindowShell {
+public:
+    struct Options {
+        std::optional<std::filesystem::path> data_dir;
+        std::optional<Icon> window_icon;
+        AdmissionCheck admits;
+        CommandHook on_command;
+    };
+
+    // No data directory; the admission check admits nothing.
+    FakeShell();
+    explicit FakeShell(Options options);
+    ~FakeShell() override;
+
+    // --- Inspection (test thread) -------------------------------------------
+    struct WindowRecord {
+        std::string label, title;
+        LogicalSize inner_size;
+        std::optional<LogicalSize> min_inner_size;
+        std::optional<LogicalPoint> position;
+        bool visible = true, minimized = false, focused = false;
+        double scale_factor = 1.0;
+        std::optional<Colour> title_bar_colour;
+        std::optional<Appearance> appearance;
+    };
+    struct WebViewRecord {
+        std::string label, window_label, url, user_agent, init_script;
+        FileDropHandling file_drop = FileDropHandling::Shell;
+        bool visible = true, focused = false;
+        LogicalPoint position;
+        LogicalSize size;
+        std::vector<std::string> evaluated_scripts;
+        // Addresses the application asked the web view to load (navigate).
+        std::vector<std::string> navigations;
+        int reloads = 0;
+    };
+    // nullptr when absent. The pointer stays valid until the window or web
+    // view is destroyed.
+    const WindowRecord* window(const std::string& label) const;
+    const WebViewRecord* webview(const std::string& label) const;
+    // A copy; any thread.
+    std::vector<std::string> evaluated_scripts(const std::string& label) const;
+    // The addresses handed to open_external, in order.
+    std::vector<std::string> opened_urls() const;
+    std::optional<std::int64_t> badge() const;
+    int badge_updates() const;
+    // None when the application never set the item's check mark.
+    std::optional<bool> menu_item_checked(const std::string& menu_id) const;
+    const std::optional<TraySpec>& tray() const;
+    // Labels of the windows destroyed so far, in order.
+    std::vector<std::string> destroyed_windows() const;
+
+    // --- State setters standing in for the user and the engine ---------------
+    // The page moved on to another address on its own.
+    void set_current_url(const std::string& webview_label, const std::string& url);
+    void set_scale_factor(const std::string& window_label, double scale);
+    // false simulates a window that stays invisible after show_window.
+    void set_window_visible_after_show(const std::string& window_label, bool visible);
+    // The focus query answers true for this window only.
+    void set_focused_window(const std::string& window_label);
+
+    // --- Events fired on demand ---------------------------------------------
+    // Applies the event to the window's state (size, position, focus, scale)
+    // and runs the window's event handler. A CloseRequested that the handler
+    // does not prevent destroys the window, which fires Destroyed. A file
+    // drop on a window whose own web view leaves drops to the engine never
+    // reaches the handler.
+    void fire_window_event(const std::string& window_label, const WindowEvent& event);
+    // Like the user's close button.
+    void request_close(const std::string& window_label);
+    // The navigation handler's answer, true when none is installed. An
+    // allowed navigation becomes the web view's current address.
+    bool fire_navigation(const std::string& webview_label, const std::string& url);
+    // The new-window handler's answer, deny when none is installed. On
+    // create, the engine loads the requested address into the new web view.
+    NewWindowResponse fire_new_window(const std::string& webview_label, const std::string& url,
+                                      WindowFeatures features = {});
+    void fire_title(const std::string& webview_label, const std::string& title);
+    // Runs the web view's drop handler when the shell handles its drops.
+    void fire_webview_file_drop(const std::string& webview_label, const FileDropEvent& event);
+    // A page call through the same admission path as the real shell: the
+    // window label is that of the window holding the web view, the page
+    // address its current address.
+    CommandAnswer page_call(const std::string& webview_label, const std::string& command,
+                            CommandArguments arguments);
+
+    // --- Main loop and virtual clock ----------------------------------------
+    // Runs queued tasks, including those they post, until the queue is
+    // empty; returns how many ran.
+    std::size_t run_posted();
+    // Moves the clock on, running the delayed tasks that fall due in the
+    // order of their due time (posting order among equals), each followed by
+    // the tasks it posted.
+    void advance_clock(std::chrono::milliseconds by);
+    std::chrono::milliseconds now() const;
+
+    // --- Failure injection --------------------------------------------------
+    // The named operation (the interface's method name, such as
+    // "build_window" or "show_window") fails with Error{"injected failure"}
+    // for that label ("" for any label) until cleared.
+    void inject_failure(const std::string& operation, const std::string& label = "");
+    void clear_failures();
+
+    // --- WindowShell ----------------------------------------------------------
+    Status build_window(WindowSpec spec) override;
+    Status add_child_webview(const std::string& window_label, WebViewSpec spec, LogicalPoint position,
+                             LogicalSize size) override;
+    Status set_window_event_handler(const std::string& label, WindowEventHandler handler) override;
+    bool window_exists(const std::string& label) const override;
+    std::vector<std::string> webview_window_labels() const override;
+    Status show_window(const std::string& label) override;
+    Status hide_window(const std::string& label) override;
+    Status unminimize_window(const std::string& label) override;
+    Status focus_window(const std::string& label) override;
+    Status destroy_window(const std::string& label) override;
+    Status request_close_window(const std::string& label) override;
+    Status set_window_title(const std::string& label, const std::string& title) override;
+    Result<bool> window_is_visible(const std::string& label) const override;
+    Result<bool> window_is_focused(const std::string& label) const override;
+    Result<double> scale_factor(const std::string& label) const override;
+    Result<PhysicalSize> inner_size(const std::string& label) const override;
+    Status set_title_bar_colour(const std::string& label, Colour colour) override;
+    Status set_appearance(const std::string& label, Appearance appearance) override;
+
+    bool webview_exists(const std::string& label) const override;
+    std::vector<std::string> webview_labels() const override;
+    std::optional<std::string> window_of_webview(const std::string& label) const override;
+    Status evaluate_script(const std::string& label, const std::string& script) override;
+    Status reload(const std::string& label) override;
+    Status navigate(const std::string& label, const std::string& url) override;
+    Result<std::string> current_url(const std::string& label) const override;
+    Result<PhysicalPoint> webview_position(const std::string& label) const override;
+    Result<PhysicalSize> webview_size(const std::string& label) const override;
+    Status set_webview_position(const std::string& label, LogicalPoint position) override;
+    Status set_webview_size(const std::string& label, LogicalSize size) override;
+    Status show_webview(const std::string& label) override;
+    Status hide_webview(const std::string& label) override;
+    Status focus_webview(const std::string& label) override;
+
+    Status post(Task task) override;
+    Status post_delayed(std::chrono::milliseconds delay, Task task) override;
+    [[noreturn]] void exit(int status) override;
+    std::optional<std::filesystem::path> data_dir() const override;
+    std::optional<Icon> default_window_icon() const override;
+    Status set_badge(const std::string& window_label, std::optional<std::int64_t> count) override;
+    void open_external(const std::string& url) override;
+    Status create_tray(TraySpec spec) override;
+    Status set_menu_item_checked(const std::string& menu_id, bool checked) override;
+
+private:
+    struct WindowEntry {
+        WindowRecord record;
+        WindowEventHandler handler;
+        bool visible_after_show = true;
+    };
+    struct WebViewEntry {
+        WebViewRecord record;
+        NavigationHandler on_navigation;
+        NewWindowHandler on_new_window;
+        TitleHandler on_title;
+        FileDropHandler on_file_drop;
+    };
+    // Delayed tasks ordered by due time, then by posting order.
+    using DelayedKey = std::pair<std::chrono::milliseconds, std::uint64_t>;
+
+    // All helpers below expect mutex_ to be held.
+    bool label_in_use(const std::string& label) const;
+    bool injected(const std::string& operation, const std::string& label) const;
+    Status check(const std::string& operation, const std::string& label) const;
+    Status check_window(const std::string& operation, const std::string& label) const;
+    Status check_webview(const std::string& operation, const std::string& label) const;
+    WebViewEntry make_webview(WebViewSpec& spec, const std::string& window_label, LogicalPoint position,
+                              LogicalSize size) const;
+    void apply_window_event(WindowEntry& window, const WindowEvent& event);
+    double window_scale(const std::string& window_label) const;
+
+    // Removes the window and its web views; returns its handler, to be run
+    // with Destroyed once the lock is released.
+    WindowEventHandler remove_window(const std::string& label);
+    void run_window_handler(const WindowEventHandler& handler, const WindowEvent& event);
+    std::optional<Task> take_posted();
+    std::optional<Task> take_due(std::chrono::milliseconds until);
+
+    Options options_;
+    mutable std::mutex mutex_;
+    std::map<std::string, WindowEntry> windows_;
+    std::map<std::string, WebViewEntry> webviews_;
+    std::vector<std::string> destroyed_;
+    std::vector<std::string> opened_urls_;
+    std::optional<std::int64_t> badge_;
+    int badge_updates_ = 0;
+    std::map<std::string, bool> checks_;
+    std::optional<TraySpec> tray_;
+    std::set<std::pair<std::string, std::string>> failures_;
+    std::deque<Task> posted_;
+    std::map<DelayedKey, Task> delayed_;
+    std::uint64_t delayed_sequence_ = 0;
+    std::chrono::milliseconds now_{0};
+};
+
+}  // namespace tavlin::window_shell

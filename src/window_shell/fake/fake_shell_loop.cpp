@@ -1,0 +1,103 @@
+#include <algorithm>
+
+#include "window_shell/fake/fake_shell.hpp"
+
+namespace tavlin::window_shell {
+
+// --- Main loop and virtual clock ------------------------------------------------
+
+Status FakeShell::post(Task task) {
+    std::lock_guard lock(mutex_);
+    if (auto status = check("post", ""); !status) return status;
+    posted_.push_back(std::move(task));
+    return {};
+}
+
+Status FakeShell::post_delayed(std::chrono::milliseconds delay, Task task) {
+    std::lock_guard lock(mutex_);
+    if (auto status = check("post_delayed", ""); !status) return status;
+    const auto due = now_ + std::max(delay, std::chrono::milliseconds{0});
+    delayed_.emplace(DelayedKey{due, delayed_sequence_++}, std::move(task));
+    return {};
+}
+
+std::optional<Task> FakeShell::take_posted() {
+    std::lock_guard lock(mutex_);
+    if (posted_.empty()) return std::nullopt;
+    Task task = std::move(posted_.front());
+    posted_.pop_front();
+    return task;
+}
+
+std::optional<Task> FakeShell::take_due(std::chrono::milliseconds until) {
+    std::lock_guard lock(mutex_);
+    if (delayed_.empty() || delayed_.begin()->first.first > until) return std::nullopt;
+    auto node = delayed_.extract(delayed_.begin());
+    now_ = node.key().first;
+    return std::move(node.mapped());
+}
+
+std::size_t FakeShell::run_posted() {
+    std::size_t ran = 0;
+    while (auto task = take_posted()) {
+        if (*task) (*task)();
+        ++ran;
+    }
+    return ran;
+}
+
+void FakeShell::advance_clock(std::chrono::milliseconds by) {
+    const auto target = now() + std::max(by, std::chrono::milliseconds{0});
+    while (auto task = take_due(target)) {
+        if (*task) (*task)();
+        run_posted();
+    }
+    {
+        std::lock_guard lock(mutex_);
+        now_ = target;
+    }
+    run_posted();
+}
+
+std::chrono::milliseconds FakeShell::now() const {
+    std::lock_guard lock(mutex_);
+    return now_;
+}
+
+// --- Application ----------------------------------------------------------------
+
+void FakeShell::exit(int status) { throw FakeExit{status}; }
+
+std::optional<std::filesystem::path> FakeShell::data_dir() const { return options_.data_dir; }
+
+std::optional<Icon> FakeShell::default_window_icon() const { return options_.window_icon; }
+
+Status FakeShell::set_badge(const std::string& window_label, std::optional<std::int64_t> count) {
+    std::lock_guard lock(mutex_);
+    if (auto status = check_window("set_badge", window_label); !status) return status;
+    badge_ = count;
+    ++badge_updates_;
+    return {};
+}
+
+void FakeShell::open_external(const std::string& url) {
+    std::lock_guard lock(mutex_);
+    opened_urls_.push_back(url);
+}
+
+Status FakeShell::create_tray(TraySpec spec) {
+    std::lock_guard lock(mutex_);
+    if (auto status = check("create_tray", spec.id); !status) return status;
+    if (tray_) return make_error("the tray icon exists already");
+    tray_ = std::move(spec);
+    return {};
+}
+
+Status FakeShell::set_menu_item_checked(const std::string& menu_id, bool checked) {
+    std::lock_guard lock(mutex_);
+    if (auto status = check("set_menu_item_checked", menu_id); !status) return status;
+    checks_[menu_id] = checked;
+    return {};
+}
+
+}  // namespace tavlin::window_shell

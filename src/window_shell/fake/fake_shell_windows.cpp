@@ -1,0 +1,191 @@
+#include "window_shell/fake/fake_shell.hpp"
+#include "window_shell/fake/physical_pixels.hpp"
+
+namespace tavlin::window_shell {
+
+FakeShell::WebViewEntry FakeShell::make_webview(WebViewSpec& spec, const std::string& window_label,
+                                                LogicalPoint position, LogicalSize size) const {
+    WebViewEntry entry;
+    entry.record.label = spec.label;
+    entry.record.window_label = window_label;
+    entry.record.url = spec.url;
+    entry.record.user_agent = spec.user_agent;
+    entry.record.init_script = spec.init_script;
+    entry.record.file_drop = spec.file_drop;
+    entry.record.position = position;
+    entry.record.size = size;
+    entry.on_navigation = std::move(spec.on_navigation);
+    entry.on_new_window = std::move(spec.on_new_window);
+    entry.on_title = std::move(spec.on_title);
+    entry.on_file_drop = std::move(spec.on_file_drop);
+    return entry;
+}
+
+Status FakeShell::build_window(WindowSpec spec) {
+    std::lock_guard lock(mutex_);
+    const std::string label = spec.webview.label;
+    if (auto status = check("build_window", label); !status) return status;
+    if (label.empty()) return make_error("a window needs a label");
+    if (label_in_use(label)) return make_error("label " + label + " is already in use");
+
+    WindowEntry window;
+    window.record.label = label;
+    window.record.title = spec.title;
+    window.record.inner_size = spec.inner_size;
+    window.record.min_inner_size = spec.min_inner_size;
+    window.record.position = spec.position;
+    // A page's requested geometry wins over the application's defaults.
+    if (spec.features) {
+        if (spec.features->inner_size) window.record.inner_size = *spec.features->inner_size;
+        if (spec.features->position) window.record.position = *spec.features->position;
+    }
+    // The window's own web view fills its content area.
+    webviews_.emplace(label, make_webview(spec.webview, label, {}, window.record.inner_size));
+    windows_.emplace(label, std::move(window));
+    return {};
+}
+
+Status FakeShell::add_child_webview(const std::string& window_label, WebViewSpec spec,
+                                    LogicalPoint position, LogicalSize size) {
+    std::lock_guard lock(mutex_);
+    if (auto status = check_window("add_child_webview", window_label); !status) return status;
+    if (injected("add_child_webview", spec.label)) return make_error("injected failure");
+    if (spec.label.empty()) return make_error("a web view needs a label");
+    if (label_in_use(spec.label)) return make_error("label " + spec.label + " is already in use");
+    const std::string label = spec.label;
+    webviews_.emplace(label, make_webview(spec, window_label, position, size));
+    return {};
+}
+
+Status FakeShell::set_window_event_handler(const std::string& label, WindowEventHandler handler) {
+    std::lock_guard lock(mutex_);
+    if (auto status = check_window("set_window_event_handler", label); !status) return status;
+    windows_.at(label).handler = std::move(handler);
+    return {};
+}
+
+bool FakeShell::window_exists(const std::string& label) const {
+    std::lock_guard lock(mutex_);
+    return windows_.contains(label);
+}
+
+std::vector<std::string> FakeShell::webview_window_labels() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> labels;
+    for (const auto& [label, window] : windows_) {
+        bool only_own = true;
+        for (const auto& [webview_label, webview] : webviews_) {
+            if (webview.record.window_label == label && webview_label != label) only_own = false;
+        }
+        if (only_own) labels.push_back(label);
+    }
+    return labels;
+}
+
+Status FakeShell::show_window(const std::string& label) {
+    std::lock_guard lock(mutex_);
+    if (auto status = check_window("show_window", label); !status) return status;
+    auto& window = windows_.at(label);
+    window.record.visible = window.visible_after_show;
+    return {};
+}
+
+Status FakeShell::hide_window(const std::string& label) {
+    std::lock_guard lock(mutex_);
+    if (auto status = check_window("hide_window", label); !status) return status;
+    windows_.at(label).record.visible = false;
+    return {};
+}
+
+Status FakeShell::unminimize_window(const std::string& label) {
+    std::lock_guard lock(mutex_);
+    if (auto status = check_window("unminimize_window", label); !status) return status;
+    windows_.at(label).record.minimized = false;
+    return {};
+}
+
+// Focus events are not fired here: a window manager delivers them later, if
+// at all, so tests fire them with fire_window_event when they need them.
+Status FakeShell::focus_window(const std::string& label) {
+    std::lock_guard lock(mutex_);
+    if (auto status = check_window("focus_window", label); !status) return status;
+    for (auto& [other, window] : windows_) window.record.focused = other == label;
+    return {};
+}
+
+WindowEventHandler FakeShell::remove_window(const std::string& label) {
+    auto found = windows_.find(label);
+    WindowEventHandler handler = std::move(found->second.handler);
+    windows_.erase(found);
+    std::erase_if(webviews_, [&](const auto& entry) { return entry.second.record.window_label == label; });
+    destroyed_.push_back(label);
+    return handler;
+}
+
+Status FakeShell::destroy_window(const std::string& label) {
+    WindowEventHandler handler;
+    {
+        std::lock_guard lock(mutex_);
+        if (auto status = check_window("destroy_window", label); !status) return status;
+        handler = remove_window(label);
+    }
+    run_window_handler(handler, window_event::Destroyed{});
+    return {};
+}
+
+Status FakeShell::request_close_window(const std::string& label) {
+    {
+        std::lock_guard lock(mutex_);
+        if (auto status = check_window("request_close_window", label); !status) return status;
+    }
+    fire_window_event(label, window_event::CloseRequested{});
+    return {};
+}
+
+Status FakeShell::set_window_title(const std::string& label, const std::string& title) {
+    std::lock_guard lock(mutex_);
+    if (auto status = check_window("set_window_title", label); !status) return status;
+    windows_.at(label).record.title = title;
+    return {};
+}
+
+Result<bool> FakeShell::window_is_visible(const std::string& label) const {
+    std::lock_guard lock(mutex_);
+    if (auto status = check_window("window_is_visible", label); !status) return status.error();
+    return windows_.at(label).record.visible;
+}
+
+Result<bool> FakeShell::window_is_focused(const std::string& label) const {
+    std::lock_guard lock(mutex_);
+    if (auto status = check_window("window_is_focused", label); !status) return status.error();
+    return windows_.at(label).record.focused;
+}
+
+Result<double> FakeShell::scale_factor(const std::string& label) const {
+    std::lock_guard lock(mutex_);
+    if (auto status = check_window("scale_factor", label); !status) return status.error();
+    return windows_.at(label).record.scale_factor;
+}
+
+Result<PhysicalSize> FakeShell::inner_size(const std::string& label) const {
+    std::lock_guard lock(mutex_);
+    if (auto status = check_window("inner_size", label); !status) return status.error();
+    const auto& record = windows_.at(label).record;
+    return fake::physical_size(record.inner_size, record.scale_factor);
+}
+
+Status FakeShell::set_title_bar_colour(const std::string& label, Colour colour) {
+    std::lock_guard lock(mutex_);
+    if (auto status = check_window("set_title_bar_colour", label); !status) return status;
+    windows_.at(label).record.title_bar_colour = colour;
+    return {};
+}
+
+Status FakeShell::set_appearance(const std::string& label, Appearance appearance) {
+    std::lock_guard lock(mutex_);
+    if (auto status = check_window("set_appearance", label); !status) return status;
+    windows_.at(label).record.appearance = appearance;
+    return {};
+}
+
+}  // namespace tavlin::window_shell

@@ -1,1 +1,0 @@
-// The fake backend's sources replace this file.
