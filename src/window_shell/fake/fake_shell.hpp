@@ -122,9 +122,9 @@ public:
     // Runs queued tasks, including those they post, until the queue is
     // empty; returns how many ran.
     std::size_t run_posted();
-    // Moves the clock on, running the delayed tasks that fall due in the
-    // order of their due time (posting order among equals), each followed by
-    // the tasks it posted.
+    // Runs the tasks already posted, then moves the clock on, running the
+    // delayed tasks that fall due in the order of their due time (posting
+    // order among equals), each followed by the tasks it posted.
     void advance_clock(std::chrono::milliseconds by);
     std::chrono::milliseconds now() const;
 

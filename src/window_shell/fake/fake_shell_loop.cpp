@@ -48,6 +48,8 @@ std::size_t FakeShell::run_posted() {
 
 void FakeShell::advance_clock(std::chrono::milliseconds by) {
     const auto target = now() + std::max(by, std::chrono::milliseconds{0});
+    // Work already queued runs before any timer, as on a real main loop.
+    run_posted();
     while (auto task = take_due(target)) {
         if (*task) (*task)();
         run_posted();
