@@ -161,6 +161,11 @@ std::optional<boost::urls::url> parse_address(std::string_view text) {
     const std::string escaped = escape_for_rfc3986(text);
     auto parsed = boost::urls::parse_uri(escaped);
     if (!parsed) return std::nullopt;
+    // Boost.URL ends an authority early at a second "@" or at a port that is
+    // not a number and takes the rest for a path without its leading "/";
+    // the engine would read another host there, so such text is refused.
+    const std::string_view path = parsed->encoded_path();
+    if (parsed->has_authority() && !path.empty() && !path.starts_with('/')) return std::nullopt;
     boost::urls::url url(*parsed);
     url.normalize_scheme();
     if (is_web(url) && url.host_type() == boost::urls::host_type::name) {

@@ -1,0 +1,359 @@
+#include "shell/navigation_policy.hpp"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "manifest/services.hpp"
+#include "window_shell/fake/fake_shell.hpp"
+
+namespace tavlin {
+namespace {
+
+using window_shell::FakeShell;
+
+boost::urls::url parsed(std::string_view text) {
+    auto url = parse_address(text);
+    if (!url) ADD_FAILURE() << "does not parse: " << text;
+    return url ? *url : boost::urls::url("about:invalid");
+}
+
+std::string https(std::string_view host, std::string_view rest = "/") {
+    return "https://" + std::string(host) + std::string(rest);
+}
+
+// --- Host tests -------------------------------------------------------------
+
+TEST(HostMatchesSuffix, follows_the_suffix_rule_byte_for_byte) {
+    struct Case {
+        std::string_view host, suffix;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"microsoft.com", "microsoft.com", true},
+        {"teams.microsoft.com", "microsoft.com", true},
+        {"a.b.microsoft.com", "microsoft.com", true},
+        {"evilmicrosoft.com", "microsoft.com", false},
+        {"microsoft.com.", "microsoft.com", false},
+        {"teams.microsoft.com.", "microsoft.com", false},
+        {"microsoft.com.evil.org", "microsoft.com", false},
+        {"MICROSOFT.COM", "microsoft.com", false},
+        {"com", "microsoft.com", false},
+        {"", "microsoft.com", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(host_matches_suffix(c.host, c.suffix), c.expected) << c.host << " / " << c.suffix;
+}
+
+TEST(HostLists, suffix_entries_take_subdomains_but_not_prefixed_letters_or_a_trailing_dot) {
+    for (std::string_view entry : services::IN_APP_SUFFIXES) {
+        const std::string host(entry);
+        EXPECT_TRUE(is_in_app(parsed(https(host)))) << host;
+        EXPECT_TRUE(is_in_app(parsed(https("x." + host)))) << host;
+        EXPECT_FALSE(is_in_app(parsed(https("evil" + host)))) << host;
+        EXPECT_FALSE(is_in_app(parsed(https(host + ".")))) << host;
+    }
+    for (std::string_view entry : services::SIGNIN_SUFFIXES) {
+        const std::string host(entry);
+        EXPECT_TRUE(auth_host_matches(host)) << host;
+        EXPECT_TRUE(auth_host_matches("x." + host)) << host;
+        EXPECT_FALSE(auth_host_matches("x" + host)) << host;
+        EXPECT_FALSE(auth_host_matches(host + ".")) << host;
+    }
+    for (std::string_view entry : services::SLACK_SUFFIXES) {
+        const std::string host(entry);
+        EXPECT_TRUE(service_host_matches(Profile::Slack, "files." + host)) << host;
+        EXPECT_TRUE(service_host_matches(Profile::SlackFull, host)) << host;
+        EXPECT_FALSE(service_host_matches(Profile::Muse, host)) << host;
+        EXPECT_FALSE(service_host_matches(Profile::Slack, "x" + host)) << host;
+    }
+    for (std::string_view entry : services::MUSE_SUFFIXES) {
+        const std::string host(entry);
+        EXPECT_TRUE(service_host_matches(Profile::Muse, "www." + host)) << host;
+        EXPECT_FALSE(service_host_matches(Profile::Slack, host)) << host;
+        EXPECT_FALSE(service_host_matches(Profile::Muse, host + ".")) << host;
+    }
+}
+
+TEST(HostLists, exact_sign_in_hosts_take_no_subdomains) {
+    for (std::string_view entry : services::SIGNIN_EXACT_HOSTS) {
+        const std::string host(entry);
+        EXPECT_TRUE(auth_host_matches(host)) << host;
+        EXPECT_FALSE(auth_host_matches("x." + host)) << host;
+        EXPECT_FALSE(auth_host_matches(host + ".")) << host;
+    }
+}
+
+TEST(IsInApp, loads_local_documents_and_microsoft_hosts_only) {
+    struct Case {
+        std::string_view url;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"about:blank", true},
+        {"about:srcdoc", true},
+        {"data:text/html,<p>hello world</p>", true},
+        {"blob:https://evil.example/1234", true},
+        {"https://teams.microsoft.com/_#/conversations", true},
+        {"http://teams.microsoft.com/", true},
+        {"HTTPS://TEAMS.MICROSOFT.COM/", true},
+        {"https://nam12.safelinks.protection.outlook.com/?url=https%3A%2F%2Fexample.org", true},
+        {"https://example.org/", false},
+        {"https://microsoft.com.example.org/", false},
+        {"http:///no-host", false},
+        {"http:teams.microsoft.com", false},
+        {"mailto:someone@microsoft.com", false},
+        {"ftp://microsoft.com/file", false},
+        {"javascript:alert(1)", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(is_in_app(parsed(c.url)), c.expected) << c.url;
+}
+
+TEST(UrlLooksLikeAuth, finds_sign_in_words_in_path_or_query_in_any_case) {
+    struct Case {
+        std::string_view url;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"https://idp.example/x?SAMLRequest=abc", true},
+        {"https://idp.example/x?sAmLrEsPoNsE=abc", true},
+        {"https://example.org/AUTH/callback", true},
+        {"https://example.org/Login", true},
+        {"https://example.org/oauth2/authorize?client=1", true},
+        {"https://example.org/page?next=/signin", true},
+        {"https://example.org/widget?provider=hcaptcha", true},
+        {"https://example.org/auth", false},
+        {"https://example.org/authority", false},
+        {"https://example.org/blog?topic=login", false},
+        {"https://example.org/", false},
+        // Non-ASCII comes percent-encoded and lower-casing leaves it alone.
+        {"https://example.org/%C3%84/LOGIN", true},
+        {"https://example.org/\xC3\x84/page", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(url_looks_like_auth(parsed(c.url)), c.expected) << c.url;
+}
+
+TEST(ServiceSurfaceReached, slack_needs_a_workspace_page_on_the_client_host) {
+    const std::string client(services::SLACK_CLIENT_HOST);
+    struct Case {
+        std::string url;
+        bool expected;
+    };
+    const Case cases[] = {
+        {https(client, "/client/T"), true},
+        {https(client, "/client/T01ABCDEF/C02"), true},
+        {https(client, "/client/"), false},
+        {https(client, "/client/t01abcdef"), false},
+        {https(client, "/client/E01ABCDEF"), false},
+        {https(client, "/client"), false},
+        {https(client, "/Client/T01"), false},
+        {https("x." + client, "/client/T01"), false},
+        {https("slack.com", "/client/T01"), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(service_surface_reached("pane-slack", Profile::Slack, parsed(c.url)), c.expected) << c.url;
+        EXPECT_EQ(service_surface_reached("slack-full", Profile::SlackFull, parsed(c.url)), c.expected) << c.url;
+    }
+}
+
+TEST(ServiceSurfaceReached, teams_and_copilot_never_reach_a_service_surface) {
+    const auto workspace = parsed(https(services::SLACK_CLIENT_HOST, "/client/T01"));
+    EXPECT_FALSE(service_surface_reached("main", Profile::Teams, workspace));
+    EXPECT_FALSE(service_surface_reached("copilot", Profile::Copilot, workspace));
+}
+
+// --- Address parsing ----------------------------------------------------------
+
+TEST(ParseAddress, refuses_text_that_is_no_usable_address) {
+    const std::string cases[] = {
+        "",
+        "teams.microsoft.com",
+        "/relative/path",
+        "https://m\xC3\xAD" "crosoft.com/",
+        "https://evil.example%00.microsoft.com/",
+        "https://evil.example%2Fx.microsoft.com/",
+        "https://user@@microsoft.com/",
+        "https://x@teams.microsoft.com@evil.example/",
+        "https://microsoft.com:port/",
+        std::string("https://micro\0soft.com/", 23),
+    };
+    for (const auto& text : cases) EXPECT_FALSE(parse_address(text).has_value()) << text;
+}
+
+TEST(ParseAddress, lower_cases_scheme_and_web_host_and_encodes_what_the_engine_leaves_raw) {
+    struct Case {
+        std::string_view text, address, host;
+    };
+    const Case cases[] = {
+        {"HTTPS://Teams.Microsoft.COM/Path?Q=A", "https://teams.microsoft.com/Path?Q=A", "teams.microsoft.com"},
+        {"https://a.example/x|y?q=[1]^{}", "https://a.example/x%7Cy?q=%5B1%5D%5E%7B%7D", "a.example"},
+        {"https://a.example/100%?p=%zz", "https://a.example/100%25?p=%25zz", "a.example"},
+        {"https://a.example/#one#two", "https://a.example/#one%23two", "a.example"},
+        {"data:text/html,<b>hi there</b>", "data:text/html,%3Cb%3Ehi%20there%3C/b%3E", ""},
+        {"https://ex%41mple.org/", "https://example.org/", "example.org"},
+        {"mailto:Someone@Example.COM", "mailto:Someone@Example.COM", ""},
+    };
+    for (const auto& c : cases) {
+        const auto url = parse_address(c.text);
+        ASSERT_TRUE(url.has_value()) << c.text;
+        EXPECT_EQ(std::string_view(url->buffer()), c.address);
+        EXPECT_EQ(address_host(*url), c.host) << c.text;
+    }
+}
+
+TEST(ParseAddress, takes_a_very_long_address_in_stride) {
+    const std::string long_path(2 * 1024 * 1024, 'a');
+    const auto url = parse_address("https://example.org/" + long_path + "?SAMLRequest=1");
+    ASSERT_TRUE(url.has_value());
+    EXPECT_TRUE(url_looks_like_auth(*url));
+    EXPECT_FALSE(is_in_app(*url));
+}
+
+// --- profile_navigation_allowed against the fake shell -----------------------
+
+class NavigationPolicy : public ::testing::Test {
+protected:
+    // A window whose one web view shows the address.
+    void open_window(const std::string& label, const std::string& url) {
+        window_shell::WindowSpec spec;
+        spec.title = label;
+        spec.inner_size = {800, 600};
+        spec.webview.label = label;
+        spec.webview.url = url;
+        ASSERT_TRUE(app.build_window(std::move(spec)).ok()) << label;
+        app.set_current_url(label, url);
+    }
+
+    bool allowed(const std::string& label, Profile profile, std::string_view url) {
+        return profile_navigation_allowed(app, label, profile, parsed(url));
+    }
+
+    FakeShell app;
+};
+
+TEST_F(NavigationPolicy, teams_and_copilot_load_microsoft_and_local_addresses_inside) {
+    open_window("popup-101", https(services::TEAMS_HOST));
+    open_window("copilot", std::string(services::COPILOT_URL));
+    for (const auto* url : {"about:blank", "data:text/plain,hi", "blob:https://teams.microsoft.com/1",
+                            "https://teams.microsoft.com/v2/", "https://login.microsoftonline.com/common"}) {
+        EXPECT_TRUE(allowed("popup-101", Profile::Teams, url)) << url;
+        EXPECT_TRUE(allowed("copilot", Profile::Copilot, url)) << url;
+    }
+    EXPECT_TRUE(app.opened_urls().empty());
+}
+
+TEST_F(NavigationPolicy, teams_refuses_mailto_opens_it_and_leaves_the_page_alone) {
+    open_window("popup-102", https(services::TEAMS_HOST));
+    EXPECT_FALSE(allowed("popup-102", Profile::Teams, "mailto:someone@example.org"));
+    EXPECT_FALSE(allowed("popup-102", Profile::Teams, "https://example.org/page"));
+    EXPECT_EQ(app.opened_urls(), (std::vector<std::string>{"mailto:someone@example.org", "https://example.org/page"}));
+    // Not on a Safe Links page: no dismissal was queued.
+    EXPECT_EQ(app.run_posted(), 0u);
+    EXPECT_NE(app.window("popup-102"), nullptr);
+}
+
+TEST_F(NavigationPolicy, teams_refusal_on_a_safelinks_page_queues_its_dismissal) {
+    open_window("popup-103", "https://eur02.safelinks.protection.outlook.com/?url=https%3A%2F%2Fexample.org");
+    EXPECT_FALSE(allowed("popup-103", Profile::Teams, "https://example.org/"));
+    EXPECT_EQ(app.opened_urls(), std::vector<std::string>{"https://example.org/"});
+    // Nothing is closed inside the callback; the queued task closes it.
+    EXPECT_NE(app.window("popup-103"), nullptr);
+    app.run_posted();
+    EXPECT_EQ(app.window("popup-103"), nullptr);
+}
+
+TEST_F(NavigationPolicy, service_views_refuse_other_schemes_but_record_a_sign_in_host) {
+    const std::string label = "muse-popup-201";
+    const std::string muse_home = "https://claude.ai/new";
+    open_window(label, muse_home);
+    EXPECT_FALSE(service_surface_reached(label, Profile::Muse, parsed(muse_home)));
+
+    const std::string sign_in_ws = "wss://" + std::string(services::SIGNIN_EXACT_HOSTS[2]) + "/socket";
+    EXPECT_FALSE(allowed(label, Profile::Muse, sign_in_ws));
+    EXPECT_FALSE(allowed(label, Profile::Muse, "mailto:someone@example.org"));
+    EXPECT_EQ(app.opened_urls(), (std::vector<std::string>{sign_in_ws, "mailto:someone@example.org"}));
+    // The refused address still marked the view as having been to sign-in.
+    EXPECT_TRUE(service_surface_reached(label, Profile::Muse, parsed(muse_home)));
+}
+
+TEST_F(NavigationPolicy, service_views_always_load_local_service_and_sign_in_addresses) {
+    const std::string label = "slack-popup-202";
+    open_window(label, https(services::SLACK_CLIENT_HOST, "/client/T0123/C0456"));
+    const std::string cases[] = {
+        "about:blank",
+        "data:text/html,x",
+        "blob:https://app.slack.com/1",
+        https("files.slack.com", "/files-pri/T01/x.png"),
+        https(services::SIGNIN_EXACT_HOSTS[0], "/common/oauth2"),
+        https("tenant." + std::string(services::SIGNIN_SUFFIXES[0]), "/app"),
+        "https://idp.example.org/adfs/ls?SAMLRequest=abc",
+        "https://example.org/sso/start",
+    };
+    for (const auto& url : cases) EXPECT_TRUE(allowed(label, Profile::Slack, url)) << url;
+    EXPECT_TRUE(app.opened_urls().empty());
+}
+
+TEST_F(NavigationPolicy, slack_on_a_workspace_page_sends_unrelated_pages_to_the_browser) {
+    struct Case {
+        std::string current;
+        bool loads_inside;
+    };
+    const Case cases[] = {
+        {https(services::SLACK_CLIENT_HOST, "/client/T0123ABC/C0456"), false},
+        {https(services::SLACK_CLIENT_HOST, "/client/T"), false},
+        {https(services::SLACK_CLIENT_HOST, "/client/t0123abc"), true},
+        {https(services::SLACK_CLIENT_HOST, "/client/"), true},
+        {https(services::SLACK_CLIENT_HOST, "/signin"), true},
+        {https("myteam.slack.com", "/client/T0123"), true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string label = "slack-popup-30" + std::to_string(n++);
+        open_window(label, c.current);
+        const std::size_t opened_before = app.opened_urls().size();
+        EXPECT_EQ(allowed(label, Profile::Slack, "https://example.org/article"), c.loads_inside) << c.current;
+        EXPECT_EQ(app.opened_urls().size() - opened_before, c.loads_inside ? 0u : 1u) << c.current;
+    }
+    EXPECT_EQ(app.opened_urls().back(), "https://example.org/article");
+}
+
+TEST_F(NavigationPolicy, muse_counts_as_signed_in_only_after_a_sign_in_request) {
+    const std::string label = "muse-popup-401";
+    const std::string unrelated = "https://example.org/article";
+    open_window(label, "https://claude.ai/new");
+    EXPECT_TRUE(allowed(label, Profile::Muse, unrelated));
+
+    EXPECT_TRUE(allowed(label, Profile::Muse, https(services::SIGNIN_EXACT_HOSTS[2], "/o/oauth2/auth")));
+    EXPECT_FALSE(allowed(label, Profile::Muse, unrelated));
+    EXPECT_EQ(app.opened_urls(), std::vector<std::string>{unrelated});
+
+    // While its path holds "/auth" or "/login", also as the start of a longer
+    // segment, it is not yet the signed-in service.
+    for (const auto* current : {"https://claude.ai/auth", "https://claude.ai/authenticate?x=1",
+                                "https://claude.ai/login/callback"}) {
+        app.set_current_url(label, current);
+        EXPECT_TRUE(allowed(label, Profile::Muse, unrelated)) << current;
+    }
+    // The path is tested as written: "/Login" is not "/login".
+    app.set_current_url(label, "https://claude.ai/Login");
+    EXPECT_FALSE(allowed(label, Profile::Muse, unrelated));
+}
+
+TEST_F(NavigationPolicy, service_view_that_is_gone_or_unreadable_loads_the_address) {
+    const std::string unrelated = "https://example.org/";
+    EXPECT_TRUE(allowed("slack-popup-501", Profile::Slack, unrelated));
+
+    open_window("slack-popup-502", https(services::SLACK_CLIENT_HOST, "/client/T01"));
+    app.set_current_url("slack-popup-502", "not an address");
+    EXPECT_TRUE(allowed("slack-popup-502", Profile::Slack, unrelated));
+    EXPECT_TRUE(app.opened_urls().empty());
+}
+
+TEST_F(NavigationPolicy, open_external_hands_the_text_to_the_shell_unchanged) {
+    open_external(app, "https://example.org/a b");
+    EXPECT_EQ(app.opened_urls(), std::vector<std::string>{"https://example.org/a b"});
+}
+
+}  // namespace
+}  // namespace tavlin

@@ -1,0 +1,275 @@
+#include "shell/safelinks.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "manifest/services.hpp"
+#include "shell/diag_log.hpp"
+#include "shell/navigation_policy.hpp"
+#include "window_shell/fake/fake_shell.hpp"
+
+namespace tavlin {
+namespace {
+
+using window_shell::FakeShell;
+
+const std::string SAFELINKS = std::string(services::SAFELINKS_HOST);
+const std::string INTERSTITIAL_U = "https://nam12." + SAFELINKS + "/?url=https%3A%2F%2Fexample.org%2Fu&data=05%7C02";
+const std::string INTERSTITIAL_V = "https://nam12." + SAFELINKS + "/?url=https%3A%2F%2Fexample.org%2Fv&data=05%7C02";
+const std::string TEAMS_PAGE = std::string(services::TEAMS_URL);
+const std::string HISTORY_BACK = "history.back()";
+
+std::string upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+    return text;
+}
+
+std::filesystem::path fresh_data_dir() {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    auto dir = std::filesystem::temp_directory_path() /
+               ("tavlin-safelinks-" + std::string(test->name()) + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+class SafelinksDismissal : public ::testing::Test {
+protected:
+    SafelinksDismissal() : data_dir(fresh_data_dir()), app(options_with_log(data_dir)) {}
+
+    static FakeShell::Options options_with_log(const std::filesystem::path& dir) {
+        FakeShell::Options options;
+        options.data_dir = dir;
+        return options;
+    }
+
+    // The record lives as long as the process; every case starts it empty.
+    void SetUp() override {
+        std::lock_guard lock(SAFELINKS_DISMISSALS.mutex);
+        SAFELINKS_DISMISSALS.guard.entries.clear();
+    }
+    void TearDown() override { std::filesystem::remove_all(data_dir); }
+
+    void open_window(const std::string& label, const std::string& url) {
+        window_shell::WindowSpec spec;
+        spec.title = label;
+        spec.inner_size = {800, 600};
+        spec.webview.label = label;
+        spec.webview.url = url;
+        ASSERT_TRUE(app.build_window(std::move(spec)).ok()) << label;
+        app.set_current_url(label, url);
+    }
+
+    void add_pane(const std::string& label, const std::string& url) {
+        window_shell::WebViewSpec spec;
+        spec.label = label;
+        spec.url = url;
+        ASSERT_TRUE(app.add_child_webview("main", std::move(spec), {72, 0}, {400, 600}).ok()) << label;
+        app.set_current_url(label, url);
+    }
+
+    long history_backs() const {
+        const auto scripts = app.evaluated_scripts("main");
+        return std::count(scripts.begin(), scripts.end(), HISTORY_BACK);
+    }
+
+    // The Safe Links lines of the diagnostics log, without their time stamps.
+    std::vector<std::string> safelinks_lines() const {
+        std::vector<std::string> lines;
+        std::ifstream log(data_dir / DIAG_LOG_FILE);
+        for (std::string line; std::getline(log, line);) {
+            const auto message = line.find("] ");
+            if (message != std::string::npos && line.find("safelinks", message) != std::string::npos)
+                lines.push_back(line.substr(message + 2));
+        }
+        return lines;
+    }
+
+    std::filesystem::path data_dir;
+    FakeShell app;
+};
+
+TEST_F(SafelinksDismissal, recognises_the_safelinks_host_and_its_regional_subdomains_only) {
+    struct Case {
+        std::string current;
+        bool on_safelinks;
+    };
+    const Case cases[] = {
+        {"https://" + SAFELINKS + "/?url=x", true},
+        {"https://eur02." + SAFELINKS + "/?url=x", true},
+        {"HTTPS://NAM12." + upper(SAFELINKS) + "/", true},
+        {"https://evil" + SAFELINKS + "/", false},
+        {"https://" + SAFELINKS + ".evil.example/", false},
+        {"https://" + SAFELINKS + "./", false},
+        {"https://outlook.com/", false},
+        {TEAMS_PAGE, false},
+        {"about:blank", false},
+        {"not an address", false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string label = "popup-" + std::to_string(++n);
+        open_window(label, c.current);
+        EXPECT_EQ(webview_on_safelinks(app, label), c.on_safelinks) << c.current;
+    }
+    EXPECT_FALSE(webview_on_safelinks(app, "popup-404"));
+}
+
+TEST_F(SafelinksDismissal, main_record_follows_the_state_table) {
+    open_window("main", TEAMS_PAGE);
+    struct Step {
+        std::string current;  // none: forget the label instead of dismissing
+        long history_backs_after;
+        std::string log_line;
+    };
+    const std::string issued = "safelinks dismiss: main -> history.back()";
+    const std::string already = "safelinks dismiss skipped: main (dismissal already issued for this interstitial)";
+    const std::string gone = "safelinks dismiss skipped: main (opener no longer on the interstitial)";
+    const Step steps[] = {
+        {TEAMS_PAGE, 0, gone},           // empty, no interstitial
+        {INTERSTITIAL_U, 1, issued},     // empty -> holds U
+        {INTERSTITIAL_U, 1, already},    // holds U, U again
+        {INTERSTITIAL_V, 2, issued},     // holds U -> holds V
+        {TEAMS_PAGE, 2, gone},           // holds V -> empty
+        {INTERSTITIAL_V, 3, issued},     // empty -> holds V
+        {"", 3, ""},                     // forgotten (a child of this label closed)
+        {INTERSTITIAL_V, 4, issued},     // empty -> holds V
+    };
+    std::vector<std::string> expected_lines;
+    for (const auto& step : steps) {
+        if (step.current.empty()) {
+            forget_safelinks_dismissal("main");
+        } else {
+            app.set_current_url("main", step.current);
+            dismiss_safelinks(app, "main");
+            expected_lines.push_back(step.log_line);
+        }
+        EXPECT_EQ(history_backs(), step.history_backs_after) << step.current;
+    }
+    EXPECT_EQ(safelinks_lines(), expected_lines);
+}
+
+TEST_F(SafelinksDismissal, deferred_dismissal_waits_for_the_main_loop) {
+    open_window("main", INTERSTITIAL_U);
+    dismiss_safelinks_deferred(app, "main");
+    EXPECT_EQ(history_backs(), 0);
+    EXPECT_EQ(safelinks_lines(), std::vector<std::string>{"safelinks dismiss deferred: main (queued past the callback)"});
+    EXPECT_EQ(app.run_posted(), 1u);
+    EXPECT_EQ(history_backs(), 1);
+}
+
+TEST_F(SafelinksDismissal, two_refusals_from_one_interstitial_go_back_once) {
+    open_window("main", INTERSTITIAL_U);
+    const auto outside = *parse_address("https://example.org/u");
+    EXPECT_FALSE(profile_navigation_allowed(app, "main", Profile::Teams, outside));
+    EXPECT_FALSE(profile_navigation_allowed(app, "main", Profile::Teams, outside));
+    app.run_posted();
+    EXPECT_EQ(history_backs(), 1);
+    const auto lines = safelinks_lines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2], "safelinks dismiss: main -> history.back()");
+    EXPECT_EQ(lines[3], "safelinks dismiss skipped: main (dismissal already issued for this interstitial)");
+}
+
+TEST_F(SafelinksDismissal, same_interstitial_reached_again_is_dismissed_again) {
+    open_window("main", INTERSTITIAL_U);
+    const auto outside = *parse_address("https://example.org/u");
+    EXPECT_FALSE(profile_navigation_allowed(app, "main", Profile::Teams, outside));
+    app.run_posted();
+    ASSERT_EQ(history_backs(), 1);
+
+    // Back on Teams, a navigation that does not lead to Safe Links keeps the record.
+    app.set_current_url("main", TEAMS_PAGE);
+    EXPECT_TRUE(profile_navigation_allowed(app, "main", Profile::Teams, *parse_address(TEAMS_PAGE + "v2/")));
+    app.set_current_url("main", INTERSTITIAL_U);
+    dismiss_safelinks(app, "main");
+    EXPECT_EQ(history_backs(), 1);
+
+    // The user follows the same link again: the view navigates to the
+    // interstitial, which forwards outside once more.
+    app.set_current_url("main", TEAMS_PAGE);
+    EXPECT_TRUE(profile_navigation_allowed(app, "main", Profile::Teams, *parse_address(INTERSTITIAL_U)));
+    app.set_current_url("main", INTERSTITIAL_U);
+    EXPECT_FALSE(profile_navigation_allowed(app, "main", Profile::Teams, outside));
+    app.run_posted();
+    EXPECT_EQ(history_backs(), 2);
+}
+
+TEST_F(SafelinksDismissal, popup_is_closed_through_its_own_close_request_once) {
+    open_window("popup-7", INTERSTITIAL_U);
+    int close_requests = 0;
+    ASSERT_TRUE(app.set_window_event_handler("popup-7", [&close_requests](const window_shell::WindowEvent& event) {
+                       if (const auto* close = std::get_if<window_shell::window_event::CloseRequested>(&event)) {
+                           ++close_requests;
+                           close->prevent();  // keep it open to see a second dismissal
+                       }
+                   }).ok());
+    dismiss_safelinks_deferred(app, "popup-7");
+    dismiss_safelinks_deferred(app, "popup-7");
+    EXPECT_EQ(close_requests, 0);
+    app.run_posted();
+    EXPECT_EQ(close_requests, 1);
+    const auto lines = safelinks_lines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2], "safelinks dismiss: popup-7 -> close window");
+    EXPECT_EQ(lines[3], "safelinks dismiss skipped: popup-7 (dismissal already issued for this interstitial)");
+}
+
+TEST_F(SafelinksDismissal, popup_closed_by_a_dismissal_is_destroyed) {
+    open_window("copilot", INTERSTITIAL_U);
+    dismiss_safelinks(app, "copilot");
+    EXPECT_EQ(app.window("copilot"), nullptr);
+    // Gone by the next dismissal: treated as off the interstitial.
+    dismiss_safelinks(app, "copilot");
+    EXPECT_EQ(safelinks_lines().back(), "safelinks dismiss skipped: copilot (opener no longer on the interstitial)");
+}
+
+TEST_F(SafelinksDismissal, side_pane_records_the_pair_and_closes_nothing) {
+    open_window("main", TEAMS_PAGE);
+    add_pane("pane-slack", INTERSTITIAL_U);
+    dismiss_safelinks(app, "pane-slack");
+    EXPECT_NE(app.window("main"), nullptr);
+    EXPECT_EQ(history_backs(), 0);
+    EXPECT_TRUE(safelinks_lines().empty());
+    {
+        std::lock_guard lock(SAFELINKS_DISMISSALS.mutex);
+        EXPECT_EQ(SAFELINKS_DISMISSALS.guard.entries,
+                  (std::vector<std::pair<std::string, std::string>>{{"pane-slack", INTERSTITIAL_U}}));
+    }
+    dismiss_safelinks(app, "pane-slack");
+    EXPECT_EQ(safelinks_lines(), std::vector<std::string>{
+                                     "safelinks dismiss skipped: pane-slack (dismissal already issued for this "
+                                     "interstitial)"});
+}
+
+TEST_F(SafelinksDismissal, forget_removes_only_that_label_and_keeps_the_order) {
+    DismissalGuard guard;
+    guard.entries = {{"popup-1", "a"}, {"main", "b"}, {"popup-2", "c"}, {"main", "d"}};
+    guard.forget("main");
+    EXPECT_EQ(guard.entries, (std::vector<std::pair<std::string, std::string>>{{"popup-1", "a"}, {"popup-2", "c"}}));
+    guard.forget("mai");
+    EXPECT_EQ(guard.entries.size(), 2u);
+}
+
+TEST_F(SafelinksDismissal, navigation_started_forgets_only_for_safelinks_addresses) {
+    {
+        std::lock_guard lock(SAFELINKS_DISMISSALS.mutex);
+        SAFELINKS_DISMISSALS.guard.entries = {{"main", INTERSTITIAL_U}, {"popup-3", INTERSTITIAL_V}};
+    }
+    safelinks_navigation_started("main", *parse_address("https://evil" + SAFELINKS + "/"));
+    safelinks_navigation_started("main", *parse_address(TEAMS_PAGE));
+    safelinks_navigation_started("popup-3", *parse_address("https://eur02." + SAFELINKS + "/?url=x"));
+    std::lock_guard lock(SAFELINKS_DISMISSALS.mutex);
+    EXPECT_EQ(SAFELINKS_DISMISSALS.guard.entries,
+              (std::vector<std::pair<std::string, std::string>>{{"main", INTERSTITIAL_U}}));
+}
+
+}  // namespace
+}  // namespace tavlin
