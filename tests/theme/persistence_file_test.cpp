@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
+
+#include "theme_test_shell.hpp"
 
 namespace tavlin::theme {
 namespace {
@@ -13,15 +14,7 @@ namespace fs = std::filesystem;
 
 class PersistenceFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tavlin-persistence-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
+    void SetUp() override { ASSERT_FALSE(dir_.empty()); }
 
     static void write_raw(const fs::path& file, std::string_view bytes) {
         std::ofstream out(file, std::ios::binary);
@@ -32,7 +25,8 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-    fs::path dir_;
+    testing::DataDir data_dir_;
+    const fs::path& dir_ = data_dir_.path();
 };
 
 TEST(TrimUnicodeWhiteSpace, trims_white_space_at_both_ends_only) {

@@ -1,0 +1,121 @@
+#include "theme/persistence.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "theme/persistence_file.hpp"
+#include "theme_test_shell.hpp"
+
+namespace tavlin::theme {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Persistence : public ::testing::Test, protected testing::ThemeTestShell {
+protected:
+    void write(std::string_view name, std::string_view bytes) {
+        std::ofstream out(data_dir.path() / name, std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    std::string read(std::string_view name) const {
+        std::ifstream in(data_dir.path() / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+};
+
+struct LoadCase {
+    std::string stored;
+    std::string expected;
+};
+
+TEST_F(Persistence, loads_theme_ids_exactly_after_trimming) {
+    const LoadCase cases[] = {
+        {" tokyo\n", "tokyo"},
+        {"tokyo", "tokyo"},
+        {"\xC2\xA0halloween\xE2\x80\xA8", "halloween"},
+        {"Tokyo", "default"},
+        {"team-alabama", "team-alabama"},
+        {"team-alabama\r\n", "team-alabama"},
+        {"team-Alabama", "default"},
+        {"team-", "default"},
+        {"team-nowhere", "default"},
+        {"team alabama", "default"},
+        {"", "default"},
+        {"default", "default"},
+        {"fourth-of-july", "fourth-of-july"},
+        {"tokyo\xFF", "default"},
+        {"\xC0\xA0tokyo", "default"},
+    };
+    for (const LoadCase& c : cases) {
+        write(THEME_FILE, c.stored);
+        EXPECT_EQ(load_theme_name(shell), c.expected) << ::testing::PrintToString(c.stored);
+    }
+}
+
+TEST_F(Persistence, loads_modes_exactly_after_trimming) {
+    struct ModeCase {
+        std::string stored;
+        std::optional<std::string> expected;
+    };
+    const ModeCase cases[] = {
+        {"dark\n", "dark"},   {"  light ", "light"}, {"Dark", std::nullopt},   {"night", std::nullopt},
+        {"", std::nullopt},   {"dark\xFF", std::nullopt}, {"dark light", std::nullopt},
+    };
+    for (const ModeCase& c : cases) {
+        write(MODE_FILE, c.stored);
+        EXPECT_EQ(load_persisted_mode(shell), c.expected) << ::testing::PrintToString(c.stored);
+    }
+}
+
+TEST_F(Persistence, missing_files_give_the_defaults) {
+    EXPECT_EQ(load_theme_name(shell), "default");
+    EXPECT_EQ(load_persisted_mode(shell), std::nullopt);
+}
+
+TEST(PersistenceWithoutDataDir, nothing_is_read_or_written) {
+    window_shell::FakeShell shell;
+    EXPECT_EQ(theme_file(shell), std::nullopt);
+    EXPECT_EQ(mode_file(shell), std::nullopt);
+    EXPECT_EQ(load_theme_name(shell), "default");
+    EXPECT_EQ(load_persisted_mode(shell), std::nullopt);
+    persist_mode(shell, "dark");
+    persist_theme_name(shell, "tokyo");
+}
+
+TEST_F(Persistence, files_live_in_the_data_dir) {
+    EXPECT_EQ(theme_file(shell), data_dir.path() / "theme.txt");
+    EXPECT_EQ(mode_file(shell), data_dir.path() / "mode.txt");
+}
+
+TEST_F(Persistence, persists_the_bare_word) {
+    persist_mode(shell, "dark");
+    EXPECT_EQ(read(MODE_FILE), "dark");
+    persist_mode(shell, "light");
+    EXPECT_EQ(read(MODE_FILE), "light");
+    EXPECT_EQ(load_persisted_mode(shell), "light");
+    persist_theme_name(shell, "team-texas-am");
+    EXPECT_EQ(read(THEME_FILE), "team-texas-am");
+    EXPECT_EQ(load_theme_name(shell), "team-texas-am");
+}
+
+TEST_F(Persistence, creates_a_missing_data_dir) {
+    fs::remove_all(data_dir.path());
+    persist_mode(shell, "dark");
+    EXPECT_EQ(read(MODE_FILE), "dark");
+}
+
+TEST_F(Persistence, interrupted_write_keeps_the_previous_choice) {
+    // What a crash between writing the temporary file and renaming it
+    // leaves behind.
+    persist_theme_name(shell, "tokyo");
+    write(pending_file(THEME_FILE).string(), "team-ala");
+    EXPECT_EQ(load_theme_name(shell), "tokyo");
+    persist_theme_name(shell, "fsu");
+    EXPECT_EQ(load_theme_name(shell), "fsu");
+    EXPECT_FALSE(fs::exists(pending_file(data_dir.path() / THEME_FILE)));
+}
+
+}  // namespace
+}  // namespace tavlin::theme

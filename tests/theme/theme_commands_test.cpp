@@ -1,0 +1,96 @@
+// The theme engine's page commands, called the way pages call them: through
+// the permission table of the application record and the command table.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "manifest/app_record.hpp"
+#include "shell/app_state.hpp"
+#include "shell/command_dispatcher.hpp"
+#include "theme/slack_sheet.hpp"
+#include "theme/slack_theme.hpp"
+#include "theme/theme_payload.hpp"
+#include "theme/theme_selection.hpp"
+#include "window_shell/fake/fake_shell.hpp"
+
+namespace tavlin::theme {
+namespace {
+
+using nlohmann::json;
+using ::testing::HasSubstr;
+using window_shell::CommandArguments;
+using window_shell::FakeShell;
+
+class ThemeCommands : public ::testing::Test {
+protected:
+    ThemeCommands() : shell(options()) {
+        auto state = std::make_shared<ThemeState>();
+        state->name = "halloween";
+        shell.states().register_state(state);
+
+        window_shell::WindowSpec spec;
+        spec.title = "Tavlin";
+        spec.inner_size = {1280, 800};
+        spec.webview.label = "main";
+        spec.webview.url = "https://teams.microsoft.com/";
+        EXPECT_TRUE(shell.build_window(std::move(spec)).ok());
+        window_shell::WebViewSpec pane;
+        pane.label = "pane-slack";
+        pane.url = "https://app.slack.com/client";
+        EXPECT_TRUE(shell.add_child_webview("main", std::move(pane), {72, 0}, {600, 800}).ok());
+    }
+
+    static FakeShell::Options options() {
+        auto record = manifest::build_app_record();
+        EXPECT_TRUE(record.ok());
+        FakeShell::Options options;
+        options.admits = manifest::to_shell_config(record.value()).admits;
+        options.on_command = handle_command;
+        return options;
+    }
+
+    FakeShell shell;
+};
+
+TEST_F(ThemeCommands, get_theme_css_answers_the_payload_of_the_current_theme) {
+    const auto answer = shell.page_call("main", "tavlin_get_theme_css", CommandArguments{json::object()});
+    ASSERT_TRUE(answer.resolved) << answer.error;
+    EXPECT_EQ(answer.value, json(theme_css_json("halloween")));
+    EXPECT_EQ(CURRENT_PAYLOAD_STASH.get(),
+              "halloween (" + std::to_string(theme_css_json("halloween").size()) + "B)");
+}
+
+TEST_F(ThemeCommands, theme_applied_takes_a_64_bit_integer) {
+    const auto answer = shell.page_call("main", "tavlin_theme_applied", CommandArguments{json{{"cssBytes", 16560}}});
+    ASSERT_TRUE(answer.resolved) << answer.error;
+    EXPECT_TRUE(answer.value.is_null());
+    EXPECT_EQ(DIAG_THEME_ACK.get(), "16560B");
+
+    const CommandArguments faulty[] = {json::object(), json{{"cssBytes", "12"}}, json{{"cssBytes", 1.5}},
+                                       json{{"cssBytes", nullptr}}, json{{"cssBytes", 18446744073709551615ull}},
+                                       json{{"css_bytes", 12}}};
+    for (const CommandArguments& arguments : faulty) {
+        const auto refused = shell.page_call("main", "tavlin_theme_applied", arguments);
+        EXPECT_FALSE(refused.resolved);
+        EXPECT_THAT(refused.error, HasSubstr("cssBytes"));
+    }
+    EXPECT_EQ(DIAG_THEME_ACK.get(), "16560B");
+}
+
+TEST_F(ThemeCommands, get_slack_theme_css_answers_the_sheet_for_the_reported_darkness) {
+    const auto answer =
+        shell.page_call("pane-slack", "tavlin_get_slack_theme_css", CommandArguments{json{{"dark", true}}});
+    ASSERT_TRUE(answer.resolved) << answer.error;
+    EXPECT_EQ(answer.value, json(slack_sheet("halloween", ColourMode::Dark)));
+    EXPECT_EQ(SLACK_DARK.load(), true);
+
+    for (const CommandArguments& arguments : {CommandArguments{json::object()}, CommandArguments{json{{"dark", 0}}},
+                                              CommandArguments{json{{"dark", "false"}}}}) {
+        const auto refused = shell.page_call("pane-slack", "tavlin_get_slack_theme_css", arguments);
+        EXPECT_FALSE(refused.resolved);
+        EXPECT_THAT(refused.error, HasSubstr("dark"));
+    }
+    EXPECT_EQ(SLACK_DARK.load(), true);
+}
+
+}  // namespace
+}  // namespace tavlin::theme

@@ -1,0 +1,166 @@
+#include "theme/theme_selection.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <limits>
+
+#include "theme/catalogue.hpp"
+#include "theme/chrome.hpp"
+#include "theme/js_string.hpp"
+#include "theme/persistence.hpp"
+#include "theme/slack_sheet.hpp"
+#include "theme/theme_payload.hpp"
+#include "theme_test_shell.hpp"
+
+namespace tavlin::theme {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::Optional;
+
+std::string apply_theme_script(std::string_view id) {
+    return "window.__tavlinApplyTheme && window.__tavlinApplyTheme(" + js_string(theme_css_json(id)) + ")";
+}
+
+class SetTheme : public ::testing::Test, protected testing::ThemeTestShell {
+protected:
+    SetTheme() {
+        register_theme("default");
+        register_mode("light");
+        // The check items the menu builder registers: one per theme, each
+        // known to the shell by its menu id.
+        auto checks = std::make_shared<ThemeChecks>();
+        for (const std::string& id : theme_ids()) checks->items.emplace_back("theme-" + id, "theme-" + id);
+        shell.states().register_state(checks);
+    }
+
+    std::string stored_theme() const {
+        std::lock_guard lock(shell.states().find<ThemeState>()->mutex);
+        return shell.states().find<ThemeState>()->name;
+    }
+    std::string theme_file_bytes() const {
+        std::ifstream in(data_dir.path() / THEME_FILE, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    // The ids whose menu item carries the check mark.
+    std::vector<std::string> checked_ids() const {
+        std::vector<std::string> checked;
+        for (const std::string& id : theme_ids()) {
+            if (shell.menu_item_checked("theme-" + id) == true) checked.push_back(id);
+        }
+        return checked;
+    }
+};
+
+TEST_F(SetTheme, applies_a_pick_everywhere) {
+    build_window("main");
+    build_window("copilot");
+    add_slack_pane();
+    set_theme(shell, "tokyo");
+
+    EXPECT_EQ(stored_theme(), "tokyo");
+    EXPECT_EQ(theme_file_bytes(), "tokyo");
+    EXPECT_THAT(checked_ids(), ElementsAre("tokyo"));
+    EXPECT_THAT(shell.menu_item_checked("theme-default"), Optional(false));
+    EXPECT_THAT(shell.evaluated_scripts("main"), ElementsAre(apply_theme_script("tokyo")));
+    EXPECT_EQ(THEME_PICK_STASH.get(), "tokyo (" + std::to_string(theme_css_json("tokyo").size()) + "B payload)");
+    EXPECT_THAT(shell.window("main")->title_bar_colour, Optional(window_shell::Colour{22, 94, 131}));
+    EXPECT_THAT(shell.window("copilot")->title_bar_colour, Optional(window_shell::Colour{22, 94, 131}));
+    EXPECT_EQ(CHROME_PAINT_STASH.get(), "tokyo/light #165e83 [main bg:ok th:ok] [copilot bg:ok th:ok]");
+    ASSERT_FALSE(shell.evaluated_scripts("pane-slack").empty());
+    EXPECT_EQ(shell.evaluated_scripts("pane-slack").back(),
+              "window.__tavlinApplySlackTheme && window.__tavlinApplySlackTheme(" +
+                  js_string(slack_sheet("tokyo", ColourMode::Light)) + ")");
+
+    const auto log_lines = log();
+    const auto picked = std::find(log_lines.begin(), log_lines.end(), "set_theme: tokyo");
+    ASSERT_NE(picked, log_lines.end());
+    ASSERT_NE(picked + 1, log_lines.end());
+    EXPECT_EQ(*(picked + 1), "chrome paint: tokyo/light #165e83 [main bg:ok th:ok] [copilot bg:ok th:ok]");
+}
+
+TEST_F(SetTheme, default_pick_sends_the_empty_payload) {
+    build_window("main");
+    set_theme(shell, "default");
+    EXPECT_EQ(THEME_PICK_STASH.get(), "default (22B payload)");
+    EXPECT_THAT(shell.evaluated_scripts("main"),
+                ElementsAre(R"(window.__tavlinApplyTheme && window.__tavlinApplyTheme("{\"light\":\"\",\"dark\":\"\"}"))"));
+    EXPECT_THAT(checked_ids(), ElementsAre("default"));
+}
+
+TEST_F(SetTheme, pick_without_the_main_view_still_persists_and_paints) {
+    build_window("copilot");
+    set_theme(shell, "team-alabama");
+    EXPECT_EQ(stored_theme(), "team-alabama");
+    EXPECT_EQ(theme_file_bytes(), "team-alabama");
+    EXPECT_THAT(checked_ids(), ElementsAre("team-alabama"));
+    EXPECT_EQ(THEME_PICK_STASH.get(),
+              "team-alabama (" + std::to_string(theme_css_json("team-alabama").size()) + "B payload)");
+    EXPECT_EQ(CHROME_PAINT_STASH.get(), "team-alabama/light #a60c31 [copilot bg:ok th:ok]");
+    EXPECT_EQ(shell.webview("main"), nullptr);
+}
+
+TEST_F(SetTheme, next_start_restores_the_pick) {
+    set_theme(shell, "fourth-of-july");
+    EXPECT_EQ(load_theme_name(shell), "fourth-of-july");
+    set_theme(shell, "fsu");
+    EXPECT_EQ(load_theme_name(shell), "fsu");
+    EXPECT_THAT(checked_ids(), ElementsAre("fsu"));
+}
+
+TEST_F(SetTheme, repeated_pick_runs_again) {
+    build_window("main");
+    set_theme(shell, "halvik");
+    set_theme(shell, "halvik");
+    EXPECT_THAT(shell.evaluated_scripts("main"),
+                ElementsAre(apply_theme_script("halvik"), apply_theme_script("halvik")));
+}
+
+TEST_F(SetTheme, failed_check_marks_and_evaluation_do_not_stop_the_pick) {
+    build_window("main");
+    shell.inject_failure("set_menu_item_checked");
+    shell.inject_failure("evaluate_script");
+    set_theme(shell, "darcula");
+    EXPECT_EQ(stored_theme(), "darcula");
+    EXPECT_EQ(theme_file_bytes(), "darcula");
+    EXPECT_THAT(CHROME_PAINT_STASH.get(), Optional(std::string("darcula/light #2b2b2b [main bg:ok th:ok]")));
+}
+
+TEST(SetThemeWithoutStates, works_without_registered_states) {
+    window_shell::FakeShell shell;
+    set_theme(shell, "easter");
+    EXPECT_EQ(THEME_PICK_STASH.get(), "easter (" + std::to_string(theme_css_json("easter").size()) + "B payload)");
+    // Nothing was stored, so the title bar follows the default theme.
+    EXPECT_EQ(CHROME_PAINT_STASH.get(), "default/light #ffffff");
+}
+
+TEST(ThemeCommands, get_theme_css_answers_the_current_payload) {
+    ThemeState state;
+    state.name = "fsu";
+    EXPECT_EQ(tavlin_get_theme_css(state), theme_css_json("fsu"));
+    EXPECT_EQ(CURRENT_PAYLOAD_STASH.get(), "fsu (" + std::to_string(theme_css_json("fsu").size()) + "B)");
+    state.name = "Tokyo";
+    EXPECT_EQ(tavlin_get_theme_css(state), R"({"light":"","dark":""})");
+    EXPECT_EQ(CURRENT_PAYLOAD_STASH.get(), "Tokyo (22B)");
+    state.name = "default";
+    EXPECT_EQ(tavlin_get_theme_css(state), R"({"light":"","dark":""})");
+    EXPECT_EQ(CURRENT_PAYLOAD_STASH.get(), "default (22B)");
+}
+
+TEST(ThemeCommands, theme_applied_records_the_acknowledged_size) {
+    tavlin_theme_applied(-5);
+    EXPECT_EQ(DIAG_THEME_ACK.get(), "-5B");
+    tavlin_theme_applied(16560);
+    EXPECT_EQ(DIAG_THEME_ACK.get(), "16560B");
+    tavlin_theme_applied(std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(DIAG_THEME_ACK.get(), "-9223372036854775808B");
+}
+
+}  // namespace
+}  // namespace tavlin::theme
