@@ -14,6 +14,9 @@ namespace tavlin {
 inline constexpr std::string_view DIAG_LOG_FILE = "tavlin-diag.log";
 inline constexpr std::string_view START_BANNER = "=== tavlin start v0.1.43 ===";
 
+// Serialises the appends of diag_log, so lines never interleave.
+extern std::mutex DIAG_FILE_LOCK;
+
 // Appends "[seconds] message\n" to the diagnostics log. Any thread; never
 // fails towards the caller: a line that cannot be written is dropped.
 void diag_log(window_shell::WindowShell& app, std::string_view message);

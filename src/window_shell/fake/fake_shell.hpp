@@ -35,10 +35,10 @@ struct FakeExit {
 class FakeShell : public WindowShell {
 public:
     struct Options {
-        std::optional<std::filesystem::path> data_dir;
-        std::optional<Icon> window_icon;
-        AdmissionCheck admits;
-        CommandHook on_command;
+        std::optional<std::filesystem::path> data_dir{};
+        std::optional<Icon> window_icon{};
+        AdmissionCheck admits{};
+        CommandHook on_command{};
     };
 
     // No data directory; the admission check admits nothing.

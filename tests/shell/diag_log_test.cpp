@@ -1,0 +1,276 @@
+#include "shell/diag_log.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <stdlib.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "window_shell/fake/fake_shell.hpp"
+
+namespace tavlin {
+namespace {
+
+using ::testing::ElementsAre;
+using window_shell::FakeShell;
+
+std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const std::filesystem::path& path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+}
+
+std::int64_t unix_seconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// The text after the "[seconds] " prefix of a whole log, checking the
+// prefix on the way.
+std::string without_time_prefix(const std::string& log) {
+    const std::regex prefix(R"(^\[(0|[1-9][0-9]*)\] )");
+    std::smatch match;
+    EXPECT_TRUE(std::regex_search(log, match, prefix)) << log.substr(0, 40);
+    return match.empty() ? log : match.suffix().str();
+}
+
+// A fresh directory; empty when none could be made.
+std::filesystem::path make_temporary_dir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tavlin-diag-XXXXXX").string();
+    return mkdtemp(pattern.data()) != nullptr ? std::filesystem::path(pattern) : std::filesystem::path();
+}
+
+// The messages of the log in the directory, one for each line.
+std::vector<std::string> log_messages(const std::filesystem::path& dir) {
+    std::vector<std::string> messages;
+    std::ifstream in(dir / "tavlin-diag.log");
+    for (std::string line; std::getline(in, line);) messages.push_back(without_time_prefix(line));
+    return messages;
+}
+
+class DiagLogTest : public ::testing::Test {
+protected:
+    ~DiagLogTest() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    void SetUp() override { ASSERT_FALSE(dir_.empty()); }
+
+    std::filesystem::path log_path() const { return dir_ / "tavlin-diag.log"; }
+    std::string log() const { return read_file(log_path()); }
+
+    std::filesystem::path dir_ = make_temporary_dir();
+    FakeShell shell_{FakeShell::Options{.data_dir = dir_}};
+};
+
+// --- diag_log ---------------------------------------------------------------------
+
+TEST_F(DiagLogTest, writes_the_time_and_the_message_as_one_line) {
+    const auto before = unix_seconds();
+    diag_log(shell_, "window built");
+    const auto after = unix_seconds();
+
+    std::smatch match;
+    const std::string text = log();
+    ASSERT_TRUE(std::regex_match(text, match, std::regex(R"(\[([1-9][0-9]*)\] window built\n)"))) << text;
+    const auto seconds = std::stoll(match[1]);
+    EXPECT_GE(seconds, before);
+    EXPECT_LE(seconds, after);
+}
+
+TEST_F(DiagLogTest, appends_to_what_is_there) {
+    write_file(log_path(), "older line\n");
+    diag_log(shell_, "one");
+    diag_log(shell_, "two");
+
+    const std::string text = log();
+    EXPECT_TRUE(std::regex_match(text, std::regex(R"(older line\n\[[0-9]+\] one\n\[[0-9]+\] two\n)"))) << text;
+}
+
+TEST_F(DiagLogTest, keeps_the_message_as_given) {
+    struct Case {
+        std::string message;
+        std::string written;
+    };
+    const std::vector<Case> cases = {
+        {"", "\n"},
+        {"first\nsecond", "first\nsecond\n"},
+        {"bridge ok [main]: 3 file(s) — ünïcödé \"quoted\" {}", "bridge ok [main]: 3 file(s) — ünïcödé \"quoted\" {}\n"},
+        {std::string("nul\0inside", 10), std::string("nul\0inside\n", 11)},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(log_path());
+        diag_log(shell_, c.message);
+        EXPECT_EQ(without_time_prefix(log()), c.written) << c.message;
+    }
+}
+
+TEST_F(DiagLogTest, creates_a_missing_data_directory) {
+    const auto nested = dir_ / "Library" / "Application Support" / "app.tavlin.desktop";
+    FakeShell shell(FakeShell::Options{.data_dir = nested});
+
+    diag_log(shell, "hello");
+
+    EXPECT_EQ(without_time_prefix(read_file(nested / "tavlin-diag.log")), "hello\n");
+}
+
+TEST(DiagLogDropTest, drops_the_line_when_the_data_directory_is_unresolvable) {
+    FakeShell shell;  // no data directory
+    diag_log(shell, "nowhere");
+    diag_log_start(shell);
+    log_bridge_registration(shell, "main", Profile::Teams);
+    SUCCEED();  // returning at all is the behaviour: nothing to write to
+}
+
+TEST_F(DiagLogTest, drops_the_line_when_the_file_cannot_be_opened) {
+    std::filesystem::create_directory(log_path());  // a directory where the file belongs
+    diag_log(shell_, "lost");
+    EXPECT_TRUE(std::filesystem::is_empty(log_path()));
+
+    const auto blocked = dir_ / "a-file";
+    write_file(blocked, "not a directory");
+    FakeShell shell(FakeShell::Options{.data_dir = blocked / "sub"});
+    diag_log(shell, "lost too");
+    EXPECT_EQ(read_file(blocked), "not a directory");
+}
+
+TEST_F(DiagLogTest, concurrent_writers_never_interleave_inside_a_line) {
+    constexpr int THREADS = 8;
+    constexpr int LINES = 200;
+    std::vector<std::thread> writers;
+    for (int t = 0; t < THREADS; ++t) {
+        writers.emplace_back([this, t] {
+            // Long lines make a torn write likely if the appends were not
+            // serialised.
+            const std::string message(2000, static_cast<char>('a' + t));
+            for (int i = 0; i < LINES; ++i) diag_log(shell_, message);
+        });
+    }
+    for (auto& writer : writers) writer.join();
+
+    std::ifstream in(log_path());
+    const std::regex whole_line(R"(\[[0-9]+\] ([a-h])\1{1999})");
+    int lines = 0;
+    for (std::string line; std::getline(in, line); ++lines) {
+        ASSERT_TRUE(std::regex_match(line, whole_line)) << "line " << lines << " is torn";
+    }
+    EXPECT_EQ(lines, THREADS * LINES);
+}
+
+// --- diag_log_start ------------------------------------------------------------------
+
+TEST_F(DiagLogTest, first_start_creates_the_directory_and_writes_the_banner_first) {
+    const auto fresh = dir_ / "fresh" / "app";
+    FakeShell shell(FakeShell::Options{.data_dir = fresh});
+
+    diag_log_start(shell);
+    diag_log(shell, "window built");
+
+    EXPECT_THAT(log_messages(fresh), ElementsAre("=== tavlin start v0.1.43 ===", "window built"));
+}
+
+// A log of the given size whose every byte tells its position, with line
+// feeds and a two-byte character that the cut may split.
+std::string numbered_log(std::size_t size) {
+    std::string content;
+    content.reserve(size);
+    for (std::size_t i = 0; content.size() < size; ++i) {
+        if (i % 97 == 96) {
+            content += '\n';
+        } else if (i % 89 == 0 && content.size() + 2 <= size) {
+            content += "\xC3\xA9";  // é
+        } else {
+            content += static_cast<char>('!' + i % 90);
+        }
+    }
+    return content;
+}
+
+TEST_F(DiagLogTest, trims_a_log_above_256_kib_to_its_last_64_kib) {
+    struct Case {
+        std::size_t size;
+        bool trimmed;
+    };
+    for (const auto& c : {Case{0, false}, Case{65'536, false}, Case{262'144, false}, Case{262'145, true},
+                          Case{262'146, true}, Case{1'000'003, true}}) {
+        const std::string before = numbered_log(c.size);
+        write_file(log_path(), before);
+
+        diag_log_start(shell_);
+
+        const std::string after = log();
+        const std::string kept = c.trimmed ? before.substr(before.size() - 65'536) : before;
+        ASSERT_GE(after.size(), kept.size()) << c.size;
+        EXPECT_TRUE(after.compare(0, kept.size(), kept) == 0) << "size " << c.size;
+        EXPECT_EQ(without_time_prefix(after.substr(kept.size())), "=== tavlin start v0.1.43 ===\n") << c.size;
+    }
+}
+
+TEST_F(DiagLogTest, trim_cuts_at_the_byte_count_even_inside_a_character) {
+    // 2 + 2 * 131,071 + 1 = 262,145 bytes; the cut falls on the second byte
+    // of an "é".
+    std::string before = "xy";
+    for (int i = 0; i < 131'071; ++i) before += "\xC3\xA9";
+    before += "z";
+    write_file(log_path(), before);
+
+    diag_log_start(shell_);
+
+    const std::string after = log();
+    EXPECT_EQ(after.substr(0, 3), "\xA9\xC3\xA9");
+    EXPECT_EQ(after.substr(0, 65'536), before.substr(before.size() - 65'536));
+}
+
+TEST_F(DiagLogTest, start_follows_a_symbolic_link_to_the_log) {
+    const auto target = dir_ / "real.log";
+    write_file(target, numbered_log(300'000));
+    std::filesystem::create_symlink(target, log_path());
+
+    diag_log_start(shell_);
+
+    EXPECT_LT(std::filesystem::file_size(target), 66'000u);
+}
+
+// --- rings and the bridge line -------------------------------------------------------
+
+TEST(DiagRingTest, keeps_the_eight_newest_lines) {
+    DiagRing ring;
+    for (int i = 1; i <= 8; ++i) diag_push(ring, "line " + std::to_string(i));
+    EXPECT_EQ(ring.lines().front(), "line 1");
+
+    diag_push(ring, "line 9");
+
+    EXPECT_THAT(ring.lines(), ElementsAre("line 2", "line 3", "line 4", "line 5", "line 6", "line 7", "line 8",
+                                          "line 9"));
+}
+
+TEST(DiagRingTest, the_two_rings_are_separate) {
+    diag_push(DIAG_LIFECYCLE, "reopen event");
+    EXPECT_EQ(DIAG_LIFECYCLE.lines().back(), "reopen event");
+    EXPECT_TRUE(MODE_REPORTS.lines().empty() || MODE_REPORTS.lines().back() != "reopen event");
+}
+
+TEST_F(DiagLogTest, bridge_registration_names_the_label_profile_and_transport) {
+    log_bridge_registration(shell_, "main", Profile::Teams);
+    log_bridge_registration(shell_, "pane-muse", Profile::Muse);
+    log_bridge_registration(shell_, "slack-popup-2", Profile::SlackFull);
+
+    EXPECT_THAT(log_messages(dir_),
+                ElementsAre("bridge registered: main profile=teams ipc=messageHandlers",
+                            "bridge registered: pane-muse profile=claude ipc=messageHandlers",
+                            "bridge registered: slack-popup-2 profile=slack-full ipc=messageHandlers"));
+}
+
+}  // namespace
+}  // namespace tavlin
