@@ -19,24 +19,16 @@ constexpr std::array<std::string_view, 25> WHITE_SPACE_UTF8 = {
     "\xE3\x80\x80",
 };
 
-std::string_view trim_leading_white_space(std::string_view text) {
+enum class TextEnd : std::uint8_t { Front, Back };
+
+std::string_view trim_white_space(std::string_view text, TextEnd end) {
     for (bool trimmed = true; trimmed;) {
         trimmed = false;
         for (auto white : WHITE_SPACE_UTF8) {
-            if (text.starts_with(white)) {
+            if (end == TextEnd::Front && text.starts_with(white)) {
                 text.remove_prefix(white.size());
                 trimmed = true;
-            }
-        }
-    }
-    return text;
-}
-
-std::string_view trim_trailing_white_space(std::string_view text) {
-    for (bool trimmed = true; trimmed;) {
-        trimmed = false;
-        for (auto white : WHITE_SPACE_UTF8) {
-            if (text.ends_with(white)) {
+            } else if (end == TextEnd::Back && text.ends_with(white)) {
                 text.remove_suffix(white.size());
                 trimmed = true;
             }
@@ -68,11 +60,11 @@ std::optional<std::int64_t> parse_count(std::string_view text) {
 }  // namespace
 
 std::optional<std::int64_t> parse_badge_count(std::string_view title) {
-    const std::string_view rest = trim_leading_white_space(title);
+    const std::string_view rest = trim_white_space(title, TextEnd::Front);
     if (!rest.starts_with('(')) return std::nullopt;
     const auto close = rest.find(')', 1);
     if (close == std::string_view::npos) return std::nullopt;
-    const auto inside = trim_trailing_white_space(trim_leading_white_space(rest.substr(1, close - 1)));
+    const auto inside = trim_white_space(trim_white_space(rest.substr(1, close - 1), TextEnd::Front), TextEnd::Back);
     return parse_count(inside);
 }
 

@@ -106,7 +106,8 @@ TEST_F(DiagLogTest, keeps_the_message_as_given) {
     const std::vector<Case> cases = {
         {"", "\n"},
         {"first\nsecond", "first\nsecond\n"},
-        {"bridge ok [main]: 3 file(s) — ünïcödé \"quoted\" {}", "bridge ok [main]: 3 file(s) — ünïcödé \"quoted\" {}\n"},
+        {"bridge ok [main]: 3 file(s) — ünïcödé \"quoted\" {}",
+         "bridge ok [main]: 3 file(s) — ünïcödé \"quoted\" {}\n"},
         {std::string("nul\0inside", 10), std::string("nul\0inside\n", 11)},
     };
     for (const auto& c : cases) {

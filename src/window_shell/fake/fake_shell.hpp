@@ -197,6 +197,39 @@ private:
     // Delayed tasks ordered by due time, then by posting order.
     using DelayedKey = std::pair<std::chrono::milliseconds, std::uint64_t>;
 
+    // Runs change on the labelled record after the checks of operation;
+    // takes the lock itself.
+    template <class Change>
+    Status change_window(const std::string& operation, const std::string& label, Change change) {
+        std::lock_guard lock(mutex_);
+        if (auto status = check_window(operation, label); !status) return status;
+        change(windows_.at(label).record);
+        return {};
+    }
+    template <class Change>
+    Status change_webview(const std::string& operation, const std::string& label, Change change) {
+        std::lock_guard lock(mutex_);
+        if (auto status = check_webview(operation, label); !status) return status;
+        change(webviews_.at(label).record);
+        return {};
+    }
+    // What read answers from the labelled record, after the checks of
+    // operation; takes the lock itself.
+    template <class Read>
+    auto read_window(const std::string& operation, const std::string& label, Read read) const
+        -> Result<decltype(read(std::declval<const WindowRecord&>()))> {
+        std::lock_guard lock(mutex_);
+        if (auto status = check_window(operation, label); !status) return status.error();
+        return read(windows_.at(label).record);
+    }
+    template <class Read>
+    auto read_webview(const std::string& operation, const std::string& label, Read read) const
+        -> Result<decltype(read(std::declval<const WebViewRecord&>()))> {
+        std::lock_guard lock(mutex_);
+        if (auto status = check_webview(operation, label); !status) return status.error();
+        return read(webviews_.at(label).record);
+    }
+
     // All helpers below expect mutex_ to be held.
     bool label_in_use(const std::string& label) const;
     bool injected(const std::string& operation, const std::string& label) const;

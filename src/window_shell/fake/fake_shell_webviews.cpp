@@ -25,76 +25,56 @@ std::optional<std::string> FakeShell::window_of_webview(const std::string& label
 }
 
 Status FakeShell::evaluate_script(const std::string& label, const std::string& script) {
-    std::lock_guard lock(mutex_);
-    if (auto status = check_webview("evaluate_script", label); !status) return status;
-    webviews_.at(label).record.evaluated_scripts.push_back(script);
-    return {};
+    return change_webview("evaluate_script", label,
+                          [&](WebViewRecord& webview) { webview.evaluated_scripts.push_back(script); });
 }
 
 Status FakeShell::reload(const std::string& label) {
-    std::lock_guard lock(mutex_);
-    if (auto status = check_webview("reload", label); !status) return status;
-    ++webviews_.at(label).record.reloads;
-    return {};
+    return change_webview("reload", label, [](WebViewRecord& webview) { ++webview.reloads; });
 }
 
 // The engine loads the address; whether the page lets it through is the
 // navigation handler's business, which tests exercise with fire_navigation.
 Status FakeShell::navigate(const std::string& label, const std::string& url) {
-    std::lock_guard lock(mutex_);
-    if (auto status = check_webview("navigate", label); !status) return status;
-    auto& record = webviews_.at(label).record;
-    record.navigations.push_back(url);
-    record.url = url;
-    return {};
+    return change_webview("navigate", label, [&](WebViewRecord& webview) {
+        webview.navigations.push_back(url);
+        webview.url = url;
+    });
 }
 
 Result<std::string> FakeShell::current_url(const std::string& label) const {
-    std::lock_guard lock(mutex_);
-    if (auto status = check_webview("current_url", label); !status) return status.error();
-    return webviews_.at(label).record.url;
+    return read_webview("current_url", label, [](const WebViewRecord& webview) { return webview.url; });
 }
 
+// Positions and sizes are kept in logical pixels and answered in the
+// physical pixels of the window's current scale.
 Result<PhysicalPoint> FakeShell::webview_position(const std::string& label) const {
-    std::lock_guard lock(mutex_);
-    if (auto status = check_webview("webview_position", label); !status) return status.error();
-    const auto& record = webviews_.at(label).record;
-    return fake::physical_point(record.position, window_scale(record.window_label));
+    return read_webview("webview_position", label, [this](const WebViewRecord& webview) {
+        return fake::physical_point(webview.position, window_scale(webview.window_label));
+    });
 }
 
 Result<PhysicalSize> FakeShell::webview_size(const std::string& label) const {
-    std::lock_guard lock(mutex_);
-    if (auto status = check_webview("webview_size", label); !status) return status.error();
-    const auto& record = webviews_.at(label).record;
-    return fake::physical_size(record.size, window_scale(record.window_label));
+    return read_webview("webview_size", label, [this](const WebViewRecord& webview) {
+        return fake::physical_size(webview.size, window_scale(webview.window_label));
+    });
 }
 
 Status FakeShell::set_webview_position(const std::string& label, LogicalPoint position) {
-    std::lock_guard lock(mutex_);
-    if (auto status = check_webview("set_webview_position", label); !status) return status;
-    webviews_.at(label).record.position = position;
-    return {};
+    return change_webview("set_webview_position", label,
+                          [&](WebViewRecord& webview) { webview.position = position; });
 }
 
 Status FakeShell::set_webview_size(const std::string& label, LogicalSize size) {
-    std::lock_guard lock(mutex_);
-    if (auto status = check_webview("set_webview_size", label); !status) return status;
-    webviews_.at(label).record.size = size;
-    return {};
+    return change_webview("set_webview_size", label, [&](WebViewRecord& webview) { webview.size = size; });
 }
 
 Status FakeShell::show_webview(const std::string& label) {
-    std::lock_guard lock(mutex_);
-    if (auto status = check_webview("show_webview", label); !status) return status;
-    webviews_.at(label).record.visible = true;
-    return {};
+    return change_webview("show_webview", label, [](WebViewRecord& webview) { webview.visible = true; });
 }
 
 Status FakeShell::hide_webview(const std::string& label) {
-    std::lock_guard lock(mutex_);
-    if (auto status = check_webview("hide_webview", label); !status) return status;
-    webviews_.at(label).record.visible = false;
-    return {};
+    return change_webview("hide_webview", label, [](WebViewRecord& webview) { webview.visible = false; });
 }
 
 Status FakeShell::focus_webview(const std::string& label) {

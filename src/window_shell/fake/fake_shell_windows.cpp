@@ -91,17 +91,11 @@ Status FakeShell::show_window(const std::string& label) {
 }
 
 Status FakeShell::hide_window(const std::string& label) {
-    std::lock_guard lock(mutex_);
-    if (auto status = check_window("hide_window", label); !status) return status;
-    windows_.at(label).record.visible = false;
-    return {};
+    return change_window("hide_window", label, [](WindowRecord& window) { window.visible = false; });
 }
 
 Status FakeShell::unminimize_window(const std::string& label) {
-    std::lock_guard lock(mutex_);
-    if (auto status = check_window("unminimize_window", label); !status) return status;
-    windows_.at(label).record.minimized = false;
-    return {};
+    return change_window("unminimize_window", label, [](WindowRecord& window) { window.minimized = false; });
 }
 
 // Focus events are not fired here: a window manager delivers them later, if
@@ -143,49 +137,34 @@ Status FakeShell::request_close_window(const std::string& label) {
 }
 
 Status FakeShell::set_window_title(const std::string& label, const std::string& title) {
-    std::lock_guard lock(mutex_);
-    if (auto status = check_window("set_window_title", label); !status) return status;
-    windows_.at(label).record.title = title;
-    return {};
+    return change_window("set_window_title", label, [&](WindowRecord& window) { window.title = title; });
 }
 
 Result<bool> FakeShell::window_is_visible(const std::string& label) const {
-    std::lock_guard lock(mutex_);
-    if (auto status = check_window("window_is_visible", label); !status) return status.error();
-    return windows_.at(label).record.visible;
+    return read_window("window_is_visible", label, [](const WindowRecord& window) { return window.visible; });
 }
 
 Result<bool> FakeShell::window_is_focused(const std::string& label) const {
-    std::lock_guard lock(mutex_);
-    if (auto status = check_window("window_is_focused", label); !status) return status.error();
-    return windows_.at(label).record.focused;
+    return read_window("window_is_focused", label, [](const WindowRecord& window) { return window.focused; });
 }
 
 Result<double> FakeShell::scale_factor(const std::string& label) const {
-    std::lock_guard lock(mutex_);
-    if (auto status = check_window("scale_factor", label); !status) return status.error();
-    return windows_.at(label).record.scale_factor;
+    return read_window("scale_factor", label, [](const WindowRecord& window) { return window.scale_factor; });
 }
 
 Result<PhysicalSize> FakeShell::inner_size(const std::string& label) const {
-    std::lock_guard lock(mutex_);
-    if (auto status = check_window("inner_size", label); !status) return status.error();
-    const auto& record = windows_.at(label).record;
-    return fake::physical_size(record.inner_size, record.scale_factor);
+    return read_window("inner_size", label, [](const WindowRecord& window) {
+        return fake::physical_size(window.inner_size, window.scale_factor);
+    });
 }
 
 Status FakeShell::set_title_bar_colour(const std::string& label, Colour colour) {
-    std::lock_guard lock(mutex_);
-    if (auto status = check_window("set_title_bar_colour", label); !status) return status;
-    windows_.at(label).record.title_bar_colour = colour;
-    return {};
+    return change_window("set_title_bar_colour", label,
+                         [&](WindowRecord& window) { window.title_bar_colour = colour; });
 }
 
 Status FakeShell::set_appearance(const std::string& label, Appearance appearance) {
-    std::lock_guard lock(mutex_);
-    if (auto status = check_window("set_appearance", label); !status) return status;
-    windows_.at(label).record.appearance = appearance;
-    return {};
+    return change_window("set_appearance", label, [&](WindowRecord& window) { window.appearance = appearance; });
 }
 
 }  // namespace tavlin::window_shell
