@@ -1,0 +1,46 @@
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace tavlin::testing {
+
+// A data directory of its own for one test, removed afterwards.
+class TemporaryDataDir {
+public:
+    TemporaryDataDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tavlin-test-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    }
+    ~TemporaryDataDir() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    TemporaryDataDir(const TemporaryDataDir&) = delete;
+    TemporaryDataDir& operator=(const TemporaryDataDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The messages of tavlin-diag.log in the directory, without their
+// "[seconds] " prefix.
+inline std::vector<std::string> diag_log_messages(const std::filesystem::path& data_dir) {
+    std::vector<std::string> messages;
+    std::ifstream file(data_dir / "tavlin-diag.log");
+    for (std::string line; std::getline(file, line);) {
+        const auto prefix_end = line.find("] ");
+        messages.push_back(!line.empty() && line.front() == '[' && prefix_end != std::string::npos
+                               ? line.substr(prefix_end + 2)
+                               : line);
+    }
+    return messages;
+}
+
+}  // namespace tavlin::testing

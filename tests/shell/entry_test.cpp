@@ -1,0 +1,163 @@
+#include "shell/entry.hpp"
+
+#include <pthread.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "diag_log_lines.hpp"
+#include "window_shell/fake/fake_shell.hpp"
+
+namespace tavlin {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using window_shell::AppHooks;
+using window_shell::RunEventHandler;
+
+Result<manifest::AppRecord> real_record() { return manifest::build_app_record(); }
+
+Status run_here(const std::function<void()>& job) {
+    job();
+    return {};
+}
+
+struct EntryCase {
+    const char* what;
+    RecordBuilder build_record;
+    ThreadStarter start_thread;
+    int run_result;
+    bool reaches_the_shell;
+    int expected_status;
+    const char* expected_errors;  // the whole standard-error text
+};
+
+TEST(EntryTest, ends_with_status_101_and_a_reason_for_each_start_up_failure) {
+    const EntryCase cases[] = {
+        {"thread cannot start", real_record,
+         [](const std::function<void()>&) -> Status {
+             return make_error("Resource temporarily unavailable (os error 11)");
+         },
+         0, false, 101, "unable to create thread with 8MiB stack: Resource temporarily unavailable (os error 11)\n"},
+        {"record builder fails", [] { return Result<manifest::AppRecord>(make_error("bad pattern 'https://*'")); },
+         run_here, 0, false, 101,
+         "application record: bad pattern 'https://*'\n"
+         "the generated application record failed during its creation\n"},
+        {"record builder throws", []() -> Result<manifest::AppRecord> { throw std::runtime_error("out of patterns"); },
+         run_here, 0, false, 101,
+         "application record: out of patterns\n"
+         "the generated application record failed during its creation\n"},
+        {"event loop ends", real_record, run_here, 3, true, 3, ""},
+    };
+    for (const EntryCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ostringstream errors;
+        int runs = 0;
+        const AppRunner run_app = [&](manifest::AppRecord record, AppHooks, RunEventHandler) {
+            ++runs;
+            EXPECT_EQ(record.identity.product_name, "Tavlin");
+            return c.run_result;
+        };
+        EXPECT_EQ(run_entry(c.build_record, c.start_thread, run_app, errors), c.expected_status);
+        EXPECT_EQ(errors.str(), c.expected_errors);
+        EXPECT_EQ(runs, c.reaches_the_shell ? 1 : 0);
+    }
+}
+
+// The hooks the entry hands the shell, run against the fake backend.
+class EntryHooksTest : public ::testing::Test {
+protected:
+    EntryHooksTest() : shell(options(data_dir)) {
+        std::ostringstream errors;
+        run_entry(
+            real_record, run_here,
+            [this](manifest::AppRecord, AppHooks given_hooks, RunEventHandler given_run_event) {
+                hooks = std::move(given_hooks);
+                on_run_event = std::move(given_run_event);
+                return 0;
+            },
+            errors);
+    }
+
+    static window_shell::FakeShell::Options options(const testing::TemporaryDataDir& dir) {
+        window_shell::FakeShell::Options options;
+        options.data_dir = dir.path();
+        return options;
+    }
+
+    std::vector<std::string> log() const { return testing::diag_log_messages(data_dir.path()); }
+
+    testing::TemporaryDataDir data_dir;
+    window_shell::FakeShell shell;
+    AppHooks hooks;
+    RunEventHandler on_run_event;
+};
+
+TEST_F(EntryHooksTest, registers_menu_command_and_setup_hooks_but_no_menu_builder_yet) {
+    EXPECT_FALSE(hooks.build_menu);
+    EXPECT_TRUE(hooks.on_menu);
+    EXPECT_TRUE(hooks.on_command);
+    EXPECT_TRUE(hooks.setup);
+    EXPECT_TRUE(on_run_event);
+}
+
+TEST_F(EntryHooksTest, setup_hook_sets_up_the_application_and_run_events_reach_it) {
+    // A run event before setup has no application to act on.
+    on_run_event(window_shell::RunEvent::Reopen);
+    EXPECT_THAT(log(), IsEmpty());
+
+    ASSERT_TRUE(hooks.setup(shell).ok());
+    ASSERT_NE(shell.window("main"), nullptr);
+    shell.request_close("main");
+    on_run_event(window_shell::RunEvent::Reopen);
+    EXPECT_TRUE(shell.window("main")->visible);
+    EXPECT_THAT(log(), ::testing::Contains("reopen event"));
+}
+
+TEST_F(EntryHooksTest, menu_hook_hands_menu_ids_to_the_menu_handler) {
+    ASSERT_TRUE(hooks.setup(shell).ok());
+    shell.request_close("main");
+    hooks.on_menu(shell, "tray-open");
+    EXPECT_TRUE(shell.window("main")->visible);
+}
+
+TEST_F(EntryHooksTest, command_hook_dispatches_page_commands) {
+    ASSERT_TRUE(hooks.setup(shell).ok());
+    std::optional<window_shell::CommandAnswer> answer;
+    {
+        window_shell::CommandCall call(shell, "tavlin_set_badge", "main", nlohmann::json{{"title", "(7) Teams"}},
+                                       [&](window_shell::CommandAnswer given) { answer = std::move(given); });
+        EXPECT_TRUE(hooks.on_command(call));
+    }
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_TRUE(answer->resolved) << answer->error;
+    EXPECT_EQ(shell.badge(), 7);
+}
+
+TEST(RecordThreadTest, runs_the_job_on_a_named_thread_with_an_8_mib_stack_and_waits_for_it) {
+    std::thread::id job_thread;
+    std::size_t stack_size = 0;
+    char name[16] = {};
+    const Status started = run_on_record_thread([&] {
+        job_thread = std::this_thread::get_id();
+        pthread_attr_t attributes;
+        ASSERT_EQ(pthread_getattr_np(pthread_self(), &attributes), 0);
+        pthread_attr_getstacksize(&attributes, &stack_size);
+        pthread_attr_destroy(&attributes);
+        pthread_getname_np(pthread_self(), name, sizeof name);
+    });
+    ASSERT_TRUE(started.ok());
+    EXPECT_NE(job_thread, std::thread::id());
+    EXPECT_NE(job_thread, std::this_thread::get_id());
+    EXPECT_GE(stack_size, RECORD_THREAD_STACK_SIZE);
+    EXPECT_STREQ(name, "tavlin-record");
+}
+
+}  // namespace
+}  // namespace tavlin

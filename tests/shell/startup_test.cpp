@@ -1,0 +1,203 @@
+#include "shell/startup.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "diag_log_lines.hpp"
+#include "manifest/window_icon.hpp"
+#include "shell/app_state.hpp"
+#include "shell/diag_log.hpp"
+#include "window_shell/fake/fake_shell.hpp"
+
+namespace tavlin {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::StartsWith;
+using window_shell::FakeShell;
+using window_shell::MouseButton;
+using window_shell::MouseButtonState;
+using window_shell::TrayEvent;
+using window_shell::TrayEventKind;
+using namespace std::chrono_literals;
+
+constexpr char POLL_SCRIPT[] = "window.__tavlinReportTitle && window.__tavlinReportTitle()";
+
+class StartupTest : public ::testing::Test {
+protected:
+    StartupTest() : shell(options(data_dir)) {}
+
+    static FakeShell::Options options(const testing::TemporaryDataDir& dir) {
+        FakeShell::Options options;
+        options.data_dir = dir.path();
+        options.window_icon = manifest::window_icon();
+        return options;
+    }
+
+    std::vector<std::string> log() const { return testing::diag_log_messages(data_dir.path()); }
+
+    std::size_t poll_requests() const {
+        if (shell.webview("main") == nullptr) return 0;
+        const auto scripts = shell.evaluated_scripts("main");
+        return static_cast<std::size_t>(std::count(scripts.begin(), scripts.end(), POLL_SCRIPT));
+    }
+
+    void hide_main() {
+        shell.request_close("main");
+        ASSERT_FALSE(shell.window("main")->visible);
+    }
+
+    void tray_event(TrayEvent event) {
+        ASSERT_TRUE(shell.tray().has_value());
+        shell.tray()->on_event(event);
+    }
+
+    testing::TemporaryDataDir data_dir;
+    FakeShell shell;
+};
+
+TEST_F(StartupTest, setup_starts_the_log_before_building_the_main_window) {
+    ASSERT_TRUE(setup_app(shell).ok());
+    EXPECT_THAT(log(),
+                ElementsAre("=== tavlin start v0.1.43 ===", "bridge registered: main profile=teams ipc=messageHandlers",
+                            StartsWith("chrome paint: "), "window built"));
+    ASSERT_NE(shell.window("main"), nullptr);
+    EXPECT_TRUE(shell.window("main")->visible);
+}
+
+TEST_F(StartupTest, setup_registers_chrome_state_without_a_mode) {
+    ASSERT_TRUE(setup_app(shell).ok());
+    auto* chrome = shell.states().find<ChromeState>();
+    ASSERT_NE(chrome, nullptr);
+    std::lock_guard lock(chrome->mutex);
+    EXPECT_EQ(chrome->mode, std::nullopt);
+}
+
+TEST_F(StartupTest, setup_takes_chrome_state_from_the_stored_mode) {
+    std::ofstream(data_dir.path() / "mode.txt") << " dark\n";
+    ASSERT_TRUE(setup_app(shell).ok());
+    auto* chrome = shell.states().find<ChromeState>();
+    ASSERT_NE(chrome, nullptr);
+    std::lock_guard lock(chrome->mutex);
+    EXPECT_EQ(chrome->mode, "dark");
+}
+
+TEST_F(StartupTest, setup_creates_the_tray_icon_with_its_menu) {
+    ASSERT_TRUE(setup_app(shell).ok());
+    const auto& tray = shell.tray();
+    ASSERT_TRUE(tray.has_value());
+    EXPECT_EQ(tray->id, "tavlin-tray");
+    ASSERT_TRUE(tray->icon.has_value());
+    EXPECT_EQ(tray->icon->rgba.data(), manifest::window_icon().rgba.data());
+    EXPECT_FALSE(tray->menu_on_left_click);
+    ASSERT_EQ(tray->menu.size(), 3u);
+    const auto* open = std::get_if<window_shell::MenuItem>(&tray->menu[0]);
+    const auto* quit = std::get_if<window_shell::MenuItem>(&tray->menu[2]);
+    ASSERT_NE(open, nullptr);
+    ASSERT_NE(quit, nullptr);
+    EXPECT_TRUE(std::holds_alternative<window_shell::Separator>(tray->menu[1]));
+    EXPECT_EQ(open->id, "tray-open");
+    EXPECT_EQ(open->label, "Open Tavlin");
+    EXPECT_EQ(quit->id, "tray-quit");
+    EXPECT_EQ(quit->label, "Quit");
+    for (const auto* item : {open, quit}) {
+        EXPECT_TRUE(item->enabled);
+        EXPECT_FALSE(item->accelerator.has_value());
+    }
+}
+
+TEST_F(StartupTest, setup_fails_when_the_main_window_cannot_be_built) {
+    shell.inject_failure("build_window");
+    const Status status = setup_app(shell);
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error().message, "injected failure");
+    EXPECT_FALSE(shell.tray().has_value());
+    EXPECT_THAT(log(), ElementsAre("=== tavlin start v0.1.43 ==="));
+}
+
+TEST_F(StartupTest, setup_fails_when_the_tray_cannot_be_created) {
+    shell.inject_failure("create_tray");
+    EXPECT_FALSE(setup_app(shell).ok());
+}
+
+TEST_F(StartupTest, reopen_event_shows_the_hidden_window) {
+    ASSERT_TRUE(setup_app(shell).ok());
+    hide_main();
+    const std::size_t first = log().size();
+
+    handle_run_event(shell, window_shell::RunEvent::Reopen);
+
+    EXPECT_TRUE(shell.window("main")->visible);
+    const auto lines = log();
+    EXPECT_THAT(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(first), lines.end()),
+                ElementsAre("reopen event", "show_main: called", "show_main: window visible"));
+    const auto ring = DIAG_LIFECYCLE.lines();
+    ASSERT_GE(ring.size(), 2u);
+    EXPECT_EQ(ring[ring.size() - 2], "reopen event");
+}
+
+TEST_F(StartupTest, reopen_event_while_visible_logs_and_shows_again) {
+    ASSERT_TRUE(setup_app(shell).ok());
+    handle_run_event(shell, window_shell::RunEvent::Reopen);
+    handle_run_event(shell, window_shell::RunEvent::Reopen);
+    const auto lines = log();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "reopen event"), 2);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "show_main: window visible"), 2);
+    EXPECT_TRUE(shell.window("main")->focused);
+}
+
+TEST_F(StartupTest, only_a_released_left_click_on_the_tray_shows_the_window) {
+    ASSERT_TRUE(setup_app(shell).ok());
+    hide_main();
+    const TrayEvent ignored[] = {
+        {TrayEventKind::Click, MouseButton::Left, MouseButtonState::Pressed},
+        {TrayEventKind::Click, MouseButton::Right, MouseButtonState::Released},
+        {TrayEventKind::Click, MouseButton::Middle, MouseButtonState::Released},
+        {TrayEventKind::DoubleClick, MouseButton::Left, MouseButtonState::Released},
+        {TrayEventKind::Enter, MouseButton::Left, MouseButtonState::Released},
+        {TrayEventKind::Move, MouseButton::Left, MouseButtonState::Released},
+        {TrayEventKind::Leave, MouseButton::Left, MouseButtonState::Released},
+    };
+    for (const TrayEvent& event : ignored) tray_event(event);
+    EXPECT_FALSE(shell.window("main")->visible);
+    EXPECT_EQ(log().back(), "close requested -> hidden");
+
+    tray_event({TrayEventKind::Click, MouseButton::Left, MouseButtonState::Released});
+    EXPECT_TRUE(shell.window("main")->visible);
+}
+
+TEST_F(StartupTest, polls_the_title_every_three_seconds_from_start) {
+    ASSERT_TRUE(setup_app(shell).ok());
+    shell.run_posted();
+    EXPECT_EQ(poll_requests(), 0u);
+    shell.advance_clock(2999ms);
+    EXPECT_EQ(poll_requests(), 0u);
+    shell.advance_clock(1ms);
+    EXPECT_EQ(poll_requests(), 1u);
+    shell.advance_clock(6000ms);
+    EXPECT_EQ(poll_requests(), 3u);
+}
+
+TEST_F(StartupTest, title_poll_skips_ticks_without_a_main_web_view_and_reaches_a_rebuilt_one) {
+    ASSERT_TRUE(setup_app(shell).ok());
+    ASSERT_TRUE(shell.destroy_window("main").ok());
+    const auto lines_before = log();
+
+    shell.advance_clock(9000ms);
+    EXPECT_EQ(log(), lines_before);
+
+    handle_run_event(shell, window_shell::RunEvent::Reopen);
+    ASSERT_NE(shell.webview("main"), nullptr);
+    EXPECT_EQ(poll_requests(), 0u);
+    shell.advance_clock(3000ms);
+    EXPECT_EQ(poll_requests(), 1u);
+}
+
+}  // namespace
+}  // namespace tavlin

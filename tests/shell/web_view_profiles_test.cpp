@@ -1,0 +1,38 @@
+#include "shell/web_view_profiles.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string_view>
+
+namespace tavlin {
+namespace {
+
+TEST(WebViewProfilesTest, joins_scripts_in_order_with_nothing_between) {
+    constexpr std::array<std::string_view, 3> scripts = {"\na();\n", "\nb();\n", "\nc();\n"};
+    EXPECT_EQ(join_scripts(scripts), "\na();\n\nb();\n\nc();\n");
+    EXPECT_EQ(join_scripts({}), "");
+}
+
+TEST(WebViewProfilesTest, gives_each_profile_its_script_set_and_muse_none) {
+    EXPECT_EQ(initialization_script(Profile::Teams), join_scripts(TeamsScriptSet));
+    EXPECT_EQ(initialization_script(Profile::Copilot), join_scripts(TeamsScriptSet));
+    EXPECT_EQ(initialization_script(Profile::Slack), join_scripts(SlackPaneScriptSet));
+    EXPECT_EQ(initialization_script(Profile::SlackFull), join_scripts(SlackWindowScriptSet));
+    EXPECT_EQ(initialization_script(Profile::Muse), "");
+}
+
+TEST(WebViewProfilesTest, common_settings_carry_the_user_agent_and_shell_file_drops) {
+    const auto spec = web_view_spec("pane-slack", "https://app.slack.com/client", Profile::Slack);
+    EXPECT_EQ(spec.label, "pane-slack");
+    EXPECT_EQ(spec.url, "https://app.slack.com/client");
+    EXPECT_EQ(spec.user_agent,
+              "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) "
+              "Version/26.1 Safari/605.1.15");
+    EXPECT_EQ(spec.user_agent.size(), 117u);
+    EXPECT_EQ(spec.init_script, initialization_script(Profile::Slack));
+    EXPECT_EQ(spec.file_drop, window_shell::FileDropHandling::Shell);
+}
+
+}  // namespace
+}  // namespace tavlin
