@@ -30,16 +30,33 @@ void reject_wrong_type(CommandCall& call, std::string_view key, std::string_view
                 ", got " + std::string(got));
 }
 
+void reject_raw_body(CommandCall& call, std::string_view key) {
+    reject_wrong_type(call, key, "a JSON object of arguments", "a raw byte body");
+}
+
 // The value under the key, or none after rejecting the call because the key
 // is missing or the page sent a raw byte body instead of an object.
 const Json* required_value(CommandCall& call, std::string_view key) {
     if (call.has_raw_body()) {
-        reject_wrong_type(call, key, "a JSON object of arguments", "a raw byte body");
+        reject_raw_body(call, key);
         return nullptr;
     }
     const Json* value = call.argument(key);
     if (value == nullptr) call.reject("command " + call.name() + ": missing argument " + std::string(key));
     return value;
+}
+
+// The value under the key when it is of the JSON type that is_type tests.
+template <class T>
+std::optional<T> take_of_type(CommandCall& call, std::string_view key, bool (Json::*is_type)() const noexcept,
+                              std::string_view expected) {
+    const Json* value = required_value(call, key);
+    if (value == nullptr) return std::nullopt;
+    if (!(value->*is_type)()) {
+        reject_wrong_type(call, key, expected, describe(*value));
+        return std::nullopt;
+    }
+    return value->get<T>();
 }
 
 }  // namespace
@@ -51,23 +68,11 @@ std::optional<std::reference_wrapper<window_shell::WindowShell>> take(CommandCal
 std::optional<std::string> take(CommandCall& call, const CallingWebView&) { return call.webview_label(); }
 
 std::optional<std::string> take(CommandCall& call, const Text& input) {
-    const Json* value = required_value(call, input.key);
-    if (value == nullptr) return std::nullopt;
-    if (!value->is_string()) {
-        reject_wrong_type(call, input.key, "a string", describe(*value));
-        return std::nullopt;
-    }
-    return value->get<std::string>();
+    return take_of_type<std::string>(call, input.key, &Json::is_string, "a string");
 }
 
 std::optional<double> take(CommandCall& call, const Number& input) {
-    const Json* value = required_value(call, input.key);
-    if (value == nullptr) return std::nullopt;
-    if (!value->is_number()) {
-        reject_wrong_type(call, input.key, "a number", describe(*value));
-        return std::nullopt;
-    }
-    return value->get<double>();
+    return take_of_type<double>(call, input.key, &Json::is_number, "a number");
 }
 
 std::optional<std::int64_t> take(CommandCall& call, const Integer& input) {
@@ -91,18 +96,12 @@ std::optional<std::int64_t> take(CommandCall& call, const Integer& input) {
 }
 
 std::optional<bool> take(CommandCall& call, const Flag& input) {
-    const Json* value = required_value(call, input.key);
-    if (value == nullptr) return std::nullopt;
-    if (!value->is_boolean()) {
-        reject_wrong_type(call, input.key, "a boolean", describe(*value));
-        return std::nullopt;
-    }
-    return value->get<bool>();
+    return take_of_type<bool>(call, input.key, &Json::is_boolean, "a boolean");
 }
 
 std::optional<std::optional<std::string>> take(CommandCall& call, const OptionalText& input) {
     if (call.has_raw_body()) {
-        reject_wrong_type(call, input.key, "a JSON object of arguments", "a raw byte body");
+        reject_raw_body(call, input.key);
         return std::nullopt;
     }
     const Json* value = call.argument(input.key);

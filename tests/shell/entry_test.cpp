@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "diag_log_lines.hpp"
+#include "shell_test_support.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 
 namespace tavlin {
@@ -73,7 +73,7 @@ TEST(EntryTest, ends_with_status_101_and_a_reason_for_each_start_up_failure) {
 // The hooks the entry hands the shell, run against the fake backend.
 class EntryHooksTest : public ::testing::Test {
 protected:
-    EntryHooksTest() : shell(options(data_dir)) {
+    EntryHooksTest() : shell(testing::with_data_dir(data_dir)) {
         std::ostringstream errors;
         run_entry(
             real_record, run_here,
@@ -83,12 +83,6 @@ protected:
                 return 0;
             },
             errors);
-    }
-
-    static window_shell::FakeShell::Options options(const testing::TemporaryDataDir& dir) {
-        window_shell::FakeShell::Options options;
-        options.data_dir = dir.path();
-        return options;
     }
 
     std::vector<std::string> log() const { return testing::diag_log_messages(data_dir.path()); }

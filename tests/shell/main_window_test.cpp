@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "diag_log_lines.hpp"
 #include "shell/diag_log.hpp"
 #include "shell/safelinks.hpp"
 #include "shell/web_view_profiles.hpp"
+#include "shell_test_support.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 
 namespace tavlin {
@@ -26,14 +26,8 @@ constexpr char SAFELINKS_PAGE[] =
 
 class MainWindowTest : public ::testing::Test {
 protected:
-    MainWindowTest() : shell(options(data_dir)) { forget_safelinks_dismissal("main"); }
+    MainWindowTest() : shell(testing::with_data_dir(data_dir)) { forget_safelinks_dismissal("main"); }
     ~MainWindowTest() override { forget_safelinks_dismissal("main"); }
-
-    static FakeShell::Options options(const testing::TemporaryDataDir& dir) {
-        FakeShell::Options options;
-        options.data_dir = dir.path();
-        return options;
-    }
 
     std::vector<std::string> log() const { return testing::diag_log_messages(data_dir.path()); }
 
@@ -47,6 +41,20 @@ protected:
         auto lines = DIAG_LIFECYCLE.lines();
         if (lines.size() > count) lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(count));
         return lines;
+    }
+
+    // show_main's path line, then a new main window on the Teams web client,
+    // shown and focused.
+    void expect_rebuilt_after(std::size_t first, const std::string& path_line) const {
+        const auto* window = shell.window("main");
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->visible);
+        EXPECT_TRUE(window->focused);
+        ASSERT_NE(shell.webview("main"), nullptr);
+        EXPECT_EQ(shell.webview("main")->url, "https://teams.microsoft.com/");
+        EXPECT_THAT(log_since(first), ElementsAre("show_main: called", path_line,
+                                                  "bridge registered: main profile=teams ipc=messageHandlers",
+                                                  StartsWith("chrome paint: "), "window built"));
     }
 
     std::size_t history_backs() const {
@@ -137,15 +145,7 @@ TEST_F(MainWindowTest, show_main_rebuilds_a_missing_window) {
 
     show_main(shell);
 
-    const auto* window = shell.window("main");
-    ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(window->visible);
-    EXPECT_TRUE(window->focused);
-    ASSERT_NE(shell.webview("main"), nullptr);
-    EXPECT_EQ(shell.webview("main")->url, "https://teams.microsoft.com/");
-    EXPECT_THAT(log_since(first), ElementsAre("show_main: called", "show_main: window missing -> rebuild",
-                                              "bridge registered: main profile=teams ipc=messageHandlers",
-                                              StartsWith("chrome paint: "), "window built"));
+    expect_rebuilt_after(first, "show_main: window missing -> rebuild");
     EXPECT_THAT(lifecycle_tail(2), ElementsAre("show_main: MISSING -> rebuilding", "window built"));
 }
 
@@ -158,13 +158,7 @@ TEST_F(MainWindowTest, show_main_destroys_and_rebuilds_a_window_that_stays_invis
 
     // The old window is gone before the new one takes the label.
     EXPECT_THAT(shell.destroyed_windows(), ElementsAre("main"));
-    ASSERT_NE(shell.window("main"), nullptr);
-    ASSERT_NE(shell.webview("main"), nullptr);
-    EXPECT_EQ(shell.webview("main")->url, "https://teams.microsoft.com/");
-    EXPECT_THAT(log_since(first),
-                ElementsAre("show_main: called", "show_main: NOT visible after show -> destroy + rebuild",
-                            "bridge registered: main profile=teams ipc=messageHandlers", StartsWith("chrome paint: "),
-                            "window built"));
+    expect_rebuilt_after(first, "show_main: NOT visible after show -> destroy + rebuild");
     EXPECT_THAT(lifecycle_tail(2), ElementsAre("show_main: invisible -> rebuilding", "window built"));
 }
 

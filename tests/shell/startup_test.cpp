@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "diag_log_lines.hpp"
 #include "manifest/window_icon.hpp"
 #include "shell/app_state.hpp"
 #include "shell/diag_log.hpp"
+#include "shell_test_support.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 
 namespace tavlin {
@@ -34,8 +34,7 @@ protected:
     StartupTest() : shell(options(data_dir)) {}
 
     static FakeShell::Options options(const testing::TemporaryDataDir& dir) {
-        FakeShell::Options options;
-        options.data_dir = dir.path();
+        FakeShell::Options options = testing::with_data_dir(dir);
         options.window_icon = manifest::window_icon();
         return options;
     }

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "window_shell/fake/fake_shell.hpp"
+
+// What the shell's tests share: a data directory of their own and the lines
+// the application logged there.
 namespace tavlin::testing {
 
 // A data directory of its own for one test, removed afterwards.
@@ -28,6 +32,13 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// A fake application whose data directory is the given one.
+inline window_shell::FakeShell::Options with_data_dir(const TemporaryDataDir& dir) {
+    window_shell::FakeShell::Options options;
+    options.data_dir = dir.path();
+    return options;
+}
 
 // The messages of tavlin-diag.log in the directory, without their
 // "[seconds] " prefix.
