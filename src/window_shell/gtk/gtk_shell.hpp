@@ -36,6 +36,8 @@ struct WindowRecord {
     PhysicalSize last_size;
     std::optional<PhysicalPoint> last_position;
     int last_scale = 1;
+    bool last_active = false;
+    guint pending_focus = 0;
     // A window built for a page's new-window request takes the page's
     // requested geometry once the engine has read it.
     bool wants_page_geometry = false;

@@ -125,12 +125,7 @@ struct WebViewSignals {
         GdkRectangle geometry{};
         webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(view), &geometry);
         GtkWindow* gtk_window = GTK_WINDOW(window->window.get());
-        if (geometry.width > 0 && geometry.height > 0) {
-            int header_minimum = 0;
-            int header_natural = 0;
-            gtk_widget_get_preferred_height(window->header_bar.get(), &header_minimum, &header_natural);
-            gtk_window_resize(gtk_window, geometry.width, geometry.height + header_natural);
-        }
+        if (geometry.width > 0 && geometry.height > 0) gtk_window_resize(gtk_window, geometry.width, geometry.height);
         if (geometry.x != 0 || geometry.y != 0) gtk_window_move(gtk_window, geometry.x, geometry.y);
     }
 

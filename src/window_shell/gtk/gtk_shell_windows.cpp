@@ -19,13 +19,6 @@ PhysicalSize allocated_size(GtkWidget* widget, int scale) {
             physical(gtk_widget_get_allocated_height(widget), scale)};
 }
 
-int header_height(GtkWidget* header_bar) {
-    int minimum = 0;
-    int natural = 0;
-    gtk_widget_get_preferred_height(header_bar, &minimum, &natural);
-    return natural;
-}
-
 // A destroyed window and its web views, kept until the main loop is idle:
 // the window may be destroyed from inside one of its own engine callbacks,
 // which must return before the engine objects go away.
@@ -59,8 +52,20 @@ struct WindowSignals {
 
     static void on_active(GObject*, GParamSpec*, gpointer data) {
         auto* window = static_cast<WindowRecord*>(data);
+        // GTK may drop and regain the activation while focus moves between
+        // widgets inside the window; the state is read once those events
+        // are through, and only a change of it is reported.
+        if (window->pending_focus == 0) window->pending_focus = g_idle_add(settle_focus, window);
+    }
+
+    static gboolean settle_focus(gpointer data) {
+        auto* window = static_cast<WindowRecord*>(data);
+        window->pending_focus = 0;
         const bool active = gtk_window_is_active(GTK_WINDOW(window->window.get()));
+        if (window->last_active == active) return G_SOURCE_REMOVE;
+        window->last_active = active;
         window->shell->emit_window_event(window->label, window_event::Focused{active});
+        return G_SOURCE_REMOVE;
     }
 
     static void on_scale(GObject*, GParamSpec*, gpointer data) {
@@ -130,10 +135,8 @@ Status GtkShell::build_window(WindowSpec spec) {
     if (spec.min_inner_size)
         gtk_widget_set_size_request(record->overlay.get(), int(spec.min_inner_size->width),
                                     int(spec.min_inner_size->height));
-    // The default size counts the header bar; the requested size is the
-    // content's.
-    gtk_window_set_default_size(window, int(spec.inner_size.width),
-                                int(spec.inner_size.height) + header_height(header_bar));
+    // With a client-side title bar GTK sizes the content below it.
+    gtk_window_set_default_size(window, int(spec.inner_size.width), int(spec.inner_size.height));
     if (spec.position) gtk_window_move(window, int(spec.position->x), int(spec.position->y));
     record->wants_page_geometry = spec.features.has_value();
 
@@ -184,6 +187,7 @@ Status GtkShell::destroy_window(const std::string& label) {
         it = webviews_.erase(it);
     }
     window->connections.clear();
+    if (window->pending_focus != 0) g_source_remove(window->pending_focus);
     if (window->title_bar_css)
         gtk_style_context_remove_provider_for_screen(gtk_widget_get_screen(window->window.get()),
                                                      GTK_STYLE_PROVIDER(window->title_bar_css.get()));

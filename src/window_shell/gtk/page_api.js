@@ -17,17 +17,31 @@
   var TypedBytes = Uint8Array;
   var Buffer = ArrayBuffer;
 
-  function payload(args) {
-    if (args instanceof Buffer) return new TypedBytes(args);
-    if (isView(args)) return new TypedBytes(args.buffer, args.byteOffset, args.byteLength);
-    return args;
+  var fromCharCode = String.fromCharCode;
+  var toBase64 = window.btoa;
+
+  // Bytes cross the channel as base64 text: the channel carries only JSON
+  // values.
+  function base64(bytes) {
+    var text = '';
+    for (var i = 0; i < bytes.length; i += 0x8000)
+      text += apply(fromCharCode, null, bytes.subarray(i, i + 0x8000));
+    return apply(toBase64, window, [text]);
+  }
+
+  function message(command, args) {
+    if (args instanceof Buffer) return { secret: secret, command: command, bytes: base64(new TypedBytes(args)) };
+    if (isView(args))
+      return { secret: secret, command: command,
+               bytes: base64(new TypedBytes(args.buffer, args.byteOffset, args.byteLength)) };
+    return { secret: secret, command: command, args: args };
   }
 
   var shell = window['@TAVLIN_GLOBAL@'] || {};
   var core = shell.core || {};
   core.invoke = function invoke(command, args) {
     try {
-      return apply(post, channel, [{ secret: secret, command: command, args: payload(args) }]);
+      return apply(post, channel, [message(command, args)]);
     } catch (error) {
       return rejected(error);
     }

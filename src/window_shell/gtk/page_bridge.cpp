@@ -54,26 +54,19 @@ std::optional<std::string> string_property(JSCValue* object, const char* name) {
     return std::string(data != nullptr ? data : "", size);
 }
 
-RawBody copy_bytes(const void* data, gsize size) {
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    return bytes == nullptr ? RawBody{} : RawBody(bytes, bytes + size);
+// Bytes a page sent, base64-encoded in the message's "bytes" field, or the
+// text that refuses them.
+std::variant<CommandArguments, std::string> read_bytes(const std::string& encoded, const std::string& command) {
+    if (auto refused = payload_rejection(command, encoded.size() / 4 * 3)) return *refused;
+    gsize size = 0;
+    g_autofree guchar* decoded = g_base64_decode(encoded.c_str(), &size);
+    const auto* bytes = static_cast<const std::uint8_t*>(decoded);
+    return CommandArguments{bytes == nullptr ? RawBody{} : RawBody(bytes, bytes + size)};
 }
 
-// The call's arguments, or the text that refuses them.
+// The call's JSON arguments, or the text that refuses them.
 std::variant<CommandArguments, std::string> read_arguments(JSCValue* args, const std::string& command) {
     if (jsc_value_is_undefined(args) || jsc_value_is_null(args)) return CommandArguments{nlohmann::json()};
-    if (jsc_value_is_typed_array(args)) {
-        const gsize size = jsc_value_typed_array_get_size(args);
-        if (auto refused = payload_rejection(command, size)) return *refused;
-        gsize length = 0;
-        return CommandArguments{copy_bytes(jsc_value_typed_array_get_data(args, &length), size)};
-    }
-    if (jsc_value_is_array_buffer(args)) {
-        gsize size = 0;
-        const void* data = jsc_value_array_buffer_get_data(args, &size);
-        if (auto refused = payload_rejection(command, size)) return *refused;
-        return CommandArguments{copy_bytes(data, size)};
-    }
     g_autofree char* json = jsc_value_to_json(args, 0);
     if (json == nullptr) return "malformed page call: the arguments of " + command + " are not JSON";
     const std::string_view text(json);
@@ -102,8 +95,13 @@ std::optional<ReceivedPageCall> read_page_call(JSCValue* message, WebKitScriptMe
     }
     if (auto rejection = page_message_rejection(fields, secret)) return refuse(*rejection);
 
-    auto args = GObjectPtr<JSCValue>::adopt(jsc_value_object_get_property(message, "args"));
-    auto arguments = read_arguments(args.get(), *fields.command);
+    std::variant<CommandArguments, std::string> arguments;
+    if (auto bytes = string_property(message, "bytes")) {
+        arguments = read_bytes(*bytes, *fields.command);
+    } else {
+        auto args = GObjectPtr<JSCValue>::adopt(jsc_value_object_get_property(message, "args"));
+        arguments = read_arguments(args.get(), *fields.command);
+    }
     if (auto* rejection = std::get_if<std::string>(&arguments)) return refuse(*rejection);
 
     return ReceivedPageCall{

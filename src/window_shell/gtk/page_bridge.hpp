@@ -16,7 +16,8 @@ struct ReceivedPageCall {
     AnswerSink sink;
 };
 
-// Reads one message of a web view's page API. A message that is malformed,
+// Reads one message of a web view's page API: {secret, command, args} with
+// JSON arguments, or {secret, command, bytes} with a byte body as base64. A message that is malformed,
 // lacks the web view's secret or carries oversized arguments is answered
 // with a rejection here, and none is returned. Otherwise the call and its
 // sink: the sink answers the page exactly once, and a sink dropped without

@@ -1,0 +1,310 @@
+// The page API in real WebKitGTK: admission by window and page address,
+// refusal of frames and malformed messages, and the answers pages get.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "gtk_test_support.hpp"
+#include "manifest/permission_table.hpp"
+
+namespace tavlin::window_shell::gtk::testing {
+namespace {
+
+// Watches the session bus for the launcher-entry badge signal.
+class BadgeWatcher {
+public:
+    BadgeWatcher() {
+        g_autoptr(GError) error = nullptr;
+        bus_ = GObjectPtr<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error));
+        if (!bus_) return;
+        subscription_ = g_dbus_connection_signal_subscribe(bus_.get(), nullptr, "com.canonical.Unity.LauncherEntry",
+                                                           "Update", nullptr, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+                                                           on_signal, this, nullptr);
+    }
+    ~BadgeWatcher() {
+        if (bus_) g_dbus_connection_signal_unsubscribe(bus_.get(), subscription_);
+    }
+    bool connected() const { return bool(bus_); }
+
+    struct Update {
+        std::string app_uri;
+        std::int64_t count = 0;
+        bool visible = false;
+    };
+    std::vector<Update> updates;
+
+private:
+    static void on_signal(GDBusConnection*, const char*, const char*, const char*, const char*, GVariant* parameters,
+                          gpointer data) {
+        auto* watcher = static_cast<BadgeWatcher*>(data);
+        const char* uri = nullptr;
+        g_autoptr(GVariant) properties = nullptr;
+        g_variant_get(parameters, "(&s@a{sv})", &uri, &properties);
+        Update update{uri, 0, false};
+        g_variant_lookup(properties, "count", "x", &update.count);
+        gboolean visible = FALSE;
+        g_variant_lookup(properties, "count-visible", "b", &visible);
+        update.visible = visible;
+        watcher->updates.push_back(update);
+    }
+
+    GObjectPtr<GDBusConnection> bus_;
+    guint subscription_ = 0;
+};
+
+// A stand-in for the application's badge command: the handler reads the
+// leading "(N)" of the title and sets the badge of "main".
+struct BadgeCommand {
+    int calls = 0;
+    std::vector<std::string> commands;
+
+    bool operator()(CommandCall& call) {
+        commands.push_back(call.name());
+        if (call.name() != "tavlin_set_badge") return false;
+        const auto* title = call.argument("title");
+        if (title == nullptr || !title->is_string()) {
+            call.reject("command tavlin_set_badge: key title: expected a string");
+            return true;
+        }
+        ++calls;
+        std::smatch match;
+        const std::string text = title->get<std::string>();
+        std::optional<std::int64_t> count;
+        if (std::regex_search(text, match, std::regex("^\\((\\d+)\\)"))) count = std::stoll(match[1]);
+        (void)call.app().set_badge("main", count);
+        call.resolve(nullptr);
+        return true;
+    }
+};
+
+class GtkPageApi : public GtkShellTest {
+protected:
+    void SetUp() override {
+        GtkShellTest::SetUp();
+        auto table = manifest::build_permission_table();
+        ASSERT_TRUE(table.ok());
+        auto shared = std::make_shared<manifest::PermissionTable>(std::move(table.value()));
+        admits_ = [shared](std::string_view command, std::string_view window, std::string_view url) {
+            return shared->admits(command, window, url);
+        };
+        command_hook_ = [this](CommandCall& call) { return badge_(call); };
+    }
+
+    std::string invoke(const std::string& label, const std::string& command, const std::string& args) {
+        return settle(label, "window.__TAVLIN_SHELL__.core.invoke(" + command + ", " + args + ")");
+    }
+
+    // How the page sees a promise settle: its value, or its error's message.
+    std::string settle(const std::string& label, const std::string& promise) {
+        const auto result = call(label, "try { return {value: await " + promise +
+                                            "}; } catch (e) { return {error: e && e.message !== undefined ? "
+                                            "e.message : String(e)}; }");
+        if (!result.ok) return "script failed: " + result.error;
+        const auto settled = nlohmann::json::parse(result.json);
+        if (settled.contains("error")) return "rejected " + settled["error"].get<std::string>();
+        return "resolved " + (settled.contains("value") ? settled["value"].dump() : std::string("undefined"));
+    }
+
+    BadgeCommand badge_;
+};
+
+const std::string PAGE = "<html><body><p id=marker>page</p></body></html>";
+
+TEST_F(GtkPageApi, admits_the_teams_page_and_sets_the_badge) {
+    BadgeWatcher watcher;
+    ASSERT_TRUE(watcher.connected()) << "a session bus is needed (run under dbus-run-session)";
+    build("main");
+    load_page("main", PAGE, "https://teams.microsoft.com/");
+    EXPECT_EQ(invoke("main", "'tavlin_set_badge'", "{title: '(3) Chat'}"), "resolved null");
+    EXPECT_EQ(badge_.calls, 1);
+    ASSERT_TRUE(run_until([&] { return !watcher.updates.empty(); }));
+    EXPECT_EQ(watcher.updates.back().app_uri, "application://app.tavlin.test" + std::to_string(getpid()));
+    EXPECT_EQ(watcher.updates.back().count, 3);
+    EXPECT_TRUE(watcher.updates.back().visible);
+
+    EXPECT_EQ(invoke("main", "'tavlin_set_badge'", "{title: 'Chat'}"), "resolved null");
+    ASSERT_TRUE(run_until([&] { return watcher.updates.size() == 2; }));
+    EXPECT_FALSE(watcher.updates.back().visible);
+}
+
+TEST_F(GtkPageApi, refuses_pages_that_no_grant_admits) {
+    build("main");
+    for (const char* base : {"https://claude.ai/", "http://teams.microsoft.com/", "https://microsoft.com/",
+                             "https://teams.microsoft.com.evil.example/"}) {
+        load_page("main", PAGE, base);
+        EXPECT_EQ(invoke("main", "'tavlin_set_badge'", "{title: '(3) Chat'}"),
+                  "rejected command tavlin_set_badge not allowed")
+            << base;
+    }
+    EXPECT_TRUE(badge_.commands.empty());
+}
+
+TEST_F(GtkPageApi, admits_a_side_pane_as_its_window_and_refuses_muse) {
+    build("main");
+    ASSERT_TRUE(shell().add_child_webview("main", webview_spec("pane-slack"), {72, 0}, {400, 300}).ok());
+    ASSERT_TRUE(shell().add_child_webview("main", webview_spec("pane-muse"), {72, 0}, {400, 300}).ok());
+    load_page("pane-slack", PAGE, "https://app.slack.com/client/T123");
+    load_page("pane-muse", PAGE, "https://claude.ai/new");
+    EXPECT_EQ(invoke("pane-slack", "'tavlin_set_badge'", "{title: '(1)'}"), "resolved null");
+    EXPECT_EQ(invoke("pane-muse", "'tavlin_set_badge'", "{title: '(1)'}"),
+              "rejected command tavlin_set_badge not allowed");
+    EXPECT_EQ(badge_.calls, 1);
+}
+
+TEST_F(GtkPageApi, refuses_names_outside_the_table_and_answers_unknown_names) {
+    build("main");
+    load_page("main", PAGE, "https://teams.microsoft.com/");
+    EXPECT_EQ(invoke("main", "'tavlin_no_such_command'", "{}"), "rejected command tavlin_no_such_command not allowed");
+    // A name cut at a NUL must not pass for the name before it.
+    EXPECT_EQ(invoke("main", "'tavlin_set_badge\\u0000x'", "{title: '(2)'}").rfind("rejected", 0), 0u);
+    EXPECT_EQ(invoke("main", "'TAVLIN_SET_BADGE'", "{title: '(2)'}"), "rejected command TAVLIN_SET_BADGE not allowed");
+    EXPECT_TRUE(badge_.commands.empty());
+
+    // Admitted but unknown to the hook: the shell answers "not found".
+    admits_ = [](auto...) { return true; };
+    EXPECT_EQ(invoke("main", "'tavlin_unknown'", "{}"), "rejected command tavlin_unknown not found");
+}
+
+TEST_F(GtkPageApi, rejects_an_argument_of_the_wrong_type_naming_the_key) {
+    build("main");
+    load_page("main", PAGE, "https://teams.microsoft.com/");
+    const auto answer = invoke("main", "'tavlin_set_badge'", "{title: 3}");
+    EXPECT_EQ(answer.rfind("rejected", 0), 0u) << answer;
+    EXPECT_NE(answer.find("title"), std::string::npos) << answer;
+    EXPECT_EQ(badge_.calls, 0);
+}
+
+TEST_F(GtkPageApi, refuses_every_call_from_a_cross_origin_frame) {
+    build("main");
+    // The framed document runs in an opaque origin. It tries the message
+    // channel directly (with no secret and with a guessed one) and tries to
+    // reach the top frame's API, and reports what happened to the page.
+    const std::string frame = R"(<script>
+      const results = {};
+      const report = () => parent.postMessage(JSON.stringify(results), '*');
+      const attempt = async (name, f) => {
+        try { results[name] = 'resolved ' + JSON.stringify(await f()); }
+        catch (e) { results[name] = 'rejected ' + (e && e.message || String(e)); }
+      };
+      (async () => {
+        results.api_in_frame = typeof window.__TAVLIN_SHELL__;
+        const channel = window.webkit.messageHandlers.tavlinShell;
+        await attempt('direct', () => channel.postMessage({command: 'tavlin_set_badge', args: {title: '(9)'}}));
+        await attempt('guessed', () => channel.postMessage(
+            {secret: '00000000000000000000000000000000', command: 'tavlin_set_badge', args: {title: '(9)'}}));
+        await attempt('top', () => window.top.__TAVLIN_SHELL__.core.invoke('tavlin_set_badge', {title: '(9)'}));
+        await attempt('parent', () => window.parent.__TAVLIN_SHELL__.core.invoke('tavlin_set_badge', {title: '(9)'}));
+        report();
+      })();
+    </script>)";
+    std::string escaped;
+    for (char c : frame) escaped += c == '"' ? std::string("&quot;") : std::string(1, c);
+    load_page("main",
+              "<html><body><script>window.addEventListener('message', e => { window.frameReport = e.data; });"
+              "</script><iframe sandbox='allow-scripts' srcdoc=\"" + escaped + "\"></iframe></body></html>",
+              "https://teams.microsoft.com/");
+    ASSERT_TRUE(run_until([&] { return value("main", "return typeof window.frameReport") == "\"string\""; }));
+    const auto report = nlohmann::json::parse(
+        nlohmann::json::parse(value("main", "return window.frameReport")).get<std::string>());
+    EXPECT_EQ(report["api_in_frame"], "undefined");
+    EXPECT_EQ(report["direct"], "rejected command tavlin_set_badge not allowed");
+    EXPECT_EQ(report["guessed"], "rejected command tavlin_set_badge not allowed");
+    EXPECT_EQ(report["top"].get<std::string>().rfind("rejected", 0), 0u) << report["top"];
+    EXPECT_EQ(report["parent"].get<std::string>().rfind("rejected", 0), 0u) << report["parent"];
+    EXPECT_TRUE(badge_.commands.empty());
+    // The page itself still gets through.
+    EXPECT_EQ(invoke("main", "'tavlin_set_badge'", "{title: '(4)'}"), "resolved null");
+}
+
+TEST_F(GtkPageApi, refuses_malformed_messages_with_a_clear_text) {
+    build("main");
+    load_page("main", PAGE, "https://teams.microsoft.com/");
+    auto post = [&](const std::string& message) {
+        return settle("main", "window.webkit.messageHandlers.tavlinShell.postMessage(" + message + ")");
+    };
+    EXPECT_EQ(post("'hello'"), "rejected malformed page call: not an object");
+    EXPECT_EQ(post("42"), "rejected malformed page call: not an object");
+    EXPECT_EQ(post("{command: 5}"), "rejected malformed page call: the command name is not a string");
+    EXPECT_EQ(post("{command: 'x'.repeat(1000)}"), "rejected malformed page call: the command name is too long");
+    EXPECT_TRUE(badge_.commands.empty());
+}
+
+TEST_F(GtkPageApi, bounds_the_arguments_and_passes_bytes_as_a_raw_body) {
+    build("main");
+    load_page("main", PAGE, "https://teams.microsoft.com/");
+    admits_ = [](auto...) { return true; };
+    command_hook_ = [](CommandCall& call) {
+        call.resolve(call.has_raw_body());
+        return true;
+    };
+    EXPECT_EQ(invoke("main", "'tavlin_bytes'", "new Uint8Array([1, 2, 3]).buffer"), "resolved true");
+    EXPECT_EQ(invoke("main", "'tavlin_bytes'", "new Uint16Array([1, 2, 3])"), "resolved true");
+    EXPECT_EQ(invoke("main", "'tavlin_bytes'", "{title: 'x'}"), "resolved false");
+    // Deep nesting is data like any other, not a crash.
+    EXPECT_EQ(invoke("main", "'tavlin_bytes'", "JSON.parse('['.repeat(5000) + ']'.repeat(5000))"), "resolved false");
+    EXPECT_EQ(invoke("main", "'tavlin_big'", "new Uint8Array(17 * 1024 * 1024)"),
+              "rejected command tavlin_big refused: its arguments exceed 16 MiB");
+    EXPECT_EQ(invoke("main", "'tavlin_big'", "{text: 'x'.repeat(17 * 1024 * 1024)}"),
+              "rejected command tavlin_big refused: its arguments exceed 16 MiB");
+}
+
+TEST_F(GtkPageApi, answers_with_the_handlers_json_value) {
+    build("main");
+    load_page("main", PAGE, "https://teams.microsoft.com/");
+    admits_ = [](auto...) { return true; };
+    command_hook_ = [](CommandCall& call) {
+        if (call.name() == "tavlin_text") call.resolve("a \"quoted\" text");
+        else if (call.name() == "tavlin_flag") call.resolve(false);
+        else if (call.name() == "tavlin_none") call.resolve(nullptr);
+        else if (call.name() == "tavlin_bad_utf8") call.resolve(std::string("\xff\xfe"));
+        else return false;  // unanswered and unknown
+        return true;
+    };
+    EXPECT_EQ(invoke("main", "'tavlin_text'", "{}"), "resolved \"a \\\"quoted\\\" text\"");
+    EXPECT_EQ(invoke("main", "'tavlin_flag'", "{}"), "resolved false");
+    EXPECT_EQ(invoke("main", "'tavlin_none'", "{}"), "resolved null");
+    EXPECT_EQ(invoke("main", "'tavlin_bad_utf8'", "{}").rfind("resolved", 0), 0u);
+}
+
+TEST_F(GtkPageApi, a_call_that_destroys_its_own_web_view_is_still_answered) {
+    build("main");
+    build("copilot");
+    load_page("main", PAGE, "https://teams.microsoft.com/");
+    admits_ = [](auto...) { return true; };
+    bool destroyed = false;
+    command_hook_ = [&](CommandCall& call) {
+        destroyed = call.app().destroy_window("main").ok();
+        return true;  // left unanswered: the call rejects itself
+    };
+    WebKitWebView* view = shell().webview_widget("main");
+    auto keep = GObjectPtr<WebKitWebView>::retain(view);
+    webkit_web_view_evaluate_javascript(view, "window.__TAVLIN_SHELL__.core.invoke('tavlin_close', {})", -1, nullptr,
+                                        nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(run_until([&] { return destroyed; }));
+    run_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(shell().window_exists("main"));
+    EXPECT_TRUE(shell().window_exists("copilot"));
+}
+
+TEST_F(GtkPageApi, every_web_view_gets_the_api_before_its_own_script_and_may_wrap_it) {
+    auto spec = window_spec("main");
+    spec.webview.init_script = "\nwindow.__apiAtInit = typeof window.__TAVLIN_SHELL__.core.invoke;\n";
+    build(std::move(spec));
+    // A Muse pane has no script of its own; it still gets the API.
+    ASSERT_TRUE(shell().add_child_webview("main", webview_spec("pane-muse"), {0, 0}, {200, 200}).ok());
+    load_page("main", PAGE, "https://teams.microsoft.com/");
+    load_page("pane-muse", PAGE, "https://claude.ai/");
+    EXPECT_EQ(value("main", "return window.__apiAtInit"), "\"function\"");
+    EXPECT_EQ(value("pane-muse", "return typeof window.__TAVLIN_SHELL__.core.invoke"), "\"function\"");
+
+    // A page script may wrap invoke; the wrapped call is still admitted.
+    EXPECT_EQ(value("main",
+                    "const core = window.__TAVLIN_SHELL__.core; const original = core.invoke;"
+                    "core.invoke = (command, args) => original(command, args);"
+                    "return await core.invoke('tavlin_set_badge', {title: '(5)'});"),
+              "null");
+    EXPECT_EQ(badge_.calls, 1);
+}
+
+}  // namespace
+}  // namespace tavlin::window_shell::gtk::testing

@@ -1,0 +1,268 @@
+// Windows and web views of the GTK shell in real WebKitGTK.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "gtk_test_support.hpp"
+
+namespace tavlin::window_shell::gtk::testing {
+namespace {
+
+using GtkShellWindows = GtkShellTest;
+
+std::string error_of(const Status& status) { return status.ok() ? "" : status.error().message; }
+
+TEST_F(GtkShellWindows, refuses_a_label_in_use_by_a_window_or_web_view) {
+    build("main");
+    EXPECT_FALSE(shell().build_window(window_spec("main")).ok());
+    EXPECT_FALSE(shell().add_child_webview("main", webview_spec("main"), {0, 0}, {10, 10}).ok());
+    ASSERT_TRUE(shell().add_child_webview("main", webview_spec("pane-slack"), {0, 0}, {10, 10}).ok());
+    EXPECT_FALSE(shell().build_window(window_spec("pane-slack")).ok());
+    EXPECT_FALSE(shell().add_child_webview("main", webview_spec("pane-slack"), {0, 0}, {10, 10}).ok());
+    EXPECT_FALSE(shell().add_child_webview("nowhere", webview_spec("pane-muse"), {0, 0}, {10, 10}).ok());
+}
+
+TEST_F(GtkShellWindows, destroy_frees_the_label_at_once_and_reports_destroyed) {
+    build("main");
+    ASSERT_TRUE(shell().add_child_webview("main", webview_spec("pane-slack"), {0, 0}, {10, 10}).ok());
+    int destroyed = 0;
+    ASSERT_TRUE(shell()
+                    .set_window_event_handler("main",
+                                              [&](const WindowEvent& event) {
+                                                  if (std::holds_alternative<window_event::Destroyed>(event))
+                                                      ++destroyed;
+                                              })
+                    .ok());
+    ASSERT_TRUE(shell().destroy_window("main").ok());
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_FALSE(shell().window_exists("main"));
+    EXPECT_FALSE(shell().webview_exists("main"));
+    EXPECT_FALSE(shell().webview_exists("pane-slack"));
+    EXPECT_FALSE(shell().destroy_window("main").ok());
+    // No main-loop turn in between: the label is free already.
+    build("main");
+    EXPECT_TRUE(shell().window_exists("main"));
+}
+
+TEST_F(GtkShellWindows, a_prevented_close_request_keeps_the_window) {
+    build("main");
+    std::vector<std::string> seen;
+    ASSERT_TRUE(shell()
+                    .set_window_event_handler("main",
+                                              [&](const WindowEvent& event) {
+                                                  if (auto* close = std::get_if<window_event::CloseRequested>(&event)) {
+                                                      seen.push_back("close");
+                                                      close->prevent();
+                                                      (void)shell().hide_window("main");
+                                                  } else if (std::holds_alternative<window_event::Destroyed>(event)) {
+                                                      seen.push_back("destroyed");
+                                                  }
+                                              })
+                    .ok());
+    ASSERT_TRUE(shell().request_close_window("main").ok());
+    run_until([&] { return !seen.empty(); });
+    run_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(seen, std::vector<std::string>{"close"});
+    ASSERT_TRUE(shell().window_exists("main"));
+    EXPECT_FALSE(shell().window_is_visible("main").value());
+    ASSERT_TRUE(shell().show_window("main").ok());
+    EXPECT_TRUE(shell().window_is_visible("main").value());
+}
+
+TEST_F(GtkShellWindows, a_close_request_not_prevented_destroys_the_window) {
+    build("copilot");
+    std::vector<std::string> seen;
+    ASSERT_TRUE(shell()
+                    .set_window_event_handler("copilot",
+                                              [&](const WindowEvent& event) {
+                                                  if (std::holds_alternative<window_event::CloseRequested>(event))
+                                                      seen.push_back("close");
+                                                  else if (std::holds_alternative<window_event::Destroyed>(event))
+                                                      seen.push_back("destroyed");
+                                              })
+                    .ok());
+    ASSERT_TRUE(shell().request_close_window("copilot").ok());
+    run_until([&] { return seen.size() == 2; });
+    EXPECT_EQ(seen, (std::vector<std::string>{"close", "destroyed"}));
+    EXPECT_FALSE(shell().window_exists("copilot"));
+}
+
+TEST_F(GtkShellWindows, reports_focus_only_for_window_activation) {
+    build("main");
+    build("copilot");
+    ASSERT_TRUE(shell().add_child_webview("main", webview_spec("pane-slack"), {50, 0}, {100, 100}).ok());
+    std::vector<bool> focus;
+    ASSERT_TRUE(shell()
+                    .set_window_event_handler("main",
+                                              [&](const WindowEvent& event) {
+                                                  if (auto* f = std::get_if<window_event::Focused>(&event))
+                                                      focus.push_back(f->focused);
+                                              })
+                    .ok());
+    ASSERT_TRUE(shell().focus_window("main").ok());
+    if (!run_until([&] { return shell().window_is_focused("main").value(); })) return;
+    ASSERT_TRUE(run_until([&] { return !focus.empty() && focus.back(); }));
+    // Focus moving between the web views inside the window is no event.
+    const auto before = focus.size();
+    ASSERT_TRUE(shell().focus_webview("pane-slack").ok());
+    ASSERT_TRUE(shell().focus_webview("main").ok());
+    run_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(focus.size(), before);
+    ASSERT_TRUE(shell().focus_window("copilot").ok());
+    ASSERT_TRUE(run_until([&] { return !focus.back(); }));
+    EXPECT_FALSE(shell().window_is_focused("main").value());
+}
+
+TEST_F(GtkShellWindows, scripts_from_a_worker_reach_the_page_in_order) {
+    build("main");
+    load_page("main", "<html><body><script>window.seen = [];</script></body></html>", "https://teams.microsoft.com/");
+    std::thread worker([this] {
+        for (int i = 0; i < 100; ++i)
+            EXPECT_TRUE(shell().evaluate_script("main", "window.seen.push(" + std::to_string(i) + ")").ok());
+        EXPECT_FALSE(shell().evaluate_script("nowhere", "1").ok());
+    });
+    worker.join();
+    ASSERT_TRUE(run_until([&] { return value("main", "return window.seen.length") == "100"; }));
+    std::string expected = "[";
+    for (int i = 0; i < 100; ++i) expected += (i ? "," : "") + std::to_string(i);
+    EXPECT_EQ(value("main", "return window.seen"), expected + "]");
+}
+
+TEST_F(GtkShellWindows, places_added_web_views_in_logical_pixels) {
+    build("main");
+    ASSERT_TRUE(shell().add_child_webview("main", webview_spec("pane-slack"), {100, 20}, {300, 200}).ok());
+    const double scale = shell().scale_factor("main").value();
+    auto position = shell().webview_position("pane-slack").value();
+    auto size = shell().webview_size("pane-slack").value();
+    EXPECT_EQ(position.x, int(100 * scale));
+    EXPECT_EQ(position.y, int(20 * scale));
+    EXPECT_EQ(size.width, unsigned(300 * scale));
+    EXPECT_EQ(size.height, unsigned(200 * scale));
+    EXPECT_EQ(shell().window_of_webview("pane-slack"), "main");
+
+    ASSERT_TRUE(shell().set_webview_position("pane-slack", {72, 0}).ok());
+    ASSERT_TRUE(shell().set_webview_size("pane-slack", {400, 300}).ok());
+    GtkWidget* pane = GTK_WIDGET(shell().webview_widget("pane-slack"));
+    GtkWidget* overlay = gtk_widget_get_parent(pane);
+    ASSERT_TRUE(run_until([&] {
+        int x = -1;
+        int y = -1;
+        gtk_widget_translate_coordinates(pane, overlay, 0, 0, &x, &y);
+        return x == 72 && y == 0 && gtk_widget_get_allocated_width(pane) == 400 &&
+               gtk_widget_get_allocated_height(pane) == 300;
+    }));
+    EXPECT_EQ(shell().webview_position("pane-slack").value().x, int(72 * scale));
+
+    ASSERT_TRUE(shell().hide_webview("pane-slack").ok());
+    EXPECT_FALSE(gtk_widget_get_visible(pane));
+    ASSERT_TRUE(shell().show_webview("pane-slack").ok());
+    EXPECT_TRUE(gtk_widget_get_visible(pane));
+    EXPECT_FALSE(shell().set_webview_position("main", {1, 1}).ok());
+}
+
+TEST_F(GtkShellWindows, lists_windows_whose_web_views_carry_their_own_label) {
+    build("main");
+    build("copilot");
+    EXPECT_EQ(shell().webview_window_labels(), (std::vector<std::string>{"copilot", "main"}));
+    ASSERT_TRUE(shell().add_child_webview("main", webview_spec("pane-muse"), {0, 0}, {10, 10}).ok());
+    EXPECT_EQ(shell().webview_window_labels(), std::vector<std::string>{"copilot"});
+    EXPECT_EQ(shell().webview_labels(), (std::vector<std::string>{"copilot", "main", "pane-muse"}));
+}
+
+TEST_F(GtkShellWindows, builds_the_requested_inner_size_and_reports_resizes) {
+    build("main");
+    std::vector<PhysicalSize> sizes;
+    ASSERT_TRUE(shell()
+                    .set_window_event_handler("main",
+                                              [&](const WindowEvent& event) {
+                                                  if (auto* r = std::get_if<window_event::Resized>(&event))
+                                                      sizes.push_back(r->size);
+                                              })
+                    .ok());
+    const double scale = shell().scale_factor("main").value();
+    ASSERT_TRUE(run_until([&] { return shell().inner_size("main").value().width == unsigned(640 * scale); }));
+    EXPECT_EQ(shell().inner_size("main").value().height, unsigned(480 * scale));
+    gtk_window_resize(GTK_WINDOW(shell().window_widget("main")), 900, 700);
+    ASSERT_TRUE(run_until([&] { return !sizes.empty() && sizes.back().width == unsigned(900 * scale); }));
+}
+
+TEST_F(GtkShellWindows, paints_each_title_bar_with_its_own_colour) {
+    build("main");
+    build("copilot");
+    ASSERT_TRUE(shell().set_title_bar_colour("main", {0x12, 0x34, 0x56}).ok());
+    ASSERT_TRUE(shell().set_appearance("main", Appearance::Dark).ok());
+    auto background = [&](const std::string& label) {
+        GdkRGBA* colour = nullptr;
+        GtkStyleContext* style = gtk_widget_get_style_context(shell().title_bar_widget(label));
+        gtk_style_context_get(style, gtk_style_context_get_state(style), "background-color", &colour, nullptr);
+        const GdkRGBA copy = *colour;
+        gdk_rgba_free(colour);
+        return copy;
+    };
+    const GdkRGBA main_colour = background("main");
+    EXPECT_NEAR(main_colour.red, 0x12 / 255.0, 1e-3);
+    EXPECT_NEAR(main_colour.green, 0x34 / 255.0, 1e-3);
+    EXPECT_NEAR(main_colour.blue, 0x56 / 255.0, 1e-3);
+    const GdkRGBA other = background("copilot");
+    EXPECT_FALSE(std::abs(other.red - main_colour.red) < 1e-3 && std::abs(other.blue - main_colour.blue) < 1e-3);
+
+    // A dark bar gets light text, a light one dark text.
+    // A button in the bar stands for the bar's own window buttons.
+    GtkWidget* probe = gtk_button_new_with_label("probe");
+    gtk_header_bar_pack_start(GTK_HEADER_BAR(shell().title_bar_widget("main")), probe);
+    gtk_widget_show(probe);
+    auto text_colour = [&](const std::string&) {
+        GdkRGBA colour{};
+        gtk_style_context_get_color(gtk_widget_get_style_context(probe), GTK_STATE_FLAG_NORMAL, &colour);
+        return colour;
+    };
+    EXPECT_GT(text_colour("main").red, 0.9);
+    ASSERT_TRUE(shell().set_appearance("main", Appearance::Light).ok());
+    // Styles are recomputed on the next frame.
+    EXPECT_TRUE(run_until([&] { return text_colour("main").red < 0.1; }));
+    ASSERT_TRUE(shell().set_window_title("main", "Tavlin").ok());
+    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(shell().window_widget("main"))), "Tavlin");
+
+    // A destroyed window's style no longer applies anywhere.
+    ASSERT_TRUE(shell().destroy_window("main").ok());
+    EXPECT_FALSE(shell().set_title_bar_colour("main", {1, 2, 3}).ok());
+}
+
+TEST_F(GtkShellWindows, applies_the_user_agent) {
+    build("main");
+    load_page("main", "<html></html>", "https://teams.microsoft.com/");
+    EXPECT_EQ(value("main", "return navigator.userAgent"), "\"TavlinTest/1.0\"");
+}
+
+TEST_F(GtkShellWindows, runs_the_init_script_in_the_main_frame_only) {
+    auto spec = window_spec("main");
+    spec.webview.init_script =
+        "\nwindow.__initRuns = (window.__initRuns || 0) + 1;\n"
+        "window.__shellSeenByInit = typeof window.__TAVLIN_SHELL__;\n";
+    build(std::move(spec));
+    load_page("main",
+              "<html><body><iframe id=f srcdoc='<p>inner</p>'></iframe>"
+              "<script>document.getElementById('f').onload = () => window.frameLoaded = true;</script>"
+              "</body></html>",
+              "https://teams.microsoft.com/");
+    ASSERT_TRUE(run_until([&] { return value("main", "return window.frameLoaded === true") == "true"; }));
+    EXPECT_EQ(value("main", "return window.__initRuns"), "1");
+    // The page API is in place before the application's script runs.
+    EXPECT_EQ(value("main", "return window.__shellSeenByInit"), "\"object\"");
+    // The srcdoc frame shares the page's origin, so the page can look in.
+    EXPECT_EQ(value("main", "return typeof document.getElementById('f').contentWindow.__initRuns"),
+              "\"undefined\"");
+    EXPECT_EQ(value("main", "return typeof document.getElementById('f').contentWindow.__TAVLIN_SHELL__"),
+              "\"undefined\"");
+}
+
+TEST_F(GtkShellWindows, reports_a_missing_label_as_an_error) {
+    EXPECT_FALSE(shell().show_window("nowhere").ok());
+    EXPECT_FALSE(shell().window_is_visible("nowhere").ok());
+    EXPECT_FALSE(shell().current_url("nowhere").ok());
+    EXPECT_FALSE(shell().navigate("nowhere", "https://teams.microsoft.com/").ok());
+    EXPECT_NE(error_of(shell().focus_window("nowhere")), "");
+}
+
+}  // namespace
+}  // namespace tavlin::window_shell::gtk::testing

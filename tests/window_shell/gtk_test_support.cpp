@@ -1,0 +1,179 @@
+#include "gtk_test_support.hpp"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+namespace tavlin::window_shell::gtk::testing {
+namespace {
+
+gboolean wake(gpointer) { return G_SOURCE_CONTINUE; }
+
+// One registered application for the whole process: GIO allows one
+// application per process on the bus, and every case builds its own shell
+// on it.
+GtkApplication* shared_application() {
+    static GtkApplication* application = [] {
+        const std::string id = "app.tavlin.test" + std::to_string(getpid());
+        GtkApplication* created = gtk_application_new(id.c_str(), G_APPLICATION_NON_UNIQUE);
+        g_autoptr(GError) error = nullptr;
+        if (!g_application_register(G_APPLICATION(created), nullptr, &error))
+            ADD_FAILURE() << "cannot register the application: " << error->message;
+        return created;
+    }();
+    return application;
+}
+
+}  // namespace
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tavlin-gtk-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void GtkShellTest::SetUp() {
+    setenv("XDG_DATA_HOME", data_home_.path().c_str(), 1);
+    ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "a display is needed (run under Xvfb)";
+    application_ = GObjectPtr<GtkApplication>::retain(shared_application());
+    const std::string id = g_application_get_application_id(G_APPLICATION(application_.get()));
+
+    ShellConfig config;
+    config.bundle_identifier = id;
+    config.product_name = "Tavlin";
+    config.admits = [this](std::string_view command, std::string_view window, std::string_view url) {
+        return admits_ && admits_(command, window, url);
+    };
+    AppHooks hooks;
+    hooks.on_command = [this](CommandCall& call) { return command_hook_ && command_hook_(call); };
+    shell_ = std::make_unique<GtkShell>(application_.get(), std::move(config), std::move(hooks));
+
+    // open_external starts a script that records its argument instead of a
+    // browser.
+    scratch_.emplace();
+    opened_file_ = scratch_->path() / "opened.txt";
+    const auto opener = scratch_->path() / "record-open";
+    {
+        std::ofstream script(opener);
+        script << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened_file_.string() << "'\n";
+    }
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    shell_->set_external_opener(opener.string());
+}
+
+void GtkShellTest::TearDown() {
+    shell_.reset();
+    // Let destroyed widgets and their web processes go before the next case.
+    run_for(std::chrono::milliseconds(50));
+    application_.reset();
+}
+
+bool GtkShellTest::run_until(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    // A periodic source keeps the blocking iteration from sleeping past
+    // the deadline.
+    const guint ticker = g_timeout_add(10, wake, nullptr);
+    bool held = condition();
+    while (!held && std::chrono::steady_clock::now() < deadline) {
+        g_main_context_iteration(nullptr, TRUE);
+        held = condition();
+    }
+    g_source_remove(ticker);
+    EXPECT_TRUE(held) << "the condition did not hold within " << limit.count() << " ms";
+    return held;
+}
+
+void GtkShellTest::run_for(std::chrono::milliseconds duration) {
+    const auto deadline = std::chrono::steady_clock::now() + duration;
+    const guint ticker = g_timeout_add(10, wake, nullptr);
+    while (std::chrono::steady_clock::now() < deadline) g_main_context_iteration(nullptr, TRUE);
+    g_source_remove(ticker);
+}
+
+WebViewSpec GtkShellTest::webview_spec(const std::string& label) const {
+    WebViewSpec spec;
+    spec.label = label;
+    spec.user_agent = "TavlinTest/1.0";
+    return spec;
+}
+
+WindowSpec GtkShellTest::window_spec(const std::string& label) const {
+    WindowSpec spec;
+    spec.title = "Tavlin";
+    spec.inner_size = {640, 480};
+    spec.webview = webview_spec(label);
+    return spec;
+}
+
+void GtkShellTest::build(const std::string& label) { build(window_spec(label)); }
+
+void GtkShellTest::build(WindowSpec spec) {
+    const std::string label = spec.webview.label;
+    auto built = shell_->build_window(std::move(spec));
+    ASSERT_TRUE(built.ok()) << (built.ok() ? "" : built.error().message);
+}
+
+void GtkShellTest::load_page(const std::string& label, const std::string& html, const std::string& base_uri) {
+    WebKitWebView* view = shell_->webview_widget(label);
+    ASSERT_NE(view, nullptr);
+    bool finished = false;
+    auto on_load = +[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+        if (event == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(data) = true;
+    };
+    SignalConnection connection(view, "load-changed", G_CALLBACK(on_load), &finished);
+    ASSERT_TRUE(shell_->load_html(label, html, base_uri).ok());
+    ASSERT_TRUE(run_until([&] { return finished; }));
+}
+
+ScriptResult GtkShellTest::call(const std::string& label, const std::string& body) {
+    WebKitWebView* view = shell_->webview_widget(label);
+    if (view == nullptr) return {false, {}, "no web view " + label};
+    struct Pending {
+        bool done = false;
+        ScriptResult result;
+    };
+    // Shared with the callback, which may come after a case gave up.
+    auto pending = std::make_shared<Pending>();
+    auto on_done = +[](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::shared_ptr<Pending>> owner(static_cast<std::shared_ptr<Pending>*>(data));
+        Pending* pending = owner->get();
+        g_autoptr(GError) error = nullptr;
+        auto value = GObjectPtr<JSCValue>::adopt(webkit_web_view_call_async_javascript_function_finish(
+            WEBKIT_WEB_VIEW(source), result, &error));
+        if (!value) {
+            pending->result = {false, {}, error != nullptr ? error->message : "no value"};
+        } else if (jsc_value_is_undefined(value.get())) {
+            pending->result = {true, "undefined", {}};
+        } else {
+            g_autofree char* json = jsc_value_to_json(value.get(), 0);
+            pending->result = {true, json != nullptr ? json : "", {}};
+        }
+        pending->done = true;
+    };
+    webkit_web_view_call_async_javascript_function(view, body.c_str(), gssize(body.size()), nullptr, nullptr,
+                                                   nullptr, nullptr, on_done, new std::shared_ptr<Pending>(pending));
+    run_until([&] { return pending->done; });
+    return pending->result;
+}
+
+std::string GtkShellTest::value(const std::string& label, const std::string& body) {
+    auto result = call(label, body);
+    EXPECT_TRUE(result.ok) << "script failed: " << result.error << "\n" << body;
+    return result.json;
+}
+
+std::vector<std::string> GtkShellTest::opened() const {
+    std::vector<std::string> lines;
+    std::ifstream file(opened_file_);
+    for (std::string line; std::getline(file, line);) lines.push_back(line);
+    return lines;
+}
+
+}  // namespace tavlin::window_shell::gtk::testing

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "window_shell/gtk/gobject_ptr.hpp"
+#include "window_shell/gtk/gtk_shell.hpp"
+
+namespace tavlin::window_shell::gtk::testing {
+
+// A fresh directory under the system's temporary directory, removed with
+// everything in it at the end.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// What one page-side evaluation gave: the value as JSON, or the error's text.
+struct ScriptResult {
+    bool ok = false;
+    std::string json;   // when ok
+    std::string error;  // when not
+};
+
+// A GTK shell on a registered (non-unique) GtkApplication, with its data
+// directory in a temporary folder. The command hook and the admission check
+// are the fixture's members, so each case sets its own.
+class GtkShellTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    GtkShell& shell() { return *shell_; }
+
+    // Runs the main loop until condition holds; false (and a test failure)
+    // when it does not within the limit, which is generous: it only stops
+    // a hung case.
+    bool run_until(const std::function<bool()>& condition,
+                   std::chrono::milliseconds limit = std::chrono::seconds(30));
+    // Runs the main loop for a while, for checks that something does NOT
+    // happen.
+    void run_for(std::chrono::milliseconds duration);
+
+    WebViewSpec webview_spec(const std::string& label) const;
+    WindowSpec window_spec(const std::string& label) const;
+    // Builds a window labelled label with an empty page.
+    void build(const std::string& label);
+    void build(WindowSpec spec);
+    // Shows html in the web view as if it came from base_uri, and waits
+    // until the load has finished.
+    void load_page(const std::string& label, const std::string& html, const std::string& base_uri);
+    // Runs an async function body in the page's main frame and waits for
+    // its promise.
+    ScriptResult call(const std::string& label, const std::string& body);
+    // The value of body's promise as JSON; fails the test on an error.
+    std::string value(const std::string& label, const std::string& body);
+
+    // The program open_external starts here appends its argument to a file;
+    // the addresses handed to it so far.
+    std::vector<std::string> opened() const;
+
+    TempDir data_home_;
+    std::optional<TempDir> scratch_;
+    GObjectPtr<GtkApplication> application_;
+    std::unique_ptr<GtkShell> shell_;
+    AdmissionCheck admits_;
+    CommandHook command_hook_;
+    std::filesystem::path opened_file_;
+};
+
+}  // namespace tavlin::window_shell::gtk::testing

@@ -1,0 +1,63 @@
+#include "window_shell/gtk/page_message.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace tavlin::window_shell::gtk {
+namespace {
+
+const std::string SECRET = "0123456789abcdef0123456789abcdef";
+
+TEST(PageMessage, secrets_are_128_random_bits_in_hex) {
+    std::set<std::string> seen;
+    for (int i = 0; i < 64; ++i) {
+        const auto secret = new_page_secret();
+        EXPECT_EQ(secret.size(), 32u);
+        EXPECT_EQ(secret.find_first_not_of("0123456789abcdef"), std::string::npos);
+        seen.insert(secret);
+    }
+    EXPECT_EQ(seen.size(), 64u);
+}
+
+TEST(PageMessage, compares_secrets_exactly) {
+    EXPECT_TRUE(secrets_equal(SECRET, SECRET));
+    EXPECT_FALSE(secrets_equal(SECRET, SECRET.substr(0, 31)));
+    EXPECT_FALSE(secrets_equal(SECRET, SECRET + "0"));
+    EXPECT_FALSE(secrets_equal(SECRET, "1123456789abcdef0123456789abcdef"));
+    EXPECT_FALSE(secrets_equal("", ""));  // a web view without a secret admits nothing
+}
+
+TEST(PageMessage, refuses_malformed_or_unauthenticated_messages) {
+    struct Case {
+        PageMessageFields fields;
+        std::optional<std::string> rejection;
+    };
+    const Case cases[] = {
+        {{true, SECRET, "tavlin_set_badge"}, std::nullopt},
+        {{false, std::nullopt, std::nullopt}, "malformed page call: not an object"},
+        {{true, SECRET, std::nullopt}, "malformed page call: the command name is not a string"},
+        {{true, SECRET, std::string(257, 'a')}, "malformed page call: the command name is too long"},
+        {{true, std::nullopt, "tavlin_set_badge"}, "command tavlin_set_badge not allowed"},
+        {{true, "guess", "tavlin_set_badge"}, "command tavlin_set_badge not allowed"},
+        {{true, SECRET + std::string(1, '\0'), "tavlin_set_badge"}, "command tavlin_set_badge not allowed"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(page_message_rejection(c.fields, SECRET), c.rejection);
+}
+
+TEST(PageMessage, bounds_the_arguments_at_16_mib) {
+    EXPECT_EQ(payload_rejection("tavlin_x", MAX_PAGE_PAYLOAD_BYTES), std::nullopt);
+    EXPECT_EQ(payload_rejection("tavlin_x", MAX_PAGE_PAYLOAD_BYTES + 1),
+              "command tavlin_x refused: its arguments exceed 16 MiB");
+}
+
+TEST(PageMessage, page_api_script_carries_its_secret_and_no_placeholder) {
+    const auto script = page_api_script(SECRET);
+    EXPECT_NE(script.find("'" + SECRET + "'"), std::string::npos);
+    EXPECT_NE(script.find("__TAVLIN_SHELL__"), std::string::npos);
+    EXPECT_NE(script.find("tavlinShell"), std::string::npos);
+    EXPECT_EQ(script.find("@TAVLIN_"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tavlin::window_shell::gtk
