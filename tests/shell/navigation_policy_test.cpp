@@ -1,11 +1,14 @@
 #include "shell/navigation_policy.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "manifest/services.hpp"
+#include "fake_webview_window.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 
 namespace tavlin {
@@ -17,6 +20,11 @@ boost::urls::url parsed(std::string_view text) {
     auto url = parse_address(text);
     if (!url) ADD_FAILURE() << "does not parse: " << text;
     return url ? *url : boost::urls::url("about:invalid");
+}
+
+std::string upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+    return text;
 }
 
 std::string https(std::string_view host, std::string_view rest = "/") {
@@ -31,16 +39,16 @@ TEST(HostMatchesSuffix, follows_the_suffix_rule_byte_for_byte) {
         bool expected;
     };
     const Case cases[] = {
-        {"microsoft.com", "microsoft.com", true},
-        {"teams.microsoft.com", "microsoft.com", true},
-        {"a.b.microsoft.com", "microsoft.com", true},
-        {"evilmicrosoft.com", "microsoft.com", false},
-        {"microsoft.com.", "microsoft.com", false},
-        {"teams.microsoft.com.", "microsoft.com", false},
-        {"microsoft.com.evil.org", "microsoft.com", false},
-        {"MICROSOFT.COM", "microsoft.com", false},
-        {"com", "microsoft.com", false},
-        {"", "microsoft.com", false},
+        {"example.com", "example.com", true},
+        {"teams.example.com", "example.com", true},
+        {"a.b.example.com", "example.com", true},
+        {"evilexample.com", "example.com", false},
+        {"example.com.", "example.com", false},
+        {"teams.example.com.", "example.com", false},
+        {"example.com.evil.org", "example.com", false},
+        {"EXAMPLE.COM", "example.com", false},
+        {"com", "example.com", false},
+        {"", "example.com", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(host_matches_suffix(c.host, c.suffix), c.expected) << c.host << " / " << c.suffix;
@@ -86,8 +94,10 @@ TEST(HostLists, exact_sign_in_hosts_take_no_subdomains) {
 }
 
 TEST(IsInApp, loads_local_documents_and_microsoft_hosts_only) {
+    const std::string teams(services::TEAMS_HOST);
+    const std::string microsoft(services::IN_APP_SUFFIXES[0]);
     struct Case {
-        std::string_view url;
+        std::string url;
         bool expected;
     };
     const Case cases[] = {
@@ -95,16 +105,16 @@ TEST(IsInApp, loads_local_documents_and_microsoft_hosts_only) {
         {"about:srcdoc", true},
         {"data:text/html,<p>hello world</p>", true},
         {"blob:https://evil.example/1234", true},
-        {"https://teams.microsoft.com/_#/conversations", true},
-        {"http://teams.microsoft.com/", true},
-        {"HTTPS://TEAMS.MICROSOFT.COM/", true},
-        {"https://nam12.safelinks.protection.outlook.com/?url=https%3A%2F%2Fexample.org", true},
+        {https(teams, "/_#/conversations"), true},
+        {"http://" + teams + "/", true},
+        {"HTTPS://" + upper(teams) + "/", true},
+        {https("nam12." + std::string(services::SAFELINKS_HOST), "/?url=https%3A%2F%2Fexample.org"), true},
         {"https://example.org/", false},
-        {"https://microsoft.com.example.org/", false},
+        {https(microsoft + ".example.org"), false},
         {"http:///no-host", false},
-        {"http:teams.microsoft.com", false},
-        {"mailto:someone@microsoft.com", false},
-        {"ftp://microsoft.com/file", false},
+        {"http:" + teams, false},
+        {"mailto:someone@" + microsoft, false},
+        {"ftp://" + microsoft + "/file", false},
         {"javascript:alert(1)", false},
     };
     for (const auto& c : cases) EXPECT_EQ(is_in_app(parsed(c.url)), c.expected) << c.url;
@@ -149,7 +159,7 @@ TEST(ServiceSurfaceReached, slack_needs_a_workspace_page_on_the_client_host) {
         {https(client, "/client"), false},
         {https(client, "/Client/T01"), false},
         {https("x." + client, "/client/T01"), false},
-        {https("slack.com", "/client/T01"), false},
+        {https(services::SLACK_DOMAIN, "/client/T01"), false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(service_surface_reached("pane-slack", Profile::Slack, parsed(c.url)), c.expected) << c.url;
@@ -168,14 +178,14 @@ TEST(ServiceSurfaceReached, teams_and_copilot_never_reach_a_service_surface) {
 TEST(ParseAddress, refuses_text_that_is_no_usable_address) {
     const std::string cases[] = {
         "",
-        "teams.microsoft.com",
+        "example.org",
         "/relative/path",
-        "https://m\xC3\xAD" "crosoft.com/",
-        "https://evil.example%00.microsoft.com/",
-        "https://evil.example%2Fx.microsoft.com/",
-        "https://user@@microsoft.com/",
-        "https://x@teams.microsoft.com@evil.example/",
-        "https://microsoft.com:port/",
+        "https://ex\xC3\xA4mple.org/",
+        "https://evil.example%00.example.org/",
+        "https://evil.example%2Fx.example.org/",
+        "https://user@@example.org/",
+        "https://x@good.example@evil.example/",
+        "https://example.org:port/",
         std::string("https://micro\0soft.com/", 23),
     };
     for (const auto& text : cases) EXPECT_FALSE(parse_address(text).has_value()) << text;
@@ -186,7 +196,7 @@ TEST(ParseAddress, lower_cases_scheme_and_web_host_and_encodes_what_the_engine_l
         std::string_view text, address, host;
     };
     const Case cases[] = {
-        {"HTTPS://Teams.Microsoft.COM/Path?Q=A", "https://teams.microsoft.com/Path?Q=A", "teams.microsoft.com"},
+        {"HTTPS://Www.Example.ORG/Path?Q=A", "https://www.example.org/Path?Q=A", "www.example.org"},
         {"https://a.example/x|y?q=[1]^{}", "https://a.example/x%7Cy?q=%5B1%5D%5E%7B%7D", "a.example"},
         {"https://a.example/100%?p=%zz", "https://a.example/100%25?p=%25zz", "a.example"},
         {"https://a.example/#one#two", "https://a.example/#one%23two", "a.example"},
@@ -214,15 +224,8 @@ TEST(ParseAddress, takes_a_very_long_address_in_stride) {
 
 class NavigationPolicy : public ::testing::Test {
 protected:
-    // A window whose one web view shows the address.
     void open_window(const std::string& label, const std::string& url) {
-        window_shell::WindowSpec spec;
-        spec.title = label;
-        spec.inner_size = {800, 600};
-        spec.webview.label = label;
-        spec.webview.url = url;
-        ASSERT_TRUE(app.build_window(std::move(spec)).ok()) << label;
-        app.set_current_url(label, url);
+        testing::open_webview_window(app, label, url);
     }
 
     bool allowed(const std::string& label, Profile profile, std::string_view url) {
@@ -235,8 +238,9 @@ protected:
 TEST_F(NavigationPolicy, teams_and_copilot_load_microsoft_and_local_addresses_inside) {
     open_window("popup-101", https(services::TEAMS_HOST));
     open_window("copilot", std::string(services::COPILOT_URL));
-    for (const auto* url : {"about:blank", "data:text/plain,hi", "blob:https://teams.microsoft.com/1",
-                            "https://teams.microsoft.com/v2/", "https://login.microsoftonline.com/common"}) {
+    for (const auto& url : {std::string("about:blank"), std::string("data:text/plain,hi"),
+                            "blob:" + https(services::TEAMS_HOST, "/1"), https(services::TEAMS_HOST, "/v2/"),
+                            https(services::SIGNIN_EXACT_HOSTS[0], "/common")}) {
         EXPECT_TRUE(allowed("popup-101", Profile::Teams, url)) << url;
         EXPECT_TRUE(allowed("copilot", Profile::Copilot, url)) << url;
     }
@@ -254,7 +258,7 @@ TEST_F(NavigationPolicy, teams_refuses_mailto_opens_it_and_leaves_the_page_alone
 }
 
 TEST_F(NavigationPolicy, teams_refusal_on_a_safelinks_page_queues_its_dismissal) {
-    open_window("popup-103", "https://eur02.safelinks.protection.outlook.com/?url=https%3A%2F%2Fexample.org");
+    open_window("popup-103", https("eur02." + std::string(services::SAFELINKS_HOST), "/?url=https%3A%2F%2Fexample.org"));
     EXPECT_FALSE(allowed("popup-103", Profile::Teams, "https://example.org/"));
     EXPECT_EQ(app.opened_urls(), std::vector<std::string>{"https://example.org/"});
     // Nothing is closed inside the callback; the queued task closes it.
@@ -265,7 +269,7 @@ TEST_F(NavigationPolicy, teams_refusal_on_a_safelinks_page_queues_its_dismissal)
 
 TEST_F(NavigationPolicy, service_views_refuse_other_schemes_but_record_a_sign_in_host) {
     const std::string label = "muse-popup-201";
-    const std::string muse_home = "https://claude.ai/new";
+    const std::string muse_home = https(services::MUSE_SUFFIXES[0], "/new");
     open_window(label, muse_home);
     EXPECT_FALSE(service_surface_reached(label, Profile::Muse, parsed(muse_home)));
 
@@ -283,8 +287,8 @@ TEST_F(NavigationPolicy, service_views_always_load_local_service_and_sign_in_add
     const std::string cases[] = {
         "about:blank",
         "data:text/html,x",
-        "blob:https://app.slack.com/1",
-        https("files.slack.com", "/files-pri/T01/x.png"),
+        "blob:" + https(services::SLACK_CLIENT_HOST, "/1"),
+        https("files." + std::string(services::SLACK_SUFFIXES[0]), "/files-pri/T01/x.png"),
         https(services::SIGNIN_EXACT_HOSTS[0], "/common/oauth2"),
         https("tenant." + std::string(services::SIGNIN_SUFFIXES[0]), "/app"),
         "https://idp.example.org/adfs/ls?SAMLRequest=abc",
@@ -305,7 +309,7 @@ TEST_F(NavigationPolicy, slack_on_a_workspace_page_sends_unrelated_pages_to_the_
         {https(services::SLACK_CLIENT_HOST, "/client/t0123abc"), true},
         {https(services::SLACK_CLIENT_HOST, "/client/"), true},
         {https(services::SLACK_CLIENT_HOST, "/signin"), true},
-        {https("myteam.slack.com", "/client/T0123"), true},
+        {https("myteam." + std::string(services::SLACK_DOMAIN), "/client/T0123"), true},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -321,7 +325,8 @@ TEST_F(NavigationPolicy, slack_on_a_workspace_page_sends_unrelated_pages_to_the_
 TEST_F(NavigationPolicy, muse_counts_as_signed_in_only_after_a_sign_in_request) {
     const std::string label = "muse-popup-401";
     const std::string unrelated = "https://example.org/article";
-    open_window(label, "https://claude.ai/new");
+    const std::string muse(services::MUSE_SUFFIXES[0]);
+    open_window(label, https(muse, "/new"));
     EXPECT_TRUE(allowed(label, Profile::Muse, unrelated));
 
     EXPECT_TRUE(allowed(label, Profile::Muse, https(services::SIGNIN_EXACT_HOSTS[2], "/o/oauth2/auth")));
@@ -330,13 +335,12 @@ TEST_F(NavigationPolicy, muse_counts_as_signed_in_only_after_a_sign_in_request) 
 
     // While its path holds "/auth" or "/login", also as the start of a longer
     // segment, it is not yet the signed-in service.
-    for (const auto* current : {"https://claude.ai/auth", "https://claude.ai/authenticate?x=1",
-                                "https://claude.ai/login/callback"}) {
-        app.set_current_url(label, current);
-        EXPECT_TRUE(allowed(label, Profile::Muse, unrelated)) << current;
+    for (const auto* path : {"/auth", "/authenticate?x=1", "/login/callback"}) {
+        app.set_current_url(label, https(muse, path));
+        EXPECT_TRUE(allowed(label, Profile::Muse, unrelated)) << path;
     }
     // The path is tested as written: "/Login" is not "/login".
-    app.set_current_url(label, "https://claude.ai/Login");
+    app.set_current_url(label, https(muse, "/Login"));
     EXPECT_FALSE(allowed(label, Profile::Muse, unrelated));
 }
 

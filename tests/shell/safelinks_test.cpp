@@ -13,6 +13,7 @@
 #include "manifest/services.hpp"
 #include "shell/diag_log.hpp"
 #include "shell/navigation_policy.hpp"
+#include "fake_webview_window.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 
 namespace tavlin {
@@ -58,13 +59,7 @@ protected:
     void TearDown() override { std::filesystem::remove_all(data_dir); }
 
     void open_window(const std::string& label, const std::string& url) {
-        window_shell::WindowSpec spec;
-        spec.title = label;
-        spec.inner_size = {800, 600};
-        spec.webview.label = label;
-        spec.webview.url = url;
-        ASSERT_TRUE(app.build_window(std::move(spec)).ok()) << label;
-        app.set_current_url(label, url);
+        testing::open_webview_window(app, label, url);
     }
 
     void add_pane(const std::string& label, const std::string& url) {
@@ -165,17 +160,39 @@ TEST_F(SafelinksDismissal, deferred_dismissal_waits_for_the_main_loop) {
     EXPECT_EQ(history_backs(), 1);
 }
 
-TEST_F(SafelinksDismissal, two_refusals_from_one_interstitial_go_back_once) {
+// The interstitial forwards twice before the queued tasks run: the main web
+// view goes back once, the popup gets one close request (which its handler
+// refuses here, so that the second task still finds the interstitial).
+TEST_F(SafelinksDismissal, two_refusals_from_one_interstitial_dismiss_once) {
     open_window("main", INTERSTITIAL_U);
+    open_window("popup-7", INTERSTITIAL_U);
+    int popup_close_requests = 0;
+    ASSERT_TRUE(app.set_window_event_handler("popup-7", [&](const window_shell::WindowEvent& event) {
+                       if (const auto* close = std::get_if<window_shell::window_event::CloseRequested>(&event)) {
+                           ++popup_close_requests;
+                           close->prevent();
+                       }
+                   }).ok());
     const auto outside = *parse_address("https://example.org/u");
-    EXPECT_FALSE(profile_navigation_allowed(app, "main", Profile::Teams, outside));
-    EXPECT_FALSE(profile_navigation_allowed(app, "main", Profile::Teams, outside));
+    for (const auto* label : {"main", "main", "popup-7", "popup-7"})
+        EXPECT_FALSE(profile_navigation_allowed(app, label, Profile::Teams, outside));
+    EXPECT_EQ(history_backs(), 0);
+    EXPECT_EQ(popup_close_requests, 0);
+
     app.run_posted();
     EXPECT_EQ(history_backs(), 1);
-    const auto lines = safelinks_lines();
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[2], "safelinks dismiss: main -> history.back()");
-    EXPECT_EQ(lines[3], "safelinks dismiss skipped: main (dismissal already issued for this interstitial)");
+    EXPECT_EQ(popup_close_requests, 1);
+    const std::string already = "(dismissal already issued for this interstitial)";
+    EXPECT_EQ(safelinks_lines(), (std::vector<std::string>{
+                                     "safelinks dismiss deferred: main (queued past the callback)",
+                                     "safelinks dismiss deferred: main (queued past the callback)",
+                                     "safelinks dismiss deferred: popup-7 (queued past the callback)",
+                                     "safelinks dismiss deferred: popup-7 (queued past the callback)",
+                                     "safelinks dismiss: main -> history.back()",
+                                     "safelinks dismiss skipped: main " + already,
+                                     "safelinks dismiss: popup-7 -> close window",
+                                     "safelinks dismiss skipped: popup-7 " + already,
+                                 }));
 }
 
 TEST_F(SafelinksDismissal, same_interstitial_reached_again_is_dismissed_again) {
@@ -200,26 +217,6 @@ TEST_F(SafelinksDismissal, same_interstitial_reached_again_is_dismissed_again) {
     EXPECT_FALSE(profile_navigation_allowed(app, "main", Profile::Teams, outside));
     app.run_posted();
     EXPECT_EQ(history_backs(), 2);
-}
-
-TEST_F(SafelinksDismissal, popup_is_closed_through_its_own_close_request_once) {
-    open_window("popup-7", INTERSTITIAL_U);
-    int close_requests = 0;
-    ASSERT_TRUE(app.set_window_event_handler("popup-7", [&close_requests](const window_shell::WindowEvent& event) {
-                       if (const auto* close = std::get_if<window_shell::window_event::CloseRequested>(&event)) {
-                           ++close_requests;
-                           close->prevent();  // keep it open to see a second dismissal
-                       }
-                   }).ok());
-    dismiss_safelinks_deferred(app, "popup-7");
-    dismiss_safelinks_deferred(app, "popup-7");
-    EXPECT_EQ(close_requests, 0);
-    app.run_posted();
-    EXPECT_EQ(close_requests, 1);
-    const auto lines = safelinks_lines();
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[2], "safelinks dismiss: popup-7 -> close window");
-    EXPECT_EQ(lines[3], "safelinks dismiss skipped: popup-7 (dismissal already issued for this interstitial)");
 }
 
 TEST_F(SafelinksDismissal, popup_closed_by_a_dismissal_is_destroyed) {
