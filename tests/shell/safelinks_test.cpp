@@ -2,18 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "manifest/services.hpp"
-#include "shell/diag_log.hpp"
 #include "shell/navigation_policy.hpp"
 #include "fake_webview_window.hpp"
+#include "shell_test_support.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 
 namespace tavlin {
@@ -32,31 +29,15 @@ std::string upper(std::string text) {
     return text;
 }
 
-std::filesystem::path fresh_data_dir() {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    auto dir = std::filesystem::temp_directory_path() /
-               ("tavlin-safelinks-" + std::string(test->name()) + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
 class SafelinksDismissal : public ::testing::Test {
 protected:
-    SafelinksDismissal() : data_dir(fresh_data_dir()), app(options_with_log(data_dir)) {}
-
-    static FakeShell::Options options_with_log(const std::filesystem::path& dir) {
-        FakeShell::Options options;
-        options.data_dir = dir;
-        return options;
-    }
+    SafelinksDismissal() : app(testing::with_data_dir(data_dir)) {}
 
     // The record lives as long as the process; every case starts it empty.
     void SetUp() override {
         std::lock_guard lock(SAFELINKS_DISMISSALS.mutex);
         SAFELINKS_DISMISSALS.guard.entries.clear();
     }
-    void TearDown() override { std::filesystem::remove_all(data_dir); }
 
     void open_window(const std::string& label, const std::string& url) {
         testing::open_webview_window(app, label, url);
@@ -75,19 +56,14 @@ protected:
         return std::count(scripts.begin(), scripts.end(), HISTORY_BACK);
     }
 
-    // The Safe Links lines of the diagnostics log, without their time stamps.
+    // The Safe Links lines of the diagnostics log.
     std::vector<std::string> safelinks_lines() const {
-        std::vector<std::string> lines;
-        std::ifstream log(data_dir / DIAG_LOG_FILE);
-        for (std::string line; std::getline(log, line);) {
-            const auto message = line.find("] ");
-            if (message != std::string::npos && line.find("safelinks", message) != std::string::npos)
-                lines.push_back(line.substr(message + 2));
-        }
+        auto lines = testing::diag_log_messages(data_dir.path());
+        std::erase_if(lines, [](const std::string& line) { return line.find("safelinks") == std::string::npos; });
         return lines;
     }
 
-    std::filesystem::path data_dir;
+    testing::TemporaryDataDir data_dir;
     FakeShell app;
 };
 
