@@ -66,6 +66,7 @@ bool is_domain_byte(unsigned char c) {
 
 // The bytes RFC 3986 allows as written in a path, query or fragment.
 constexpr auto URI_TEXT_CHARS = boost::urls::pchars + '/' + '?';
+
 // The engine serialises addresses by the URL standard, which leaves some
 // bytes as written that RFC 3986, and so Boost.URL, refuses: "|", "^",
 // "[", "]", "{", "}" and "`" in a path or query, spaces, quotes and angle
