@@ -89,8 +89,10 @@ struct WebViewSignals {
                                    gpointer data) {
         auto* record = static_cast<WebViewRecord*>(data);
         if (event != WEBKIT_LOAD_STARTED || failing_uri == nullptr) return FALSE;
+        // A load cancelled for another one, or ended by a decision of ours,
+        // needs no decision.
         if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
-            error->domain == WEBKIT_POLICY_ERROR)
+            g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
             return FALSE;
         const std::string uri = failing_uri;
         if (navigation_decision_point(uri) != DecisionPoint::MainFrameResponse || record->decided_uri == uri)

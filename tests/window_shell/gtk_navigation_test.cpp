@@ -1,0 +1,239 @@
+// Navigation and new-window callbacks of the GTK shell in real WebKitGTK,
+// against a local HTTP server that stands in for outside hosts.
+#include <gtest/gtest.h>
+#include <libsoup/soup.h>
+
+#include <map>
+
+#include "gtk_test_support.hpp"
+
+namespace tavlin::window_shell::gtk::testing {
+namespace {
+
+// Serves fixed pages and redirects on 127.0.0.1 and records what was asked.
+class LocalServer {
+public:
+    LocalServer() : server_(GObjectPtr<SoupServer>::adopt(soup_server_new(nullptr, nullptr))) {
+        soup_server_add_handler(server_.get(), nullptr, on_request, this, nullptr);
+        g_autoptr(GError) error = nullptr;
+        if (!soup_server_listen_local(server_.get(), 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
+            ADD_FAILURE() << "cannot listen: " << error->message;
+            return;
+        }
+        GSList* uris = soup_server_get_uris(server_.get());
+        port_ = g_uri_get_port(static_cast<GUri*>(uris->data));
+        g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+    }
+    ~LocalServer() { soup_server_disconnect(server_.get()); }
+
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    void page(const std::string& path, std::string html) { pages_[path] = std::move(html); }
+    void redirect(const std::string& path, const std::string& to) { redirects_[path] = to; }
+    bool requested(const std::string& path) const {
+        return std::find(requests_.begin(), requests_.end(), path) != requests_.end();
+    }
+
+private:
+    static void on_request(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer data) {
+        auto* server = static_cast<LocalServer*>(data);
+        server->requests_.emplace_back(path);
+        if (auto to = server->redirects_.find(path); to != server->redirects_.end()) {
+            soup_server_message_set_redirect(message, 302, server->url(to->second).c_str());
+            return;
+        }
+        auto found = server->pages_.find(path);
+        const std::string body = found != server->pages_.end() ? found->second : "<html><p>served</p></html>";
+        soup_server_message_set_status(message, 200, nullptr);
+        soup_server_message_set_response(message, "text/html", SOUP_MEMORY_COPY, body.data(), body.size());
+    }
+
+    GObjectPtr<SoupServer> server_;
+    int port_ = 0;
+    std::map<std::string, std::string> pages_;
+    std::map<std::string, std::string> redirects_;
+    std::vector<std::string> requests_;
+};
+
+// A local port on which nothing listens.
+int closed_port() {
+    auto listener = GObjectPtr<GSocketListener>::adopt(g_socket_listener_new());
+    const guint16 port = g_socket_listener_add_any_inet_port(listener.get(), nullptr, nullptr);
+    g_socket_listener_close(listener.get());
+    return port;
+}
+
+// The main window's rule in small: the Teams host and addresses holding
+// "/inside" load; everything else goes to the browser and is refused.
+class GtkNavigation : public GtkShellTest {
+protected:
+    void build_main() {
+        auto spec = window_spec("main");
+        spec.webview.on_navigation = [this](const std::string& url) {
+            asked_.push_back(url);
+            if (url.rfind("https://teams.microsoft.com/", 0) == 0 || url.find("/inside") != std::string::npos)
+                return true;
+            shell().open_external(url);
+            return false;
+        };
+        build(std::move(spec));
+    }
+
+    void load_teams(const std::string& body, const std::string& base = "https://teams.microsoft.com/") {
+        load_page("main", "<html><body><p id=marker>teams</p>" + body + "</body></html>", base);
+        asked_.clear();
+    }
+
+    bool was_asked(const std::string& url) const {
+        return std::find(asked_.begin(), asked_.end(), url) != asked_.end();
+    }
+
+    bool opened_url(const std::string& url) const {
+        const auto lines = opened();
+        return std::find(lines.begin(), lines.end(), url) != lines.end();
+    }
+
+    void expect_teams_page_stays(const std::string& base = "https://teams.microsoft.com/") {
+        EXPECT_EQ(shell().current_url("main").value(), base);
+        EXPECT_EQ(value("main", "return document.getElementById('marker') !== null"), "true");
+    }
+
+    LocalServer server_;
+    std::vector<std::string> asked_;
+};
+
+TEST_F(GtkNavigation, keeps_a_foreign_iframe_inside_the_page) {
+    build_main();
+    server_.page("/frame", "<html><script>parent.postMessage('frame loaded', '*');</script></html>");
+    // Served over http, so that the engine does not block the local http
+    // frame as mixed content.
+    const std::string base = "http://teams.microsoft.com/";
+    load_teams("<script>window.addEventListener('message', e => { window.frameSaid = e.data; });</script>"
+               "<iframe src='" + server_.url("/frame") + "'></iframe>",
+               base);
+    ASSERT_TRUE(run_until([&] { return value("main", "return window.frameSaid || ''") == "\"frame loaded\""; }));
+    EXPECT_TRUE(server_.requested("/frame"));
+    EXPECT_FALSE(was_asked(server_.url("/frame")));
+    EXPECT_TRUE(opened().empty());
+    expect_teams_page_stays(base);
+}
+
+TEST_F(GtkNavigation, refuses_a_main_frame_link_to_an_outside_host_and_opens_it_outside) {
+    build_main();
+    const std::string outside = server_.url("/outside");
+    load_teams("<a id=out href='" + outside + "'>out</a>");
+    ASSERT_TRUE(value("main", "document.getElementById('out').click(); return true") == "true");
+    ASSERT_TRUE(run_until([&] { return opened_url(outside); }));
+    EXPECT_TRUE(was_asked(outside));
+    run_for(std::chrono::milliseconds(200));
+    expect_teams_page_stays();
+}
+
+TEST_F(GtkNavigation, refuses_a_location_change_to_an_outside_host) {
+    build_main();
+    const std::string outside = server_.url("/elsewhere?x=1");
+    load_teams("");
+    ASSERT_TRUE(value("main", "location.href = '" + outside + "'; return true") == "true");
+    ASSERT_TRUE(run_until([&] { return opened_url(outside); }));
+    run_for(std::chrono::milliseconds(200));
+    expect_teams_page_stays();
+}
+
+TEST_F(GtkNavigation, decides_a_redirect_by_where_it_lands) {
+    build_main();
+    server_.redirect("/inside-redirect", "/landing");
+    const std::string landing = server_.url("/landing");
+    load_teams("<a id=out href='" + server_.url("/inside-redirect") + "'>out</a>");
+    ASSERT_TRUE(value("main", "document.getElementById('out').click(); return true") == "true");
+    ASSERT_TRUE(run_until([&] { return opened_url(landing); }));
+    EXPECT_TRUE(was_asked(landing));
+    run_for(std::chrono::milliseconds(200));
+    expect_teams_page_stays();
+}
+
+TEST_F(GtkNavigation, decides_an_unreachable_address_that_never_answers) {
+    build_main();
+    // Nothing listens on that port: the load fails before any response.
+    const std::string unreachable = "http://127.0.0.1:" + std::to_string(closed_port()) + "/gone";
+    load_teams("");
+    ASSERT_TRUE(value("main", "location.href = '" + unreachable + "'; return true") == "true");
+    ASSERT_TRUE(run_until([&] { return opened_url(unreachable); }));
+    run_for(std::chrono::milliseconds(200));
+    expect_teams_page_stays();
+}
+
+TEST_F(GtkNavigation, decides_a_mailto_link_at_the_navigation_action) {
+    build_main();
+    const std::string mail = "mailto:someone@example.com";
+    load_teams("<a id=mail href='" + mail + "'>mail</a>");
+    ASSERT_TRUE(value("main", "document.getElementById('mail').click(); return true") == "true");
+    ASSERT_TRUE(run_until([&] { return opened_url(mail); }));
+    EXPECT_TRUE(was_asked(mail));
+    expect_teams_page_stays();
+}
+
+TEST_F(GtkNavigation, loads_an_allowed_address) {
+    build_main();
+    const std::string inside = server_.url("/inside-page");
+    load_teams("");
+    ASSERT_TRUE(shell().navigate("main", inside).ok());
+    ASSERT_TRUE(run_until([&] { return shell().current_url("main").value() == inside && server_.requested("/inside-page"); }));
+    // Asked once the response is in, and only once.
+    ASSERT_TRUE(run_until([&] { return was_asked(inside); }));
+    run_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(std::count(asked_.begin(), asked_.end(), inside), 1);
+    EXPECT_TRUE(opened().empty());
+}
+
+class GtkNewWindow : public GtkNavigation {
+protected:
+    // The opener's new-window callback builds "popup-1" from the engine's
+    // request, or denies.
+    void build_opener(bool allow) {
+        auto spec = window_spec("main");
+        spec.webview.on_new_window = [this, allow](const std::string& url, WindowFeatures features) {
+            requested_.push_back(url);
+            if (!allow) return NewWindowResponse::deny();
+            auto popup = window_spec("popup-1");
+            popup.inner_size = {520, 680};
+            popup.webview.url = "about:blank";
+            popup.features = std::move(features);
+            if (!shell().build_window(std::move(popup)).ok()) return NewWindowResponse::deny();
+            return NewWindowResponse::create("popup-1");
+        };
+        build(std::move(spec));
+        load_page("main", "<html><body>opener</body></html>", "https://teams.microsoft.com/");
+    }
+
+    std::vector<std::string> requested_;
+};
+
+TEST_F(GtkNewWindow, loads_the_requested_page_into_the_window_built_for_it) {
+    build_opener(true);
+    const std::string target = server_.url("/popup");
+    server_.page("/popup", "<html><body><p id=popup>popup</p></body></html>");
+    ASSERT_TRUE(value("main", "window.open('" + target + "', '_blank', 'width=600,height=400'); return true") ==
+                "true");
+    ASSERT_TRUE(run_until([&] { return shell().webview_exists("popup-1"); }));
+    EXPECT_EQ(requested_, std::vector<std::string>{target});
+    ASSERT_TRUE(run_until([&] { return shell().current_url("popup-1").value() == target; }));
+    ASSERT_TRUE(run_until([&] { return value("popup-1", "return document.getElementById('popup') !== null") == "true"; }));
+    // The page's requested size replaces the size the window was built with.
+    const double scale = shell().scale_factor("popup-1").value();
+    EXPECT_TRUE(run_until([&] { return shell().inner_size("popup-1").value().width == unsigned(600 * scale); }));
+    EXPECT_EQ(shell().inner_size("popup-1").value().height, unsigned(400 * scale));
+    // The popup's page gets the page API like any other.
+    EXPECT_EQ(value("popup-1", "return typeof window.__TAVLIN_SHELL__.core.invoke"), "\"function\"");
+}
+
+TEST_F(GtkNewWindow, a_denied_request_opens_nothing) {
+    build_opener(false);
+    const std::string target = server_.url("/denied");
+    ASSERT_TRUE(value("main", "return window.open('" + target + "') === null") == "true");
+    EXPECT_EQ(requested_, std::vector<std::string>{target});
+    run_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(server_.requested("/denied"));
+    EXPECT_EQ(shell().webview_labels(), std::vector<std::string>{"main"});
+}
+
+}  // namespace
+}  // namespace tavlin::window_shell::gtk::testing
