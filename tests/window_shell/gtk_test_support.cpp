@@ -53,6 +53,7 @@ void GtkShellTest::SetUp() {
     };
     AppHooks hooks;
     hooks.on_command = [this](CommandCall& call) { return command_hook_ && command_hook_(call); };
+    hooks.on_menu = [this](WindowShell&, const std::string& id) { menu_events_.push_back(id); };
     shell_ = std::make_unique<GtkShell>(application_.get(), std::move(config), std::move(hooks));
 
     // open_external starts a script that records its argument instead of a

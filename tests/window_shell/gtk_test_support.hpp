@@ -77,6 +77,8 @@ protected:
     std::unique_ptr<GtkShell> shell_;
     AdmissionCheck admits_;
     CommandHook command_hook_;
+    // Menu events, in the order the shell delivered them.
+    std::vector<std::string> menu_events_;
     std::filesystem::path opened_file_;
 };
 

@@ -233,4 +233,10 @@ WebKitWebView* GtkShell::webview_widget(const std::string& label) const {
     return view != nullptr ? view->view.get() : nullptr;
 }
 
+GtkWidget* GtkShell::tray_menu_widget(const std::string& tray_id) const {
+    for (const auto& tray : trays_)
+        if (tray->id() == tray_id) return tray->menu_widget();
+    return nullptr;
+}
+
 }  // namespace tavlin::window_shell::gtk

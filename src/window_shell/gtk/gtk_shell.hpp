@@ -144,6 +144,7 @@ public:
     GtkWidget* window_widget(const std::string& label) const;
     GtkWidget* title_bar_widget(const std::string& label) const;
     WebKitWebView* webview_widget(const std::string& label) const;
+    GtkWidget* tray_menu_widget(const std::string& tray_id) const;
 
 private:
     friend struct WebViewSignals;

@@ -34,6 +34,9 @@ public:
     TrayIcon(const TrayIcon&) = delete;
     TrayIcon& operator=(const TrayIcon&) = delete;
 
+    const std::string& id() const { return spec_.id; }
+    GtkWidget* menu_widget() const { return menu_.get(); }
+
 private:
     struct Item {
         TrayIcon* owner = nullptr;

@@ -1,0 +1,120 @@
+// The menu bar and the tray menu of the GTK shell.
+#include <gtest/gtest.h>
+
+#include "gtk_test_support.hpp"
+
+namespace tavlin::window_shell::gtk::testing {
+namespace {
+
+using GtkMenus = GtkShellTest;
+
+// The label and action of every item of a menu model, depth first.
+void collect(GMenuModel* model, std::vector<std::pair<std::string, std::string>>& items) {
+    for (int i = 0; i < g_menu_model_get_n_items(model); ++i) {
+        g_autofree char* label = nullptr;
+        g_autofree char* action = nullptr;
+        g_menu_model_get_item_attribute(model, i, G_MENU_ATTRIBUTE_LABEL, "s", &label);
+        if (g_menu_model_get_item_attribute(model, i, G_MENU_ATTRIBUTE_ACTION, "s", &action))
+            items.emplace_back(label != nullptr ? label : "", action);
+        for (const char* link : {G_MENU_LINK_SUBMENU, G_MENU_LINK_SECTION}) {
+            auto inner = GObjectPtr<GMenuModel>::adopt(g_menu_model_get_item_link(model, i, link));
+            if (inner) collect(inner.get(), items);
+        }
+    }
+}
+
+MenuBar sample_bar() {
+    Submenu app{"Tavlin", true, {Standard{StandardItem::About, "Tavlin"}, Separator{}, Standard{StandardItem::Quit, {}}}};
+    Submenu navigation{"Navigation", true,
+                       {MenuItem{"back", "Back", true, "Cmd+["},
+                        MenuItem{"reset-cache", "Reset Cache && Reload (signs out of all services)", true,
+                                 "Cmd+Shift+R"},
+                        Separator{},
+                        Submenu{"Theme", true,
+                                {CheckItem{"theme-default", "Default", true, true},
+                                 CheckItem{"theme-fsu", "FSU Garnet && Gold", true, false}}}}};
+    return MenuBar{{app, navigation}};
+}
+
+TEST_F(GtkMenus, installs_the_menu_bar_and_reports_each_choice_once) {
+    ASSERT_TRUE(shell().install_menu_bar(sample_bar()).ok());
+    GMenuModel* bar = gtk_application_get_menubar(application_.get());
+    ASSERT_NE(bar, nullptr);
+    std::vector<std::pair<std::string, std::string>> items;
+    collect(bar, items);
+    std::map<std::string, std::string> action_of;
+    for (const auto& [label, action] : items) action_of[label] = action;
+
+    ASSERT_TRUE(action_of.contains("Back"));
+    ASSERT_TRUE(action_of.contains("Reset Cache & Reload (signs out of all services)"));
+    ASSERT_TRUE(action_of.contains("FSU Garnet & Gold"));
+    ASSERT_TRUE(action_of.contains("Tavlin"));  // the About item keeps its label
+
+    g_auto(GStrv) accels = gtk_application_get_accels_for_action(application_.get(), action_of["Back"].c_str());
+    ASSERT_NE(accels[0], nullptr);
+    EXPECT_STREQ(accels[0], "<Primary>bracketleft");
+
+    auto activate = [&](const std::string& label) {
+        const std::string name = action_of[label].substr(std::string("app.").size());
+        g_action_group_activate_action(G_ACTION_GROUP(application_.get()), name.c_str(), nullptr);
+    };
+    activate("Back");
+    activate("FSU Garnet & Gold");
+    EXPECT_EQ(menu_events_, (std::vector<std::string>{"back", "theme-fsu"}));
+
+    // The application ticks check items itself; choosing one changes nothing.
+    auto state = [&](const std::string& label) {
+        const std::string name = action_of[label].substr(std::string("app.").size());
+        g_autoptr(GVariant) value = g_action_group_get_action_state(G_ACTION_GROUP(application_.get()), name.c_str());
+        return value != nullptr && g_variant_get_boolean(value);
+    };
+    EXPECT_FALSE(state("FSU Garnet & Gold"));
+    EXPECT_TRUE(state("Default"));
+    ASSERT_TRUE(shell().set_menu_item_checked("theme-fsu", true).ok());
+    ASSERT_TRUE(shell().set_menu_item_checked("theme-default", false).ok());
+    EXPECT_TRUE(state("FSU Garnet & Gold"));
+    EXPECT_FALSE(state("Default"));
+    EXPECT_FALSE(shell().set_menu_item_checked("back", true).ok());
+    EXPECT_FALSE(shell().set_menu_item_checked("theme-none", true).ok());
+}
+
+TEST_F(GtkMenus, the_tray_writes_its_icon_and_reports_its_items) {
+    std::vector<std::uint8_t> pixels(32 * 32 * 4, 0);
+    for (std::size_t i = 0; i < pixels.size(); i += 4) {
+        pixels[i] = 0xc0;
+        pixels[i + 3] = 0xff;
+    }
+    TraySpec tray;
+    tray.id = "tavlin-tray";
+    tray.icon = Icon{32, 32, pixels};
+    tray.menu = {MenuItem{"tray-open", "Open Tavlin"}, Separator{}, MenuItem{"tray-quit", "Quit"}};
+    ASSERT_TRUE(shell().create_tray(std::move(tray)).ok());
+
+    const auto icon = *shell().data_dir() / "tavlin-tray-icon.png";
+    ASSERT_TRUE(std::filesystem::exists(icon));
+    auto pixbuf = GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_new_from_file(icon.c_str(), nullptr));
+    ASSERT_TRUE(pixbuf);
+    EXPECT_EQ(gdk_pixbuf_get_width(pixbuf.get()), 32);
+    EXPECT_EQ(gdk_pixbuf_get_height(pixbuf.get()), 32);
+
+    GtkWidget* menu = shell().tray_menu_widget("tavlin-tray");
+    ASSERT_NE(menu, nullptr);
+    GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
+    ASSERT_EQ(g_list_length(children), 3u);
+    EXPECT_STREQ(gtk_menu_item_get_label(GTK_MENU_ITEM(children->data)), "Open Tavlin");
+    gtk_menu_item_activate(GTK_MENU_ITEM(g_list_nth_data(children, 2)));
+    gtk_menu_item_activate(GTK_MENU_ITEM(children->data));
+    g_list_free(children);
+    EXPECT_EQ(menu_events_, (std::vector<std::string>{"tray-quit", "tray-open"}));
+}
+
+TEST_F(GtkMenus, refuses_an_icon_whose_pixels_do_not_match_its_size) {
+    std::vector<std::uint8_t> pixels(10, 0);
+    TraySpec tray;
+    tray.id = "tavlin-tray";
+    tray.icon = Icon{32, 32, pixels};
+    EXPECT_FALSE(shell().create_tray(std::move(tray)).ok());
+}
+
+}  // namespace
+}  // namespace tavlin::window_shell::gtk::testing
