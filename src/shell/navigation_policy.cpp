@@ -11,6 +11,7 @@
 #include <boost/url/rfc/pchars.hpp>
 
 #include "manifest/services.hpp"
+#include "shell/diag_log.hpp"
 #include "shell/safelinks.hpp"
 
 namespace tavlin {
@@ -246,6 +247,20 @@ bool profile_navigation_allowed(window_shell::WindowShell& app, const std::strin
     return allowed;
 }
 
-void open_external(window_shell::WindowShell& app, const std::string& url) { app.open_external(url); }
+bool is_local_file_address(std::string_view url) {
+    const auto start = url.find_first_not_of(" \t\n\r\f\v");
+    if (start == std::string_view::npos) return false;
+    return boost::urls::grammar::ci_is_equal(url.substr(start, 5), std::string_view("file:"));
+}
+
+void open_external(window_shell::WindowShell& app, const std::string& url) {
+    // A page must not get a file of this machine opened by its default
+    // application: that would run whatever the page can point at.
+    if (is_local_file_address(url)) {
+        diag_log(app, "open-external refused: local file address");
+        return;
+    }
+    app.open_external(url);
+}
 
 }  // namespace tavlin

@@ -50,7 +50,11 @@ bool service_surface_reached(std::string_view label, Profile profile, const boos
 bool profile_navigation_allowed(window_shell::WindowShell& app, const std::string& label, Profile profile,
                                 const boost::urls::url_view& url);
 
-// Any thread. Hands the address to the desktop's default handler.
+// Whether the address names a file of this machine ("file:" in any case).
+bool is_local_file_address(std::string_view url);
+
+// Any thread. Hands the address to the desktop's default handler; local
+// file addresses are refused with a log line.
 void open_external(window_shell::WindowShell& app, const std::string& url);
 
 }  // namespace tavlin

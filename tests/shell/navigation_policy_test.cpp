@@ -359,5 +359,25 @@ TEST_F(NavigationPolicy, open_external_hands_the_text_to_the_shell_unchanged) {
     EXPECT_EQ(app.opened_urls(), std::vector<std::string>{"https://example.org/a b"});
 }
 
+// A page that navigates to a file of this machine must not get it opened by
+// the file's default application; every other scheme still goes out.
+TEST_F(NavigationPolicy, never_hands_a_local_file_address_to_the_desktop) {
+    open_window("popup-104", https(services::TEAMS_HOST));
+    for (const char* url : {"file:///etc/passwd", "FILE:///home/user/run.sh", "File://localhost/tmp/x.desktop"}) {
+        EXPECT_FALSE(allowed("popup-104", Profile::Teams, url)) << url;
+        EXPECT_FALSE(allowed("popup-104", Profile::Slack, url)) << url;
+        open_external(app, url);
+    }
+    EXPECT_TRUE(app.opened_urls().empty());
+    EXPECT_FALSE(allowed("popup-104", Profile::Teams, "msteams:/l/chat/0/0"));
+    EXPECT_EQ(app.opened_urls(), std::vector<std::string>{"msteams:/l/chat/0/0"});
+}
+
+TEST(IsLocalFileAddress, matches_the_file_scheme_in_any_case_only) {
+    for (const char* url : {"file:///a", "FILE:/a", " file:x", "fIlE:"}) EXPECT_TRUE(is_local_file_address(url)) << url;
+    for (const char* url : {"", "file", "files:/a", "https://example.org/file:/a", "filex:"})
+        EXPECT_FALSE(is_local_file_address(url)) << url;
+}
+
 }  // namespace
 }  // namespace tavlin
