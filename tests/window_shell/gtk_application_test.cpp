@@ -78,12 +78,23 @@ TEST_F(GtkApplicationRun, builds_the_menu_before_setup_and_exits_with_the_given_
 // second as a copy of this test program running the helper case below.
 int run_first_instance(const std::string& id) {
     AppHooks hooks;
-    hooks.setup = [id](WindowShell&) -> Status {
+    hooks.setup = [id](WindowShell& app) -> Status {
         g_autofree char* self = g_file_read_link("/proc/self/exe", nullptr);
         gchar* argv[] = {self, const_cast<gchar*>("--gtest_also_run_disabled_tests"),
                          const_cast<gchar*>("--gtest_filter=*DISABLED_second_instance*"), nullptr};
         g_auto(GStrv) envp = g_environ_setenv(g_get_environ(), "TAVLIN_SECOND_INSTANCE_ID", id.c_str(), TRUE);
-        g_spawn_async(nullptr, argv, envp, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, nullptr);
+        GPid helper = 0;
+        g_autoptr(GError) error = nullptr;
+        if (!g_spawn_async(nullptr, argv, envp, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &helper, &error))
+            return make_error(error->message);
+        g_child_watch_add(helper, [](GPid, gint status, gpointer) {
+            std::fprintf(stderr, "second instance ended with %d\n", status);
+        }, nullptr);
+        // An upper bound that ends a hung case as a failure.
+        (void)app.post_delayed(std::chrono::seconds(60), [] {
+            std::fputs("no reopen event\n", stderr);
+            std::_Exit(3);
+        });
         return {};
     };
     RunEventHandler on_run_event = [](RunEvent event) {

@@ -10,10 +10,11 @@
 namespace tavlin::window_shell::gtk::testing {
 namespace {
 
-// Watches the session bus for the launcher-entry badge signal.
+// Watches the session bus for the launcher-entry badge signal of one
+// application (test processes running side by side share the bus).
 class BadgeWatcher {
 public:
-    BadgeWatcher() {
+    explicit BadgeWatcher(std::string app_uri) : app_uri_(std::move(app_uri)) {
         g_autoptr(GError) error = nullptr;
         bus_ = GObjectPtr<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error));
         if (!bus_) return;
@@ -40,6 +41,7 @@ private:
         const char* uri = nullptr;
         g_autoptr(GVariant) properties = nullptr;
         g_variant_get(parameters, "(&s@a{sv})", &uri, &properties);
+        if (watcher->app_uri_ != uri) return;
         Update update{uri, 0, false};
         g_variant_lookup(properties, "count", "x", &update.count);
         gboolean visible = FALSE;
@@ -48,6 +50,7 @@ private:
         watcher->updates.push_back(update);
     }
 
+    std::string app_uri_;
     GObjectPtr<GDBusConnection> bus_;
     guint subscription_ = 0;
 };
@@ -111,14 +114,13 @@ protected:
 const std::string PAGE = "<html><body><p id=marker>page</p></body></html>";
 
 TEST_F(GtkPageApi, admits_the_teams_page_and_sets_the_badge) {
-    BadgeWatcher watcher;
+    BadgeWatcher watcher("application://app.tavlin.test" + std::to_string(getpid()));
     ASSERT_TRUE(watcher.connected()) << "a session bus is needed (run under dbus-run-session)";
     build("main");
     load_page("main", PAGE, "https://teams.microsoft.com/");
     EXPECT_EQ(invoke("main", "'tavlin_set_badge'", "{title: '(3) Chat'}"), "resolved null");
     EXPECT_EQ(badge_.calls, 1);
     ASSERT_TRUE(run_until([&] { return !watcher.updates.empty(); }));
-    EXPECT_EQ(watcher.updates.back().app_uri, "application://app.tavlin.test" + std::to_string(getpid()));
     EXPECT_EQ(watcher.updates.back().count, 3);
     EXPECT_TRUE(watcher.updates.back().visible);
 
