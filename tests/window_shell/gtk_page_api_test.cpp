@@ -2,10 +2,10 @@
 // refusal of frames and malformed messages, and the answers pages get.
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include "gtk_test_support.hpp"
 #include "manifest/permission_table.hpp"
+#include "shell/command_dispatcher.hpp"
 
 namespace tavlin::window_shell::gtk::testing {
 namespace {
@@ -55,28 +55,13 @@ private:
     guint subscription_ = 0;
 };
 
-// A stand-in for the application's badge command: the handler reads the
-// leading "(N)" of the title and sets the badge of "main".
-struct BadgeCommand {
-    int calls = 0;
+// The application's own command dispatcher, counting what reaches it.
+struct CountingDispatcher {
     std::vector<std::string> commands;
 
     bool operator()(CommandCall& call) {
         commands.push_back(call.name());
-        if (call.name() != "tavlin_set_badge") return false;
-        const auto* title = call.argument("title");
-        if (title == nullptr || !title->is_string()) {
-            call.reject("command tavlin_set_badge: key title: expected a string");
-            return true;
-        }
-        ++calls;
-        std::smatch match;
-        const std::string text = title->get<std::string>();
-        std::optional<std::int64_t> count;
-        if (std::regex_search(text, match, std::regex("^\\((\\d+)\\)"))) count = std::stoll(match[1]);
-        (void)call.app().set_badge("main", count);
-        call.resolve(nullptr);
-        return true;
+        return handle_command(call);
     }
 };
 
@@ -90,7 +75,7 @@ protected:
         admits_ = [shared](std::string_view command, std::string_view window, std::string_view url) {
             return shared->admits(command, window, url);
         };
-        command_hook_ = [this](CommandCall& call) { return badge_(call); };
+        command_hook_ = [this](CommandCall& call) { return dispatcher_(call); };
     }
 
     std::string invoke(const std::string& label, const std::string& command, const std::string& args) {
@@ -108,7 +93,7 @@ protected:
         return "resolved " + (settled.contains("value") ? settled["value"].dump() : std::string("undefined"));
     }
 
-    BadgeCommand badge_;
+    CountingDispatcher dispatcher_;
 };
 
 const std::string PAGE = "<html><body><p id=marker>page</p></body></html>";
@@ -119,7 +104,7 @@ TEST_F(GtkPageApi, admits_the_teams_page_and_sets_the_badge) {
     build("main");
     load_page("main", PAGE, "https://teams.microsoft.com/");
     EXPECT_EQ(invoke("main", "'tavlin_set_badge'", "{title: '(3) Chat'}"), "resolved null");
-    EXPECT_EQ(badge_.calls, 1);
+    EXPECT_EQ(dispatcher_.commands.size(), 1u);
     ASSERT_TRUE(run_until([&] { return !watcher.updates.empty(); }));
     EXPECT_EQ(watcher.updates.back().count, 3);
     EXPECT_TRUE(watcher.updates.back().visible);
@@ -138,7 +123,7 @@ TEST_F(GtkPageApi, refuses_pages_that_no_grant_admits) {
                   "rejected command tavlin_set_badge not allowed")
             << base;
     }
-    EXPECT_TRUE(badge_.commands.empty());
+    EXPECT_TRUE(dispatcher_.commands.empty());
 }
 
 TEST_F(GtkPageApi, admits_a_side_pane_as_its_window_and_refuses_muse) {
@@ -150,7 +135,7 @@ TEST_F(GtkPageApi, admits_a_side_pane_as_its_window_and_refuses_muse) {
     EXPECT_EQ(invoke("pane-slack", "'tavlin_set_badge'", "{title: '(1)'}"), "resolved null");
     EXPECT_EQ(invoke("pane-muse", "'tavlin_set_badge'", "{title: '(1)'}"),
               "rejected command tavlin_set_badge not allowed");
-    EXPECT_EQ(badge_.calls, 1);
+    EXPECT_EQ(dispatcher_.commands.size(), 1u);
 }
 
 TEST_F(GtkPageApi, refuses_names_outside_the_table_and_answers_unknown_names) {
@@ -160,7 +145,7 @@ TEST_F(GtkPageApi, refuses_names_outside_the_table_and_answers_unknown_names) {
     // A name cut at a NUL must not pass for the name before it.
     EXPECT_EQ(invoke("main", "'tavlin_set_badge\\u0000x'", "{title: '(2)'}").rfind("rejected", 0), 0u);
     EXPECT_EQ(invoke("main", "'TAVLIN_SET_BADGE'", "{title: '(2)'}"), "rejected command TAVLIN_SET_BADGE not allowed");
-    EXPECT_TRUE(badge_.commands.empty());
+    EXPECT_TRUE(dispatcher_.commands.empty());
 
     // Admitted but unknown to the hook: the shell answers "not found".
     admits_ = [](auto...) { return true; };
@@ -173,7 +158,7 @@ TEST_F(GtkPageApi, rejects_an_argument_of_the_wrong_type_naming_the_key) {
     const auto answer = invoke("main", "'tavlin_set_badge'", "{title: 3}");
     EXPECT_EQ(answer.rfind("rejected", 0), 0u) << answer;
     EXPECT_NE(answer.find("title"), std::string::npos) << answer;
-    EXPECT_EQ(badge_.calls, 0);
+    EXPECT_EQ(dispatcher_.commands.size(), 1u);  // reached, rejected before the handler
 }
 
 TEST_F(GtkPageApi, refuses_every_call_from_a_cross_origin_frame) {
@@ -213,7 +198,7 @@ TEST_F(GtkPageApi, refuses_every_call_from_a_cross_origin_frame) {
     EXPECT_EQ(report["guessed"], "rejected command tavlin_set_badge not allowed");
     EXPECT_EQ(report["top"].get<std::string>().rfind("rejected", 0), 0u) << report["top"];
     EXPECT_EQ(report["parent"].get<std::string>().rfind("rejected", 0), 0u) << report["parent"];
-    EXPECT_TRUE(badge_.commands.empty());
+    EXPECT_TRUE(dispatcher_.commands.empty());
     // The page itself still gets through.
     EXPECT_EQ(invoke("main", "'tavlin_set_badge'", "{title: '(4)'}"), "resolved null");
 }
@@ -228,7 +213,7 @@ TEST_F(GtkPageApi, refuses_malformed_messages_with_a_clear_text) {
     EXPECT_EQ(post("42"), "rejected malformed page call: not an object");
     EXPECT_EQ(post("{command: 5}"), "rejected malformed page call: the command name is not a string");
     EXPECT_EQ(post("{command: 'x'.repeat(1000)}"), "rejected malformed page call: the command name is too long");
-    EXPECT_TRUE(badge_.commands.empty());
+    EXPECT_TRUE(dispatcher_.commands.empty());
 }
 
 TEST_F(GtkPageApi, bounds_the_arguments_and_passes_bytes_as_a_raw_body) {
@@ -305,7 +290,7 @@ TEST_F(GtkPageApi, every_web_view_gets_the_api_before_its_own_script_and_may_wra
                     "core.invoke = (command, args) => original(command, args);"
                     "return await core.invoke('tavlin_set_badge', {title: '(5)'});"),
               "null");
-    EXPECT_EQ(badge_.calls, 1);
+    EXPECT_EQ(dispatcher_.commands.size(), 1u);
 }
 
 }  // namespace
