@@ -56,7 +56,7 @@ int run_in_order(const std::string& id) {
     AppHooks hooks;
     hooks.build_menu = [](WindowShell&) -> Result<MenuBar> {
         std::fputs("menu built\n", stderr);
-        return MenuBar{{Submenu{"Tavlin", true, {MenuItem{"x", "X"}}}}};
+        return MenuBar{{Submenu{"Tavlin", true, {MenuItem{"x", "X", true, std::nullopt}}}}};
     };
     hooks.setup = [](WindowShell& app) -> Status {
         const bool has_menu_bar = gtk_application_get_menubar(GTK_APPLICATION(g_application_get_default())) != nullptr;

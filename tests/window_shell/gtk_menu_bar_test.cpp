@@ -87,7 +87,8 @@ TEST_F(GtkMenus, the_tray_writes_its_icon_and_reports_its_items) {
     TraySpec tray;
     tray.id = "tavlin-tray";
     tray.icon = Icon{32, 32, pixels};
-    tray.menu = {MenuItem{"tray-open", "Open Tavlin"}, Separator{}, MenuItem{"tray-quit", "Quit"}};
+    tray.menu = {MenuItem{"tray-open", "Open Tavlin", true, std::nullopt}, Separator{},
+                 MenuItem{"tray-quit", "Quit", true, std::nullopt}};
     ASSERT_TRUE(shell().create_tray(std::move(tray)).ok());
 
     const auto icon = *shell().data_dir() / "tavlin-tray-icon.png";

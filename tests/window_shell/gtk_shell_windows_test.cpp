@@ -228,6 +228,24 @@ TEST_F(GtkShellWindows, paints_each_title_bar_with_its_own_colour) {
     EXPECT_FALSE(shell().set_title_bar_colour("main", {1, 2, 3}).ok());
 }
 
+TEST_F(GtkShellWindows, reports_a_desktop_theme_change_to_every_window) {
+    build("main");
+    build("copilot");
+    std::vector<Appearance> seen;
+    for (const char* label : {"main", "copilot"})
+        ASSERT_TRUE(shell()
+                        .set_window_event_handler(label,
+                                                  [&](const WindowEvent& event) {
+                                                      if (auto* t = std::get_if<window_event::ThemeChanged>(&event))
+                                                          seen.push_back(t->appearance);
+                                                  })
+                        .ok());
+    GtkSettings* settings = gtk_settings_get_default();
+    g_object_set(settings, "gtk-application-prefer-dark-theme", TRUE, nullptr);
+    EXPECT_EQ(seen, (std::vector<Appearance>{Appearance::Dark, Appearance::Dark}));
+    g_object_set(settings, "gtk-application-prefer-dark-theme", FALSE, nullptr);
+}
+
 TEST_F(GtkShellWindows, applies_the_user_agent) {
     build("main");
     load_page("main", "<html></html>", "https://teams.microsoft.com/");

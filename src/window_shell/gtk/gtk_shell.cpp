@@ -7,6 +7,7 @@
 #include "window_shell/gtk/data_dir.hpp"
 #include "window_shell/gtk/gtk_menu_bar.hpp"
 #include "window_shell/gtk/gtk_tray.hpp"
+#include "window_shell/gtk/title_bar_style.hpp"
 
 namespace tavlin::window_shell::gtk {
 namespace {
@@ -30,10 +31,31 @@ GtkShell::GtkShell(GtkApplication* application, ShellConfig config, AppHooks hoo
       hooks_(std::move(hooks)),
       main_thread_(std::this_thread::get_id()),
       data_dir_(data_dir_from_environment(config_.bundle_identifier)),
-      self_(std::make_shared<GtkShell*>(this)) {}
+      self_(std::make_shared<GtkShell*>(this)) {
+    if (GtkSettings* settings = gtk_settings_get_default()) {
+        for (const char* property : {"notify::gtk-theme-name", "notify::gtk-application-prefer-dark-theme"})
+            theme_connections_.emplace_back(settings, property, G_CALLBACK(on_theme_setting), this);
+    }
+}
+
+void GtkShell::on_theme_setting(GObject*, GParamSpec*, gpointer data) {
+    static_cast<GtkShell*>(data)->on_desktop_theme_changed();
+}
+
+void GtkShell::on_desktop_theme_changed() {
+    GtkSettings* settings = gtk_settings_get_default();
+    g_autofree char* theme = nullptr;
+    gboolean prefers_dark = FALSE;
+    g_object_get(settings, "gtk-theme-name", &theme, "gtk-application-prefer-dark-theme", &prefers_dark, nullptr);
+    const Appearance appearance = desktop_appearance(theme != nullptr ? theme : "", prefers_dark);
+    std::vector<std::string> labels;
+    for (const auto& [label, window] : windows_) labels.push_back(label);
+    for (const auto& label : labels) emit_window_event(label, window_event::ThemeChanged{appearance});
+}
 
 GtkShell::~GtkShell() {
     tearing_down_ = true;
+    theme_connections_.clear();
     *self_ = nullptr;
     trays_.clear();
     menu_bar_.reset();

@@ -167,6 +167,9 @@ private:
     void run_standard_item(StandardItem item);
     WindowRecord* active_window() const;
 
+    void on_desktop_theme_changed();
+    static void on_theme_setting(GObject*, GParamSpec*, gpointer data);
+
     GObjectPtr<GtkApplication> application_;
     ShellConfig config_;
     AppHooks hooks_;
@@ -177,6 +180,7 @@ private:
     std::map<std::string, std::unique_ptr<WebViewRecord>> webviews_;
     std::unique_ptr<MenuBarActions> menu_bar_;
     std::vector<std::unique_ptr<TrayIcon>> trays_;
+    std::vector<SignalConnection> theme_connections_;
     std::uint64_t next_window_serial_ = 1;
     bool tearing_down_ = false;
     // Shared with tasks carried to the main thread, which do nothing once

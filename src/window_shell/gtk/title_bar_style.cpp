@@ -1,5 +1,7 @@
 #include "window_shell/gtk/title_bar_style.hpp"
 
+#include <cctype>
+
 namespace tavlin::window_shell::gtk {
 namespace {
 
@@ -27,6 +29,15 @@ std::string title_bar_css(std::string_view widget_name, std::optional<Colour> ba
     css += bar + " button:hover { background-color: " +
            std::string(appearance == Appearance::Dark ? "rgba(255,255,255,0.15)" : "rgba(0,0,0,0.10)") + "; }\n";
     return css;
+}
+
+Appearance desktop_appearance(std::string_view theme_name, bool prefers_dark) {
+    // Dark themes are named "<theme>-dark" ("Adwaita-dark") or take the
+    // ":dark" variant suffix.
+    std::string name(theme_name);
+    for (auto& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+    const bool dark_theme = name.ends_with("-dark") || name.ends_with(":dark");
+    return prefers_dark || dark_theme ? Appearance::Dark : Appearance::Light;
 }
 
 }  // namespace tavlin::window_shell::gtk

@@ -14,4 +14,8 @@ namespace tavlin::window_shell::gtk {
 std::string title_bar_css(std::string_view widget_name, std::optional<Colour> background,
                           Appearance appearance);
 
+// The desktop's light or dark look, from GTK's theme name and its
+// dark-variant preference. Pure.
+Appearance desktop_appearance(std::string_view theme_name, bool prefers_dark);
+
 }  // namespace tavlin::window_shell::gtk
