@@ -97,6 +97,17 @@ protected:
         EXPECT_EQ(value("main", "return document.getElementById('marker') !== null"), "true");
     }
 
+    // Runs action in a Teams page holding body, and expects url to be
+    // refused by the callback, handed to the opener, and the page to stay.
+    void expect_handed_outside(const std::string& body, const std::string& action, const std::string& url) {
+        load_teams(body);
+        ASSERT_EQ(value("main", action + "; return true"), "true");
+        ASSERT_TRUE(run_until([&] { return opened_url(url); }));
+        EXPECT_TRUE(was_asked(url));
+        run_for(std::chrono::milliseconds(200));
+        expect_teams_page_stays();
+    }
+
     LocalServer server_;
     std::vector<std::string> asked_;
 };
@@ -120,45 +131,28 @@ TEST_F(GtkNavigation, keeps_a_foreign_iframe_inside_the_page) {
 TEST_F(GtkNavigation, refuses_a_main_frame_link_to_an_outside_host_and_opens_it_outside) {
     build_main();
     const std::string outside = server_.url("/outside");
-    load_teams("<a id=out href='" + outside + "'>out</a>");
-    ASSERT_TRUE(value("main", "document.getElementById('out').click(); return true") == "true");
-    ASSERT_TRUE(run_until([&] { return opened_url(outside); }));
-    EXPECT_TRUE(was_asked(outside));
-    run_for(std::chrono::milliseconds(200));
-    expect_teams_page_stays();
+    expect_handed_outside("<a id=out href='" + outside + "'>out</a>", "document.getElementById('out').click()",
+                          outside);
 }
 
 TEST_F(GtkNavigation, refuses_a_location_change_to_an_outside_host) {
     build_main();
     const std::string outside = server_.url("/elsewhere?x=1");
-    load_teams("");
-    ASSERT_TRUE(value("main", "location.href = '" + outside + "'; return true") == "true");
-    ASSERT_TRUE(run_until([&] { return opened_url(outside); }));
-    run_for(std::chrono::milliseconds(200));
-    expect_teams_page_stays();
+    expect_handed_outside("", "location.href = '" + outside + "'", outside);
 }
 
 TEST_F(GtkNavigation, decides_a_redirect_by_where_it_lands) {
     build_main();
     server_.redirect("/inside-redirect", "/landing");
-    const std::string landing = server_.url("/landing");
-    load_teams("<a id=out href='" + server_.url("/inside-redirect") + "'>out</a>");
-    ASSERT_TRUE(value("main", "document.getElementById('out').click(); return true") == "true");
-    ASSERT_TRUE(run_until([&] { return opened_url(landing); }));
-    EXPECT_TRUE(was_asked(landing));
-    run_for(std::chrono::milliseconds(200));
-    expect_teams_page_stays();
+    expect_handed_outside("<a id=out href='" + server_.url("/inside-redirect") + "'>out</a>",
+                          "document.getElementById('out').click()", server_.url("/landing"));
 }
 
 TEST_F(GtkNavigation, decides_an_unreachable_address_that_never_answers) {
     build_main();
     // Nothing listens on that port: the load fails before any response.
     const std::string unreachable = "http://127.0.0.1:" + std::to_string(closed_port()) + "/gone";
-    load_teams("");
-    ASSERT_TRUE(value("main", "location.href = '" + unreachable + "'; return true") == "true");
-    ASSERT_TRUE(run_until([&] { return opened_url(unreachable); }));
-    run_for(std::chrono::milliseconds(200));
-    expect_teams_page_stays();
+    expect_handed_outside("", "location.href = '" + unreachable + "'", unreachable);
 }
 
 TEST_F(GtkNavigation, decides_a_mailto_link_at_the_navigation_action) {

@@ -25,16 +25,9 @@ TEST_F(GtkShellWindows, refuses_a_label_in_use_by_a_window_or_web_view) {
 TEST_F(GtkShellWindows, destroy_frees_the_label_at_once_and_reports_destroyed) {
     build("main");
     ASSERT_TRUE(shell().add_child_webview("main", webview_spec("pane-slack"), {0, 0}, {10, 10}).ok());
-    int destroyed = 0;
-    ASSERT_TRUE(shell()
-                    .set_window_event_handler("main",
-                                              [&](const WindowEvent& event) {
-                                                  if (std::holds_alternative<window_event::Destroyed>(event))
-                                                      ++destroyed;
-                                              })
-                    .ok());
+    record_events("main");
     ASSERT_TRUE(shell().destroy_window("main").ok());
-    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(events_of<window_event::Destroyed>("main").size(), 1u);
     EXPECT_FALSE(shell().window_exists("main"));
     EXPECT_FALSE(shell().webview_exists("main"));
     EXPECT_FALSE(shell().webview_exists("pane-slack"));
@@ -71,19 +64,11 @@ TEST_F(GtkShellWindows, a_prevented_close_request_keeps_the_window) {
 
 TEST_F(GtkShellWindows, a_close_request_not_prevented_destroys_the_window) {
     build("copilot");
-    std::vector<std::string> seen;
-    ASSERT_TRUE(shell()
-                    .set_window_event_handler("copilot",
-                                              [&](const WindowEvent& event) {
-                                                  if (std::holds_alternative<window_event::CloseRequested>(event))
-                                                      seen.push_back("close");
-                                                  else if (std::holds_alternative<window_event::Destroyed>(event))
-                                                      seen.push_back("destroyed");
-                                              })
-                    .ok());
+    record_events("copilot");
     ASSERT_TRUE(shell().request_close_window("copilot").ok());
-    run_until([&] { return seen.size() == 2; });
-    EXPECT_EQ(seen, (std::vector<std::string>{"close", "destroyed"}));
+    ASSERT_TRUE(run_until([&] { return !events_of<window_event::Destroyed>("copilot").empty(); }));
+    EXPECT_EQ(events_of<window_event::CloseRequested>("copilot").size(), 1u);
+    EXPECT_EQ(events_["copilot"].size(), 2u);  // nothing else in between
     EXPECT_FALSE(shell().window_exists("copilot"));
 }
 
@@ -91,25 +76,23 @@ TEST_F(GtkShellWindows, reports_focus_only_for_window_activation) {
     build("main");
     build("copilot");
     ASSERT_TRUE(shell().add_child_webview("main", webview_spec("pane-slack"), {50, 0}, {100, 100}).ok());
-    std::vector<bool> focus;
-    ASSERT_TRUE(shell()
-                    .set_window_event_handler("main",
-                                              [&](const WindowEvent& event) {
-                                                  if (auto* f = std::get_if<window_event::Focused>(&event))
-                                                      focus.push_back(f->focused);
-                                              })
-                    .ok());
+    record_events("main");
+    auto focus = [&] {
+        std::vector<bool> seen;
+        for (const auto& event : events_of<window_event::Focused>("main")) seen.push_back(event.focused);
+        return seen;
+    };
     ASSERT_TRUE(shell().focus_window("main").ok());
-    if (!run_until([&] { return shell().window_is_focused("main").value(); })) return;
-    ASSERT_TRUE(run_until([&] { return !focus.empty() && focus.back(); }));
+    ASSERT_TRUE(run_until([&] { return !focus().empty() && focus().back(); }));
+    EXPECT_TRUE(shell().window_is_focused("main").value());
     // Focus moving between the web views inside the window is no event.
-    const auto before = focus.size();
+    const auto before = focus().size();
     ASSERT_TRUE(shell().focus_webview("pane-slack").ok());
     ASSERT_TRUE(shell().focus_webview("main").ok());
     run_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(focus.size(), before);
+    EXPECT_EQ(focus().size(), before);
     ASSERT_TRUE(shell().focus_window("copilot").ok());
-    ASSERT_TRUE(run_until([&] { return !focus.back(); }));
+    ASSERT_TRUE(run_until([&] { return !focus().back(); }));
     EXPECT_FALSE(shell().window_is_focused("main").value());
 }
 
@@ -171,19 +154,15 @@ TEST_F(GtkShellWindows, lists_windows_whose_web_views_carry_their_own_label) {
 
 TEST_F(GtkShellWindows, builds_the_requested_inner_size_and_reports_resizes) {
     build("main");
-    std::vector<PhysicalSize> sizes;
-    ASSERT_TRUE(shell()
-                    .set_window_event_handler("main",
-                                              [&](const WindowEvent& event) {
-                                                  if (auto* r = std::get_if<window_event::Resized>(&event))
-                                                      sizes.push_back(r->size);
-                                              })
-                    .ok());
+    record_events("main");
     const double scale = shell().scale_factor("main").value();
     ASSERT_TRUE(run_until([&] { return shell().inner_size("main").value().width == unsigned(640 * scale); }));
     EXPECT_EQ(shell().inner_size("main").value().height, unsigned(480 * scale));
     gtk_window_resize(GTK_WINDOW(shell().window_widget("main")), 900, 700);
-    ASSERT_TRUE(run_until([&] { return !sizes.empty() && sizes.back().width == unsigned(900 * scale); }));
+    ASSERT_TRUE(run_until([&] {
+        const auto resized = events_of<window_event::Resized>("main");
+        return !resized.empty() && resized.back().size.width == unsigned(900 * scale);
+    }));
 }
 
 TEST_F(GtkShellWindows, paints_each_title_bar_with_its_own_colour) {
@@ -231,18 +210,15 @@ TEST_F(GtkShellWindows, paints_each_title_bar_with_its_own_colour) {
 TEST_F(GtkShellWindows, reports_a_desktop_theme_change_to_every_window) {
     build("main");
     build("copilot");
-    std::vector<Appearance> seen;
-    for (const char* label : {"main", "copilot"})
-        ASSERT_TRUE(shell()
-                        .set_window_event_handler(label,
-                                                  [&](const WindowEvent& event) {
-                                                      if (auto* t = std::get_if<window_event::ThemeChanged>(&event))
-                                                          seen.push_back(t->appearance);
-                                                  })
-                        .ok());
+    record_events("main");
+    record_events("copilot");
     GtkSettings* settings = gtk_settings_get_default();
     g_object_set(settings, "gtk-application-prefer-dark-theme", TRUE, nullptr);
-    EXPECT_EQ(seen, (std::vector<Appearance>{Appearance::Dark, Appearance::Dark}));
+    for (const char* label : {"main", "copilot"}) {
+        const auto changes = events_of<window_event::ThemeChanged>(label);
+        ASSERT_EQ(changes.size(), 1u) << label;
+        EXPECT_EQ(changes[0].appearance, Appearance::Dark);
+    }
     g_object_set(settings, "gtk-application-prefer-dark-theme", FALSE, nullptr);
 }
 

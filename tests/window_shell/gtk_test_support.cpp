@@ -98,6 +98,13 @@ void GtkShellTest::run_for(std::chrono::milliseconds duration) {
     g_source_remove(ticker);
 }
 
+void GtkShellTest::record_events(const std::string& label) {
+    auto set = shell_->set_window_event_handler(label, [this, label](const WindowEvent& event) {
+        events_[label].push_back(event);
+    });
+    ASSERT_TRUE(set.ok());
+}
+
 WebViewSpec GtkShellTest::webview_spec(const std::string& label) const {
     WebViewSpec spec;
     spec.label = label;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +54,18 @@ protected:
     // happen.
     void run_for(std::chrono::milliseconds duration);
 
+    // Keeps every event of the window labelled label in events_[label].
+    void record_events(const std::string& label);
+    // The events of one kind the window received, in order.
+    template <class Event>
+    std::vector<Event> events_of(const std::string& label) const {
+        std::vector<Event> found;
+        if (auto it = events_.find(label); it != events_.end())
+            for (const auto& event : it->second)
+                if (const auto* wanted = std::get_if<Event>(&event)) found.push_back(*wanted);
+        return found;
+    }
+
     WebViewSpec webview_spec(const std::string& label) const;
     WindowSpec window_spec(const std::string& label) const;
     // Builds a window labelled label with an empty page.
@@ -79,6 +92,7 @@ protected:
     CommandHook command_hook_;
     // Menu events, in the order the shell delivered them.
     std::vector<std::string> menu_events_;
+    std::map<std::string, std::vector<WindowEvent>> events_;
     std::filesystem::path opened_file_;
 };
 

@@ -1,6 +1,7 @@
 // Windows of the GTK shell: building, the window operations, their events
 // and the title-bar colours.
 #include <cmath>
+#include <type_traits>
 
 #include "window_shell/gtk/gtk_shell.hpp"
 #include "window_shell/gtk/title_bar_style.hpp"
@@ -207,13 +208,20 @@ Status GtkShell::destroy_window(const std::string& label) {
 
 namespace {
 
-// Runs a window operation on the window labelled label.
+// Runs an operation on the window labelled label and answers with its
+// result; an operation without one answers with success.
 template <class Operation>
-Status with_window(const GtkShell& shell, const std::string& label, Operation operation) {
+auto with_window(const GtkShell& shell, const std::string& label, Operation operation) {
+    using Value = std::invoke_result_t<Operation, GtkWindow*>;
+    using Answer = std::conditional_t<std::is_void_v<Value>, Status, Result<Value>>;
     GtkWidget* window = shell.window_widget(label);
-    if (window == nullptr) return make_error("no window labelled " + label);
-    operation(GTK_WINDOW(window));
-    return {};
+    if (window == nullptr) return Answer(make_error("no window labelled " + label));
+    if constexpr (std::is_void_v<Value>) {
+        operation(GTK_WINDOW(window));
+        return Answer();
+    } else {
+        return Answer(operation(GTK_WINDOW(window)));
+    }
 }
 
 }  // namespace
@@ -247,21 +255,16 @@ Status GtkShell::set_window_title(const std::string& label, const std::string& t
 }
 
 Result<bool> GtkShell::window_is_visible(const std::string& label) const {
-    GtkWidget* window = window_widget(label);
-    if (window == nullptr) return no_such("window", label);
-    return bool(gtk_widget_get_visible(window));
+    return with_window(*this, label, [](GtkWindow* window) { return bool(gtk_widget_get_visible(GTK_WIDGET(window))); });
 }
 
 Result<bool> GtkShell::window_is_focused(const std::string& label) const {
-    GtkWidget* window = window_widget(label);
-    if (window == nullptr) return no_such("window", label);
-    return bool(gtk_window_is_active(GTK_WINDOW(window)));
+    return with_window(*this, label, [](GtkWindow* window) { return bool(gtk_window_is_active(window)); });
 }
 
 Result<double> GtkShell::scale_factor(const std::string& label) const {
-    GtkWidget* window = window_widget(label);
-    if (window == nullptr) return no_such("window", label);
-    return double(gtk_widget_get_scale_factor(window));
+    return with_window(*this, label,
+                       [](GtkWindow* window) { return double(gtk_widget_get_scale_factor(GTK_WIDGET(window))); });
 }
 
 Result<PhysicalSize> GtkShell::inner_size(const std::string& label) const {
@@ -367,23 +370,23 @@ Status GtkShell::set_webview_size(const std::string& label, LogicalSize size) {
 }
 
 Status GtkShell::show_webview(const std::string& label) {
-    auto* view = find_webview(label);
+    GtkWidget* view = GTK_WIDGET(webview_widget(label));
     if (view == nullptr) return no_such("web view", label);
-    gtk_widget_show(GTK_WIDGET(view->view.get()));
+    gtk_widget_show(view);
     return {};
 }
 
 Status GtkShell::hide_webview(const std::string& label) {
-    auto* view = find_webview(label);
+    GtkWidget* view = GTK_WIDGET(webview_widget(label));
     if (view == nullptr) return no_such("web view", label);
-    gtk_widget_hide(GTK_WIDGET(view->view.get()));
+    gtk_widget_hide(view);
     return {};
 }
 
 Status GtkShell::focus_webview(const std::string& label) {
-    auto* view = find_webview(label);
+    GtkWidget* view = GTK_WIDGET(webview_widget(label));
     if (view == nullptr) return no_such("web view", label);
-    gtk_widget_grab_focus(GTK_WIDGET(view->view.get()));
+    gtk_widget_grab_focus(view);
     return {};
 }
 
