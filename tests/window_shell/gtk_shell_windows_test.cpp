@@ -1,6 +1,7 @@
 // Windows and web views of the GTK shell in real WebKitGTK.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <thread>
 
 #include "gtk_test_support.hpp"
@@ -220,6 +221,20 @@ TEST_F(GtkShellWindows, reports_a_desktop_theme_change_to_every_window) {
         EXPECT_EQ(changes[0].appearance, Appearance::Dark);
     }
     g_object_set(settings, "gtk-application-prefer-dark-theme", FALSE, nullptr);
+}
+
+TEST_F(GtkShellWindows, keeps_website_data_in_the_data_directory_across_restarts) {
+    build("main");
+    load_page("main", "<html></html>", "https://teams.microsoft.com/");
+    EXPECT_EQ(value("main", "document.cookie = 'signed_in=yes; max-age=86400; secure'; return document.cookie"),
+              "\"signed_in=yes\"");
+    const auto cookies = *shell().data_dir() / "webkit" / "cookies.sqlite";
+    ASSERT_TRUE(run_until([&] { return std::filesystem::exists(cookies); }));
+
+    restart_shell();
+    build("main");
+    load_page("main", "<html></html>", "https://teams.microsoft.com/");
+    EXPECT_TRUE(run_until([&] { return value("main", "return document.cookie") == "\"signed_in=yes\""; }));
 }
 
 TEST_F(GtkShellWindows, applies_the_user_agent) {

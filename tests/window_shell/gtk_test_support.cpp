@@ -45,16 +45,8 @@ void GtkShellTest::SetUp() {
     application_ = GObjectPtr<GtkApplication>::retain(shared_application());
     const std::string id = g_application_get_application_id(G_APPLICATION(application_.get()));
 
-    ShellConfig config;
-    config.bundle_identifier = id;
-    config.product_name = "Tavlin";
-    config.admits = [this](std::string_view command, std::string_view window, std::string_view url) {
-        return admits_ && admits_(command, window, url);
-    };
-    AppHooks hooks;
-    hooks.on_command = [this](CommandCall& call) { return command_hook_ && command_hook_(call); };
-    hooks.on_menu = [this](WindowShell&, const std::string& id) { menu_events_.push_back(id); };
-    shell_ = std::make_unique<GtkShell>(application_.get(), std::move(config), std::move(hooks));
+    bundle_identifier_ = id;
+    start_shell();
 
     // open_external starts a script that records its argument instead of a
     // browser.
@@ -66,7 +58,28 @@ void GtkShellTest::SetUp() {
         script << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened_file_.string() << "'\n";
     }
     std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
-    shell_->set_external_opener(opener.string());
+    opener_ = opener.string();
+    shell_->set_external_opener(opener_);
+}
+
+void GtkShellTest::start_shell() {
+    ShellConfig config;
+    config.bundle_identifier = bundle_identifier_;
+    config.product_name = "Tavlin";
+    config.admits = [this](std::string_view command, std::string_view window, std::string_view url) {
+        return admits_ && admits_(command, window, url);
+    };
+    AppHooks hooks;
+    hooks.on_command = [this](CommandCall& call) { return command_hook_ && command_hook_(call); };
+    hooks.on_menu = [this](WindowShell&, const std::string& id) { menu_events_.push_back(id); };
+    shell_ = std::make_unique<GtkShell>(application_.get(), std::move(config), std::move(hooks));
+    if (!opener_.empty()) shell_->set_external_opener(opener_);
+}
+
+void GtkShellTest::restart_shell() {
+    shell_.reset();
+    run_for(std::chrono::milliseconds(200));
+    start_shell();
 }
 
 void GtkShellTest::TearDown() {

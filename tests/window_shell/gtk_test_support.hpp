@@ -44,6 +44,9 @@ protected:
     void TearDown() override;
 
     GtkShell& shell() { return *shell_; }
+    // Ends the shell and builds a new one on the same data directory, as a
+    // restart of the application would.
+    void restart_shell();
 
     // Runs the main loop until condition holds; false (and a test failure)
     // when it does not within the limit, which is generous: it only stops
@@ -94,6 +97,11 @@ protected:
     std::vector<std::string> menu_events_;
     std::map<std::string, std::vector<WindowEvent>> events_;
     std::filesystem::path opened_file_;
+
+private:
+    void start_shell();
+    std::string bundle_identifier_;
+    std::string opener_;
 };
 
 }  // namespace tavlin::window_shell::gtk::testing
