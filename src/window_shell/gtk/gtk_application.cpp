@@ -48,9 +48,9 @@ int run_gtk_application(ShellConfig config, AppHooks hooks, RunEventHandler on_r
         return BUILD_FAILURE_STATUS;
     }
     if (g_application_get_is_remote(G_APPLICATION(application.get()))) {
-        // Another instance runs: it receives this launch as a re-open.
-        g_application_activate(G_APPLICATION(application.get()));
-        return 0;
+        // Another instance runs: it receives this launch as a re-open. Run
+        // forwards the activation and waits until it has left the process.
+        return g_application_run(G_APPLICATION(application.get()), 0, nullptr);
     }
 
     auto setup = std::move(hooks.setup);

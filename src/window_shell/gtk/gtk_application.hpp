@@ -22,7 +22,7 @@ inline constexpr int SETUP_FAILURE_STATUS = 1;
 //   on_run_event as RunEvent::Reopen. The application stays up without
 //   windows; it ends through WindowShell::exit.
 // - In a second instance: hands the activation to the running one and
-//   returns 0 at once, without building anything.
+//   returns 0 once the activation has been sent, without building anything.
 int run_gtk_application(ShellConfig config, AppHooks hooks, RunEventHandler on_run_event);
 
 }  // namespace tavlin::window_shell::gtk

@@ -70,9 +70,9 @@ struct WebViewRecord {
     // The main-frame address whose response the navigation callback has
     // decided, so a failed load is not decided twice.
     std::string decided_uri;
-    // The new-window request the web view was built for, if any; compared
-    // only by identity.
-    const void* engine_request = nullptr;
+    // The serial number of the new-window request the web view was built
+    // for and that the engine has not taken yet; 0 for none.
+    std::uint64_t engine_request = 0;
     DragState drag;
     std::vector<SignalConnection> connections;
 };

@@ -17,8 +17,13 @@ namespace {
 struct EngineRequest {
     static constexpr std::uint32_t MAGIC = 0x7a71e0e5;
     std::uint32_t magic = MAGIC;
+    // Tells requests apart for good, unlike their addresses, which are
+    // reused once a request is gone.
+    std::uint64_t serial = 0;
     GObjectPtr<WebKitWebView> opener;
 };
+
+std::uint64_t next_request_serial = 1;
 
 const EngineRequest* engine_request_of(const WindowFeatures* features) {
     if (features == nullptr || !features->engine_request) return nullptr;
@@ -107,6 +112,7 @@ struct WebViewSignals {
         GtkShell* shell = record->shell;
         const std::string uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
         auto request = std::make_shared<EngineRequest>();
+        request->serial = next_request_serial++;
         request->opener = GObjectPtr<WebKitWebView>::retain(view);
         // The requested geometry is known only after the new web view
         // exists; the window built for it takes it when the engine is
@@ -115,7 +121,8 @@ struct WebViewSignals {
         const NewWindowResponse response = callback(uri, std::move(features));
         if (response.kind != NewWindowResponse::Kind::Create) return nullptr;
         auto* created = shell->find_webview(response.label);
-        if (created == nullptr || created->engine_request != request.get()) return nullptr;
+        if (created == nullptr || created->engine_request != request->serial) return nullptr;
+        created->engine_request = 0;
         return GTK_WIDGET(created->view.get());
     }
 
@@ -129,6 +136,11 @@ struct WebViewSignals {
         GtkWindow* gtk_window = GTK_WINDOW(window->window.get());
         if (geometry.width > 0 && geometry.height > 0) gtk_window_resize(gtk_window, geometry.width, geometry.height);
         if (geometry.x != 0 || geometry.y != 0) gtk_window_move(gtk_window, geometry.x, geometry.y);
+    }
+
+    // Each main-frame load is decided afresh.
+    static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+        if (event == WEBKIT_LOAD_STARTED) static_cast<WebViewRecord*>(data)->decided_uri.clear();
     }
 
     static void on_title(WebKitWebView* view, GParamSpec*, gpointer data) {
@@ -301,7 +313,7 @@ Result<WebViewRecord*> GtkShell::create_webview(WebViewSpec spec, const std::str
     record->on_title = std::move(spec.on_title);
     record->on_file_drop = std::move(spec.on_file_drop);
     record->file_drop = spec.file_drop;
-    record->engine_request = request;
+    record->engine_request = request != nullptr ? request->serial : 0;
 
     // Each web view has a content manager of its own: its page API carries
     // its own secret, and a message names its web view by the manager it
@@ -325,6 +337,7 @@ Result<WebViewRecord*> GtkShell::create_webview(WebViewSpec spec, const std::str
     auto& connections = raw->connections;
     connections.emplace_back(widget, "decide-policy", G_CALLBACK(WebViewSignals::on_decide_policy), raw);
     connections.emplace_back(widget, "load-failed", G_CALLBACK(WebViewSignals::on_load_failed), raw);
+    connections.emplace_back(widget, "load-changed", G_CALLBACK(WebViewSignals::on_load_changed), raw);
     connections.emplace_back(widget, "create", G_CALLBACK(WebViewSignals::on_create), raw);
     connections.emplace_back(widget, "notify::title", G_CALLBACK(WebViewSignals::on_title), raw);
     connections.emplace_back(widget, "permission-request", G_CALLBACK(WebViewSignals::on_permission), raw);
