@@ -11,10 +11,9 @@ namespace {
 
 gboolean wake(gpointer) { return G_SOURCE_CONTINUE; }
 
-// One registered application for the whole process: GIO allows one
-// application per process on the bus, and every case builds its own shell
-// on it.
-GtkApplication* shared_application() {
+}  // namespace
+
+GtkApplication* shared_test_application() {
     static GtkApplication* application = [] {
         const std::string id = "app.tavlin.test" + std::to_string(getpid());
         GtkApplication* created = gtk_application_new(id.c_str(), G_APPLICATION_NON_UNIQUE);
@@ -26,7 +25,53 @@ GtkApplication* shared_application() {
     return application;
 }
 
-}  // namespace
+bool run_main_loop_until(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    // A periodic source keeps the blocking iteration from sleeping past
+    // the deadline.
+    const guint ticker = g_timeout_add(10, wake, nullptr);
+    bool held = condition();
+    while (!held && std::chrono::steady_clock::now() < deadline) {
+        g_main_context_iteration(nullptr, TRUE);
+        held = condition();
+    }
+    g_source_remove(ticker);
+    return held;
+}
+
+void run_main_loop_for(std::chrono::milliseconds duration) {
+    const auto deadline = std::chrono::steady_clock::now() + duration;
+    (void)run_main_loop_until([&] { return std::chrono::steady_clock::now() >= deadline; }, duration * 2);
+}
+
+ScriptResult call_in_page(WebKitWebView* view, const std::string& body, std::chrono::milliseconds limit) {
+    struct Pending {
+        bool done = false;
+        ScriptResult result;
+    };
+    // Shared with the callback, which may come after a case gave up.
+    auto pending = std::make_shared<Pending>();
+    auto on_done = +[](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::shared_ptr<Pending>> owner(static_cast<std::shared_ptr<Pending>*>(data));
+        Pending* pending = owner->get();
+        g_autoptr(GError) error = nullptr;
+        auto value = GObjectPtr<JSCValue>::adopt(webkit_web_view_call_async_javascript_function_finish(
+            WEBKIT_WEB_VIEW(source), result, &error));
+        if (!value) {
+            pending->result = {false, {}, error != nullptr ? error->message : "no value"};
+        } else if (jsc_value_is_undefined(value.get())) {
+            pending->result = {true, "undefined", {}};
+        } else {
+            g_autofree char* json = jsc_value_to_json(value.get(), 0);
+            pending->result = {true, json != nullptr ? json : "", {}};
+        }
+        pending->done = true;
+    };
+    webkit_web_view_call_async_javascript_function(view, body.c_str(), gssize(body.size()), nullptr, nullptr,
+                                                   nullptr, nullptr, on_done, new std::shared_ptr<Pending>(pending));
+    if (!run_main_loop_until([&] { return pending->done; }, limit)) return {false, {}, "no answer in time"};
+    return pending->result;
+}
 
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "tavlin-gtk-XXXXXX").string();
@@ -42,7 +87,7 @@ TempDir::~TempDir() {
 void GtkShellTest::SetUp() {
     setenv("XDG_DATA_HOME", data_home_.path().c_str(), 1);
     ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "a display is needed (run under Xvfb)";
-    application_ = GObjectPtr<GtkApplication>::retain(shared_application());
+    application_ = GObjectPtr<GtkApplication>::retain(shared_test_application());
     const std::string id = g_application_get_application_id(G_APPLICATION(application_.get()));
 
     bundle_identifier_ = id;
@@ -90,26 +135,12 @@ void GtkShellTest::TearDown() {
 }
 
 bool GtkShellTest::run_until(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    // A periodic source keeps the blocking iteration from sleeping past
-    // the deadline.
-    const guint ticker = g_timeout_add(10, wake, nullptr);
-    bool held = condition();
-    while (!held && std::chrono::steady_clock::now() < deadline) {
-        g_main_context_iteration(nullptr, TRUE);
-        held = condition();
-    }
-    g_source_remove(ticker);
+    const bool held = run_main_loop_until(condition, limit);
     EXPECT_TRUE(held) << "the condition did not hold within " << limit.count() << " ms";
     return held;
 }
 
-void GtkShellTest::run_for(std::chrono::milliseconds duration) {
-    const auto deadline = std::chrono::steady_clock::now() + duration;
-    const guint ticker = g_timeout_add(10, wake, nullptr);
-    while (std::chrono::steady_clock::now() < deadline) g_main_context_iteration(nullptr, TRUE);
-    g_source_remove(ticker);
-}
+void GtkShellTest::run_for(std::chrono::milliseconds duration) { run_main_loop_for(duration); }
 
 void GtkShellTest::record_events(const std::string& label) {
     auto set = shell_->set_window_event_handler(label, [this, label](const WindowEvent& event) {
@@ -156,32 +187,9 @@ void GtkShellTest::load_page(const std::string& label, const std::string& html, 
 ScriptResult GtkShellTest::call(const std::string& label, const std::string& body) {
     WebKitWebView* view = shell_->webview_widget(label);
     if (view == nullptr) return {false, {}, "no web view " + label};
-    struct Pending {
-        bool done = false;
-        ScriptResult result;
-    };
-    // Shared with the callback, which may come after a case gave up.
-    auto pending = std::make_shared<Pending>();
-    auto on_done = +[](GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<std::shared_ptr<Pending>> owner(static_cast<std::shared_ptr<Pending>*>(data));
-        Pending* pending = owner->get();
-        g_autoptr(GError) error = nullptr;
-        auto value = GObjectPtr<JSCValue>::adopt(webkit_web_view_call_async_javascript_function_finish(
-            WEBKIT_WEB_VIEW(source), result, &error));
-        if (!value) {
-            pending->result = {false, {}, error != nullptr ? error->message : "no value"};
-        } else if (jsc_value_is_undefined(value.get())) {
-            pending->result = {true, "undefined", {}};
-        } else {
-            g_autofree char* json = jsc_value_to_json(value.get(), 0);
-            pending->result = {true, json != nullptr ? json : "", {}};
-        }
-        pending->done = true;
-    };
-    webkit_web_view_call_async_javascript_function(view, body.c_str(), gssize(body.size()), nullptr, nullptr,
-                                                   nullptr, nullptr, on_done, new std::shared_ptr<Pending>(pending));
-    run_until([&] { return pending->done; });
-    return pending->result;
+    auto result = call_in_page(view, body, std::chrono::seconds(30));
+    EXPECT_NE(result.error, "no answer in time") << body;
+    return result;
 }
 
 std::string GtkShellTest::value(const std::string& label, const std::string& body) {

@@ -35,6 +35,19 @@ struct ScriptResult {
     std::string error;  // when not
 };
 
+// The registered (non-unique) application that every shell of a test
+// process is built on: GIO allows one application per process on the bus.
+GtkApplication* shared_test_application();
+
+// Runs the main loop until condition holds or the limit has passed; whether
+// it held.
+bool run_main_loop_until(const std::function<bool()>& condition, std::chrono::milliseconds limit);
+void run_main_loop_for(std::chrono::milliseconds duration);
+
+// Runs an async function body in a web view's main frame and waits for its
+// promise.
+ScriptResult call_in_page(WebKitWebView* view, const std::string& body, std::chrono::milliseconds limit);
+
 // A GTK shell on a registered (non-unique) GtkApplication, with its data
 // directory in a temporary folder. The command hook and the admission check
 // are the fixture's members, so each case sets its own.

@@ -1,0 +1,72 @@
+// The WindowShell contract cases, run against the GTK backend in real
+// WebKitGTK.
+#include <nlohmann/json.hpp>
+
+#include "gtk_test_support.hpp"
+#include "window_shell_contract.hpp"
+
+namespace tavlin::window_shell::contract {
+namespace {
+
+using namespace std::chrono_literals;
+using gtk::testing::call_in_page;
+using gtk::testing::run_main_loop_for;
+using gtk::testing::run_main_loop_until;
+
+// Drives the real main loop. Every shell gets a data directory of its own.
+class GtkDriver : public ShellDriver {
+public:
+    GtkDriver() {
+        setenv("XDG_DATA_HOME", data_home_.path().c_str(), 1);
+        if (!gtk_init_check(nullptr, nullptr)) ADD_FAILURE() << "a display is needed (run under Xvfb)";
+        GtkApplication* application = gtk::testing::shared_test_application();
+        ShellConfig config;
+        config.bundle_identifier = g_application_get_application_id(G_APPLICATION(application));
+        shell_ = std::make_unique<gtk::GtkShell>(application, std::move(config), AppHooks{});
+    }
+    ~GtkDriver() override {
+        shell_.reset();
+        run_main_loop_for(50ms);
+    }
+
+    WindowShell& shell() override { return *shell_; }
+
+    // Queued work is done once the loop has nothing left to dispatch and no
+    // web view is still loading its page.
+    void run_pending() override {
+        const auto settled = [&] {
+            while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
+            for (const auto& label : shell_->webview_labels())
+                if (webkit_web_view_is_loading(shell_->webview_widget(label))) return false;
+            return true;
+        };
+        if (!run_main_loop_until(settled, 30s)) ADD_FAILURE() << "the shell did not settle";
+    }
+
+    void let_time_pass(std::chrono::milliseconds duration) override {
+        run_main_loop_for(duration);
+        run_pending();
+    }
+
+    std::vector<std::string> marks_in_page(const std::string& webview_label) override {
+        WebKitWebView* view = shell_->webview_widget(webview_label);
+        if (view == nullptr) return {};
+        const auto result = call_in_page(view, "return " + std::string(MARKS_GLOBAL) + " || [];", 30s);
+        if (!result.ok) {
+            ADD_FAILURE() << "cannot read the marks: " << result.error;
+            return {};
+        }
+        return nlohmann::json::parse(result.json).get<std::vector<std::string>>();
+    }
+
+private:
+    gtk::testing::TempDir data_home_;
+    std::unique_ptr<gtk::GtkShell> shell_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Gtk, WindowShellContract,
+                         ::testing::Values(ShellBackend{"gtk", [] { return std::make_unique<GtkDriver>(); }}),
+                         backend_name);
+
+}  // namespace
+}  // namespace tavlin::window_shell::contract
