@@ -7,9 +7,11 @@
 #include <set>
 #include <string>
 
-#include "manifest/app_record.hpp"
+#include "fake_webview_window.hpp"
+#include "manifest/services.hpp"
 #include "manifest/command_names.hpp"
 #include "shell/command_dispatcher.hpp"
+#include "shell_test_support.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 
 namespace tavlin {
@@ -24,22 +26,8 @@ using window_shell::FakeShell;
 // permission table of the application record, then handle_command.
 class CommandTableTest : public ::testing::Test {
 protected:
-    CommandTableTest() : shell(options()) {
-        window_shell::WindowSpec spec;
-        spec.title = "Tavlin";
-        spec.inner_size = {1280, 800};
-        spec.webview.label = "main";
-        spec.webview.url = "https://teams.microsoft.com/";
-        EXPECT_TRUE(shell.build_window(std::move(spec)).ok());
-    }
-
-    static FakeShell::Options options() {
-        auto record = manifest::build_app_record();
-        EXPECT_TRUE(record.ok());
-        FakeShell::Options options;
-        options.admits = manifest::to_shell_config(record.value()).admits;
-        options.on_command = handle_command;
-        return options;
+    CommandTableTest() : shell(testing::with_application_admission()) {
+        testing::open_webview_window(shell, "main", std::string(services::TEAMS_URL));
     }
 
     FakeShell shell;

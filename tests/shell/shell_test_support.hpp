@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "manifest/app_record.hpp"
+#include "shell/command_dispatcher.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 
 // What the shell's tests share: a data directory of their own and the lines
@@ -37,6 +41,16 @@ private:
 inline window_shell::FakeShell::Options with_data_dir(const TemporaryDataDir& dir) {
     window_shell::FakeShell::Options options;
     options.data_dir = dir.path();
+    return options;
+}
+
+// Page calls go through the application's own admission path: the
+// permission table of the application record, then handle_command.
+inline window_shell::FakeShell::Options with_application_admission(window_shell::FakeShell::Options options = {}) {
+    auto record = manifest::build_app_record();
+    EXPECT_TRUE(record.ok());
+    if (record.ok()) options.admits = manifest::to_shell_config(record.value()).admits;
+    options.on_command = handle_command;
     return options;
 }
 

@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "manifest/app_record.hpp"
+#include "../shell/fake_webview_window.hpp"
+#include "../shell/shell_test_support.hpp"
+#include "manifest/services.hpp"
 #include "shell/app_state.hpp"
 #include "shell/command_dispatcher.hpp"
 #include "theme/slack_sheet.hpp"
@@ -22,30 +24,16 @@ using window_shell::FakeShell;
 
 class ThemeCommands : public ::testing::Test {
 protected:
-    ThemeCommands() : shell(options()) {
+    ThemeCommands() : shell(tavlin::testing::with_application_admission()) {
         auto state = std::make_shared<ThemeState>();
         state->name = "halloween";
         shell.states().register_state(state);
 
-        window_shell::WindowSpec spec;
-        spec.title = "Tavlin";
-        spec.inner_size = {1280, 800};
-        spec.webview.label = "main";
-        spec.webview.url = "https://teams.microsoft.com/";
-        EXPECT_TRUE(shell.build_window(std::move(spec)).ok());
+        tavlin::testing::open_webview_window(shell, "main", std::string(services::TEAMS_URL));
         window_shell::WebViewSpec pane;
         pane.label = "pane-slack";
-        pane.url = "https://app.slack.com/client";
+        pane.url = std::string(services::SLACK_CLIENT_URL);
         EXPECT_TRUE(shell.add_child_webview("main", std::move(pane), {72, 0}, {600, 800}).ok());
-    }
-
-    static FakeShell::Options options() {
-        auto record = manifest::build_app_record();
-        EXPECT_TRUE(record.ok());
-        FakeShell::Options options;
-        options.admits = manifest::to_shell_config(record.value()).admits;
-        options.on_command = handle_command;
-        return options;
     }
 
     FakeShell shell;
