@@ -13,8 +13,9 @@ namespace tavlin::window_shell {
 enum class FileDropKind : std::uint8_t { Enter, Over, Drop, Leave };
 
 // Files dragged over or released on a window or web view. Paths are given
-// for Enter and Drop; the position (window- or web-view-relative, physical
-// pixels) for Enter, Over and Drop.
+// for Enter and Drop; the position for Enter, Over and Drop, in physical
+// pixels relative to the content area of the window that holds the web
+// view (also for a side pane, whose handler works in window coordinates).
 struct FileDropEvent {
     FileDropKind kind = FileDropKind::Drop;
     std::vector<std::string> paths;
