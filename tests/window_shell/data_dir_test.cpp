@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace tavlin::window_shell::gtk {
 namespace {
 
@@ -11,6 +13,9 @@ struct DataDirCase {
     std::optional<std::string_view> home;
     std::optional<std::string> expected;
 };
+
+// Shown in test names instead of the case's raw bytes.
+void PrintTo(const DataDirCase& c, std::ostream* out) { *out << c.name; }
 
 class DataDirResolution : public ::testing::TestWithParam<DataDirCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace tavlin::window_shell::gtk {
 namespace {
 
@@ -9,6 +11,9 @@ struct MediaCase {
     const char* url;
     bool granted;
 };
+
+// Shown in test names instead of the case's raw bytes.
+void PrintTo(const MediaCase& c, std::ostream* out) { *out << '"' << c.url << '"'; }
 
 class MediaPermission : public ::testing::TestWithParam<MediaCase> {};
 
