@@ -24,6 +24,12 @@ public:
         std::lock_guard lock(mutex_);
         return dark_;
     }
+    // Tests only: back to the state of a fresh process, in which no Slack
+    // page has reported yet, so that no case depends on the ones before it.
+    void forget_for_testing() {
+        std::lock_guard lock(mutex_);
+        dark_.reset();
+    }
 
 private:
     mutable std::mutex mutex_;

@@ -26,10 +26,7 @@ protected:
     std::vector<std::string> pane_scripts() const { return shell.evaluated_scripts("pane-slack"); }
 };
 
-// SLACK_DARK is process-wide and never reset, so this case runs first: it
-// needs a process in which no Slack page has reported yet.
 TEST_F(SlackTheme, before_any_report_the_teams_mode_decides) {
-    ASSERT_FALSE(SLACK_DARK.load().has_value());
     register_theme("halloween");
     register_mode("dark");
     open_slack_pane();
@@ -38,7 +35,6 @@ TEST_F(SlackTheme, before_any_report_the_teams_mode_decides) {
 }
 
 TEST_F(SlackTheme, before_any_report_other_mode_texts_are_light) {
-    ASSERT_FALSE(SLACK_DARK.load().has_value());
     register_theme("halloween");
     register_mode("Dark");
     open_slack_pane();

@@ -13,6 +13,7 @@
 #include "theme/js_string.hpp"
 #include "theme/persistence.hpp"
 #include "theme/slack_sheet.hpp"
+#include "theme/slack_theme.hpp"
 #include "theme/theme_payload.hpp"
 #include "theme_test_shell.hpp"
 
@@ -112,6 +113,18 @@ TEST_F(SetTheme, next_start_restores_the_pick) {
     set_theme(shell, "fsu");
     EXPECT_EQ(load_theme_name(shell), "fsu");
     EXPECT_THAT(checked_ids(), ElementsAre("fsu"));
+}
+
+TEST_F(SetTheme, slack_pane_follows_the_darkness_slack_reported) {
+    build_window("main");
+    add_slack_pane();
+    (void)tavlin_get_slack_theme_css(shell, true);
+    set_theme(shell, "christmas");
+    EXPECT_THAT(shell.evaluated_scripts("pane-slack"),
+                ElementsAre("window.__tavlinApplySlackTheme && window.__tavlinApplySlackTheme(" +
+                            js_string(slack_sheet("christmas", ColourMode::Dark)) + ")"));
+    // The title bars keep following the Teams page's mode.
+    EXPECT_EQ(CHROME_PAINT_STASH.get(), "christmas/light #14532d [main bg:ok th:ok]");
 }
 
 TEST_F(SetTheme, repeated_pick_runs_again) {
