@@ -166,8 +166,7 @@ TEST(PermissionTable, judges_the_host_and_not_the_user_information) {
         {"tavlin_set_badge", "main", "https://teams.microsoft.com:443@evil.com/", false},
         {"tavlin_set_badge", "main", "https://teams.microsoft.com%40evil.com/", false},
         {"tavlin_set_badge", "main", "https://teams.microsoft.com%2F@evil.com/", false},
-        // Browsers read a backslash as a slash and would land on evil.com;
-        // it is no valid URI, so it is refused outright.
+        // Browsers read a backslash as a slash and land on evil.com.
         {"tavlin_set_badge", "main", "https://evil.com\\@teams.microsoft.com/", false},
     });
 }
@@ -237,6 +236,21 @@ TEST(PermissionTable, admits_any_path_query_and_fragment) {
         {"tavlin_set_badge", "main", "https://teams.microsoft.com/_#/conversations/19:abc?ctx=chat", true},
         {"tavlin_set_badge", "main", "https://teams.microsoft.com/v2/?x=1&y=%20#frag", true},
         {"tavlin_set_badge", "main", "https://teams.microsoft.com?only=query", true},
+    });
+}
+
+// The engine leaves these bytes as written in a path, query or fragment
+// (the URL standard does), though RFC 3986 does not allow them there.
+TEST(PermissionTable, admits_addresses_as_the_engine_writes_them) {
+    expect_admission({
+        {"tavlin_set_badge", "main", "https://teams.microsoft.com/v2/?q=a|b{c}[d]`", true},
+        {"tavlin_set_badge", "main", "https://teams.microsoft.com/x|y/[1]/{2}", true},
+        {"tavlin_set_badge", "main", "https://teams.microsoft.com/_#/conversations/x?ctx={a}|b#c", true},
+        {"tavlin_set_badge", "main", "https://teams.microsoft.com/100%/x?p=%zz", true},
+        {"tavlin_get_slack_theme_css", "main", "https://app.slack.com/client/T01/C02?x=|", true},
+        {"tavlin_set_badge", "main", "https://evil.example/?next=|teams.microsoft.com", false},
+        {"tavlin_set_badge", "main", "https://evil.example/|@teams.microsoft.com/", false},
+        {"tavlin_set_badge", "main", "http://teams.microsoft.com/?q=|", false},
     });
 }
 
