@@ -3,7 +3,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "manifest/services.hpp"
 
@@ -26,21 +25,23 @@ std::int64_t seconds_since_epoch() {
 }
 
 // The cut is made at the byte count, so the first kept line may be partial.
+// Only the kept tail is read: the log has no upper bound between starts, and
+// reading all of a huge one would exhaust memory at every start.
 void trim_log(const std::filesystem::path& log) {
     std::error_code error;
     const auto size = std::filesystem::file_size(log, error);
     if (error || size <= DIAG_TRIM_ABOVE_BYTES) return;
 
-    std::string content;
+    std::string kept(DIAG_KEEP_BYTES, '\0');
     {
         std::ifstream in(log, std::ios::binary);
+        in.seekg(static_cast<std::streamoff>(size - DIAG_KEEP_BYTES));
+        in.read(kept.data(), static_cast<std::streamsize>(kept.size()));
+        // A file that shrank meanwhile is left as it is.
         if (!in) return;
-        content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (in.bad()) return;
     }
-    const std::size_t keep_from = content.size() > DIAG_KEEP_BYTES ? content.size() - DIAG_KEEP_BYTES : 0;
     std::ofstream out(log, std::ios::binary | std::ios::trunc);
-    out.write(content.data() + keep_from, static_cast<std::streamsize>(content.size() - keep_from));
+    out.write(kept.data(), static_cast<std::streamsize>(kept.size()));
 }
 
 }  // namespace

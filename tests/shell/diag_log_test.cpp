@@ -9,6 +9,8 @@
 #include <iterator>
 #include <regex>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -231,6 +233,37 @@ TEST_F(DiagLogTest, trim_cuts_at_the_byte_count_even_inside_a_character) {
     const std::string after = log();
     EXPECT_EQ(after.substr(0, 3), "\xA9\xC3\xA9");
     EXPECT_EQ(after.substr(0, 65'536), before.substr(before.size() - 65'536));
+}
+
+// Caps this process's address space at its present size and the given
+// number of bytes more.
+void cap_address_space_growth(std::uintmax_t bytes) {
+    std::ifstream statm("/proc/self/statm");
+    std::uintmax_t pages = 0;
+    statm >> pages;
+    const auto now = pages * static_cast<std::uintmax_t>(sysconf(_SC_PAGESIZE));
+    const rlimit limit{now + bytes, now + bytes};
+    setrlimit(RLIMIT_AS, &limit);
+}
+
+// The log has no upper bound between starts, so the trim must not need
+// memory in proportion to it. A sparse 4 GiB log is trimmed in a child whose
+// address space may grow by 256 MiB only.
+TEST_F(DiagLogTest, trims_a_huge_log_without_reading_it_whole) {
+    constexpr std::uintmax_t HUGE_SIZE = std::uintmax_t{4} << 30;
+    const std::string tail = numbered_log(65'536);
+    write_file(log_path(), "");
+    std::filesystem::resize_file(log_path(), HUGE_SIZE - tail.size());
+    std::ofstream(log_path(), std::ios::binary | std::ios::app) << tail;
+
+    EXPECT_EXIT(
+        {
+            cap_address_space_growth(std::uintmax_t{256} << 20);
+            diag_log_start(shell_);
+            const std::string after = read_file(log_path());
+            std::exit(after.compare(0, tail.size(), tail) == 0 && after.size() < 66'000 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(DiagLogTest, start_follows_a_symbolic_link_to_the_log) {
