@@ -203,6 +203,34 @@ TEST_F(GtkPageApi, refuses_every_call_from_a_cross_origin_frame) {
     EXPECT_EQ(invoke("main", "'tavlin_set_badge'", "{title: '(4)'}"), "resolved null");
 }
 
+// While a web view loads a new address it already names it, but its old
+// page still runs: that page's calls are not admitted under the new one.
+TEST_F(GtkPageApi, refuses_calls_of_a_page_leaving_for_an_admitted_address) {
+    // A port that takes the connection and never answers holds the load
+    // before its response.
+    auto listener = GObjectPtr<GSocketListener>::adopt(g_socket_listener_new());
+    const guint16 port = g_socket_listener_add_any_inet_port(listener.get(), nullptr, nullptr);
+    ASSERT_NE(port, 0);
+    const std::string pending = "http://127.0.0.1:" + std::to_string(port) + "/pending";
+    admits_ = [&](std::string_view, std::string_view, std::string_view url) { return url == pending; };
+    build("main");
+    load_page("main", PAGE, "https://claude.ai/");
+    ASSERT_EQ(value("main",
+                    "window.answers = [];"
+                    "setInterval(() => window.__TAVLIN_SHELL__.core.invoke('tavlin_set_badge', {title: '(7)'})"
+                    "  .then(() => answers.push('resolved'), e => answers.push(e.message)), 10);"
+                    "return true"),
+              "true");
+    ASSERT_TRUE(shell().navigate("main", pending).ok());
+    ASSERT_TRUE(run_until([&] { return shell().current_url("main").value() == pending; }));
+    const auto answers = [&] { return std::stoul(value("main", "return answers.length")); };
+    const auto before = answers();
+    ASSERT_TRUE(run_until([&] { return answers() >= before + 5; }));
+    ASSERT_EQ(shell().current_url("main").value(), pending);
+    EXPECT_TRUE(dispatcher_.commands.empty());
+    EXPECT_EQ(value("main", "return answers.every(a => a === 'command tavlin_set_badge not allowed')"), "true");
+}
+
 TEST_F(GtkPageApi, refuses_malformed_messages_with_a_clear_text) {
     build("main");
     load_page("main", PAGE, "https://teams.microsoft.com/");

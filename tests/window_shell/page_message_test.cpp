@@ -33,16 +33,43 @@ TEST(PageMessage, refuses_malformed_or_unauthenticated_messages) {
         PageMessageFields fields;
         std::optional<std::string> rejection;
     };
+    const std::string page = "https://teams.microsoft.com/v2/";
     const Case cases[] = {
-        {{true, SECRET, "tavlin_set_badge"}, std::nullopt},
-        {{false, std::nullopt, std::nullopt}, "malformed page call: not an object"},
-        {{true, SECRET, std::nullopt}, "malformed page call: the command name is not a string"},
-        {{true, SECRET, std::string(257, 'a')}, "malformed page call: the command name is too long"},
-        {{true, std::nullopt, "tavlin_set_badge"}, "command tavlin_set_badge not allowed"},
-        {{true, "guess", "tavlin_set_badge"}, "command tavlin_set_badge not allowed"},
-        {{true, SECRET + std::string(1, '\0'), "tavlin_set_badge"}, "command tavlin_set_badge not allowed"},
+        {{true, SECRET, page, "tavlin_set_badge"}, std::nullopt},
+        {{false, std::nullopt, std::nullopt, std::nullopt}, "malformed page call: not an object"},
+        {{true, SECRET, page, std::nullopt}, "malformed page call: the command name is not a string"},
+        {{true, SECRET, page, std::string(257, 'a')}, "malformed page call: the command name is too long"},
+        {{true, std::nullopt, page, "tavlin_set_badge"}, "command tavlin_set_badge not allowed"},
+        {{true, "guess", page, "tavlin_set_badge"}, "command tavlin_set_badge not allowed"},
+        {{true, SECRET + std::string(1, '\0'), page, "tavlin_set_badge"}, "command tavlin_set_badge not allowed"},
+        {{true, SECRET, std::nullopt, "tavlin_set_badge"}, "command tavlin_set_badge not allowed"},
+        {{true, SECRET, "https://claude.ai/", "tavlin_set_badge"}, "command tavlin_set_badge not allowed"},
     };
-    for (const auto& c : cases) EXPECT_EQ(page_message_rejection(c.fields, SECRET), c.rejection);
+    for (const auto& c : cases) EXPECT_EQ(page_message_rejection(c.fields, SECRET, page), c.rejection);
+}
+
+TEST(PageMessage, a_call_comes_from_the_page_at_the_current_address_by_origin) {
+    struct Case {
+        const char* name;
+        std::string calling;
+        std::string current;
+        bool same;
+    };
+    const Case cases[] = {
+        {"same address", "https://teams.microsoft.com/v2/", "https://teams.microsoft.com/v2/", true},
+        {"moved within the page", "https://teams.microsoft.com/v2/#/chat", "https://teams.microsoft.com/v2/", true},
+        {"host case", "https://Teams.Microsoft.com/", "https://teams.microsoft.com/", true},
+        {"leaving for another host", "https://claude.ai/", "https://teams.microsoft.com/", false},
+        {"parent domain", "https://microsoft.com/", "https://teams.microsoft.com/", false},
+        {"other scheme", "http://teams.microsoft.com/", "https://teams.microsoft.com/", false},
+        {"other port", "https://teams.microsoft.com:8443/", "https://teams.microsoft.com/", false},
+        {"no current address", "https://teams.microsoft.com/", "", false},
+        {"not an address", "teams", "teams", false},
+        {"hostless, equal", "about:blank", "about:blank", true},
+        {"hostless, different", "data:text/html,a", "data:text/html,b", false},
+        {"hostless against a host", "about:blank", "https://teams.microsoft.com/", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(same_page_origin(c.calling, c.current), c.same) << c.name;
 }
 
 TEST(PageMessage, bounds_the_arguments_at_16_mib) {

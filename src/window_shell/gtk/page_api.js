@@ -16,6 +16,10 @@
   var isView = ArrayBuffer.isView;
   var TypedBytes = Uint8Array;
   var Buffer = ArrayBuffer;
+  // The document's own address goes with each call: while the web view
+  // loads another page, it already names that page's address, but the
+  // calls still come from this one.
+  var here = window.location;
 
   var fromCharCode = String.fromCharCode;
   var toBase64 = window.btoa;
@@ -30,11 +34,13 @@
   }
 
   function message(command, args) {
-    if (args instanceof Buffer) return { secret: secret, command: command, bytes: base64(new TypedBytes(args)) };
+    var page = here.href;
+    if (args instanceof Buffer)
+      return { secret: secret, page: page, command: command, bytes: base64(new TypedBytes(args)) };
     if (isView(args))
-      return { secret: secret, command: command,
+      return { secret: secret, page: page, command: command,
                bytes: base64(new TypedBytes(args.buffer, args.byteOffset, args.byteLength)) };
-    return { secret: secret, command: command, args: args };
+    return { secret: secret, page: page, command: command, args: args };
   }
 
   var shell = window['@TAVLIN_GLOBAL@'] || {};

@@ -91,9 +91,10 @@ std::optional<ReceivedPageCall> read_page_call(JSCValue* message, WebKitScriptMe
     fields.is_object = jsc_value_is_object(message);
     if (fields.is_object) {
         fields.secret = string_property(message, "secret");
+        fields.page = string_property(message, "page");
         fields.command = string_property(message, "command");
     }
-    if (auto rejection = page_message_rejection(fields, secret)) return refuse(*rejection);
+    if (auto rejection = page_message_rejection(fields, secret, page_url)) return refuse(*rejection);
 
     std::variant<CommandArguments, std::string> arguments;
     if (auto bytes = string_property(message, "bytes")) {

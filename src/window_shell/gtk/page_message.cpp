@@ -3,7 +3,10 @@
 #include <sys/random.h>
 
 #include <array>
+#include <cctype>
 #include <cstdint>
+
+#include <boost/url/parse.hpp>
 
 #include "manifest/services.hpp"
 #include "page_api_script.hpp"
@@ -45,13 +48,29 @@ bool secrets_equal(std::string_view expected, std::string_view given) {
     return difference == 0;
 }
 
+bool same_page_origin(std::string_view calling_page, std::string_view current_page) {
+    auto calling = boost::urls::parse_uri(calling_page);
+    auto current = boost::urls::parse_uri(current_page);
+    if (!calling || !current) return false;
+    if (!calling->has_authority() || !current->has_authority()) return calling_page == current_page;
+    auto lower = [](std::string text) {
+        for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    return lower(std::string(calling->scheme())) == lower(std::string(current->scheme())) &&
+           lower(std::string(calling->encoded_host())) == lower(std::string(current->encoded_host())) &&
+           calling->port() == current->port();
+}
+
 std::optional<std::string> page_message_rejection(const PageMessageFields& message,
-                                                  std::string_view expected_secret) {
+                                                  std::string_view expected_secret,
+                                                  std::string_view current_page) {
     if (!message.is_object) return "malformed page call: not an object";
     if (!message.command) return "malformed page call: the command name is not a string";
     if (message.command->size() > MAX_COMMAND_NAME_BYTES) return "malformed page call: the command name is too long";
     if (!message.secret || !secrets_equal(expected_secret, *message.secret))
         return not_allowed_text(*message.command);
+    if (!message.page || !same_page_origin(*message.page, current_page)) return not_allowed_text(*message.command);
     return std::nullopt;
 }
 

@@ -17,6 +17,8 @@ inline constexpr std::size_t MAX_COMMAND_NAME_BYTES = 256;
 struct PageMessageFields {
     bool is_object = false;
     std::optional<std::string> secret;
+    // The calling document's own address, as its page API read it.
+    std::optional<std::string> page;
     std::optional<std::string> command;
 };
 
@@ -28,12 +30,20 @@ std::string new_page_secret();
 // Pure.
 bool secrets_equal(std::string_view expected, std::string_view given);
 
-// Why a message is refused, or none when it may go on to admission. Any
-// frame of a page can reach the channel; only the top frame's page API
-// knows the web view's secret, so a message without it is not allowed.
-// Pure.
+// Whether the calling document's address and the web view's current one
+// name the same origin (scheme, host and port); addresses without a host
+// must be equal. Pure.
+bool same_page_origin(std::string_view calling_page, std::string_view current_page);
+
+// Why a message is refused, or none when it may go on to admission under
+// current_page, the web view's current address. Any frame of a page can
+// reach the channel; only the top frame's page API knows the web view's
+// secret, so a message without it is not allowed. Nor is a message from a
+// document other than the one at the current address: while the web view
+// loads a new address, the old document still runs. Pure.
 std::optional<std::string> page_message_rejection(const PageMessageFields& message,
-                                                  std::string_view expected_secret);
+                                                  std::string_view expected_secret,
+                                                  std::string_view current_page);
 
 // Why the arguments of an admitted message are refused (too large), or
 // none. Pure.
