@@ -73,6 +73,29 @@ TEST_F(GtkShellWindows, a_close_request_not_prevented_destroys_the_window) {
     EXPECT_FALSE(shell().window_exists("copilot"));
 }
 
+TEST_F(GtkShellWindows, a_window_rebuilt_by_the_close_handler_stays) {
+    build("copilot");
+    int closes = 0;
+    ASSERT_TRUE(shell()
+                    .set_window_event_handler("copilot",
+                                              [&](const WindowEvent& event) {
+                                                  if (!std::holds_alternative<window_event::CloseRequested>(event))
+                                                      return;
+                                                  ++closes;
+                                                  // Not prevented: the window asked goes, its successor stays.
+                                                  (void)shell().destroy_window("copilot");
+                                                  build("copilot");
+                                              })
+                    .ok());
+    GtkWidget* first = shell().window_widget("copilot");
+    ASSERT_TRUE(shell().request_close_window("copilot").ok());
+    ASSERT_TRUE(run_until([&] { return closes == 1; }));
+    run_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(shell().window_exists("copilot"));
+    EXPECT_NE(shell().window_widget("copilot"), first);
+    EXPECT_TRUE(shell().window_is_visible("copilot").value());
+}
+
 TEST_F(GtkShellWindows, reports_focus_only_for_window_activation) {
     build("main");
     build("copilot");

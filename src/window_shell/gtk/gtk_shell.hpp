@@ -26,6 +26,9 @@ class TrayIcon;
 struct WindowRecord {
     class GtkShell* shell = nullptr;
     std::string label;
+    // Tells windows apart for good, unlike their records' addresses, which
+    // are reused once a window is gone.
+    std::uint64_t serial = 0;
     GObjectPtr<GtkWidget> window;
     GObjectPtr<GtkWidget> header_bar;
     GObjectPtr<GtkWidget> overlay;

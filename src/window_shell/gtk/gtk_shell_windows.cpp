@@ -43,11 +43,13 @@ struct WindowSignals {
         auto* window = static_cast<WindowRecord*>(data);
         GtkShell* shell = window->shell;
         const std::string label = window->label;
+        const std::uint64_t serial = window->serial;
         auto prevented = std::make_shared<bool>(false);
         shell->emit_window_event(label, window_event::CloseRequested{[prevented] { *prevented = true; }});
         // The handler may have destroyed the window, or even built another
         // one under the same label; only the window asked is closed.
-        if (!*prevented && shell->find_window(label) == window) (void)shell->destroy_window(label);
+        const WindowRecord* now = shell->find_window(label);
+        if (!*prevented && now != nullptr && now->serial == serial) (void)shell->destroy_window(label);
         return TRUE;
     }
 
@@ -117,6 +119,7 @@ Status GtkShell::build_window(WindowSpec spec) {
     auto record = std::make_unique<WindowRecord>();
     record->shell = this;
     record->label = label;
+    record->serial = next_window_serial_++;
     record->window = GObjectPtr<GtkWidget>::retain(gtk_application_window_new(application_.get()));
     record->header_bar = GObjectPtr<GtkWidget>::retain_sink(gtk_header_bar_new());
     record->overlay = GObjectPtr<GtkWidget>::retain_sink(gtk_overlay_new());
@@ -124,7 +127,7 @@ Status GtkShell::build_window(WindowSpec spec) {
     GtkWidget* header_bar = record->header_bar.get();
 
     // A unique name lets the window's own style sheet find its header bar.
-    gtk_widget_set_name(header_bar, ("tavlin-title-bar-" + std::to_string(next_window_serial_++)).c_str());
+    gtk_widget_set_name(header_bar, ("tavlin-title-bar-" + std::to_string(record->serial)).c_str());
     gtk_header_bar_set_show_close_button(GTK_HEADER_BAR(header_bar), TRUE);
     gtk_header_bar_set_title(GTK_HEADER_BAR(header_bar), spec.title.c_str());
     gtk_window_set_title(window, spec.title.c_str());
