@@ -51,8 +51,9 @@ struct WindowRecord {
 // only on request, so the enter and drop events wait for them.
 struct DragState {
     bool entered = false;
+    // Moves are reported once the enter event with the paths has gone out.
+    bool enter_reported = false;
     bool dropping = false;
-    std::vector<std::string> paths;
     PhysicalPointF position;
     guint pending_leave = 0;
 };

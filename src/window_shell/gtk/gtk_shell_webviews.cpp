@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "window_shell/gtk/file_drop.hpp"
 #include "window_shell/gtk/gtk_shell.hpp"
 #include "window_shell/gtk/media_permission.hpp"
 #include "window_shell/gtk/navigation_decision.hpp"
@@ -179,12 +180,11 @@ struct WebViewSignals {
 
     static PhysicalPointF window_point(WebViewRecord& record, GtkWidget* widget, int x, int y) {
         auto* window = record.shell->find_window(record.window_label);
-        int window_x = x;
-        int window_y = y;
+        int origin_x = 0;
+        int origin_y = 0;
         if (window != nullptr)
-            gtk_widget_translate_coordinates(widget, window->overlay.get(), x, y, &window_x, &window_y);
-        const int scale = gtk_widget_get_scale_factor(widget);
-        return {double(window_x) * scale, double(window_y) * scale};
+            gtk_widget_translate_coordinates(widget, window->overlay.get(), 0, 0, &origin_x, &origin_y);
+        return drop_position(x, y, origin_x, origin_y, gtk_widget_get_scale_factor(widget));
     }
 
     static void emit_drop(WebViewRecord& record, FileDropEvent event) {
@@ -217,7 +217,7 @@ struct WebViewSignals {
         if (!record->drag.entered) {
             record->drag.entered = true;
             gtk_drag_get_data(widget, context, gdk_atom_intern_static_string("text/uri-list"), time);
-        } else {
+        } else if (record->drag.enter_reported) {
             emit_drop(*record, FileDropEvent{FileDropKind::Over, {}, record->drag.position});
         }
         gdk_drag_status(context, GDK_ACTION_COPY, time);
@@ -257,18 +257,17 @@ struct WebViewSignals {
         auto* record = static_cast<WebViewRecord*>(data);
         if (!carries_files(context)) return;
         g_signal_stop_emission_by_name(widget, "drag-data-received");
-        std::vector<std::string> paths;
-        g_auto(GStrv) uris = gtk_selection_data_get_uris(selection);
-        for (gchar** uri = uris; uri != nullptr && *uri != nullptr; ++uri) {
-            g_autofree gchar* path = g_filename_from_uri(*uri, nullptr, nullptr);
-            if (path != nullptr) paths.emplace_back(path);
-        }
+        const auto* bytes = reinterpret_cast<const char*>(gtk_selection_data_get_data(selection));
+        const gint length = gtk_selection_data_get_length(selection);
+        auto paths = dropped_file_paths(bytes != nullptr && length > 0 ? std::string_view(bytes, length) : "",
+                                        g_get_host_name());
         if (record->drag.dropping) {
             const auto position = record->drag.position;
             record->drag = DragState{};
             gtk_drag_finish(context, TRUE, FALSE, time);
             emit_drop(*record, FileDropEvent{FileDropKind::Drop, std::move(paths), position});
         } else {
+            record->drag.enter_reported = true;
             emit_drop(*record, FileDropEvent{FileDropKind::Enter, std::move(paths), record->drag.position});
         }
     }
