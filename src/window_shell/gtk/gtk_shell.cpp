@@ -169,7 +169,11 @@ void GtkShell::set_external_opener(std::string program) {
 }
 
 Status GtkShell::create_tray(TraySpec spec) {
-    auto tray = TrayIcon::create(std::move(spec), data_dir_, [this](const std::string& id) {
+    // In the data directory when there is one, in the user's runtime
+    // directory otherwise.
+    const std::filesystem::path icon_directory =
+        data_dir_ ? *data_dir_ : std::filesystem::path(g_get_user_runtime_dir()) / config_.bundle_identifier;
+    auto tray = TrayIcon::create(std::move(spec), icon_directory, [this](const std::string& id) {
         if (hooks_.on_menu) hooks_.on_menu(*this, id);
     });
     if (!tray) return tray.error();

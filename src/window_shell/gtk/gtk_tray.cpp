@@ -11,12 +11,10 @@ namespace {
 
 constexpr const char* ICON_NAME = "tavlin-tray-icon";
 
-Result<std::filesystem::path> write_icon(const Icon& icon, const std::optional<std::filesystem::path>& data_dir) {
+Result<std::filesystem::path> write_icon(const Icon& icon, const std::filesystem::path& directory) {
     const std::size_t expected = std::size_t(icon.width) * icon.height * 4;
     if (icon.width == 0 || icon.height == 0 || icon.rgba.size() != expected)
         return make_error("the tray icon's pixels do not match its size");
-    const std::filesystem::path directory =
-        data_dir ? *data_dir : std::filesystem::path(g_get_user_runtime_dir()) / "app.tavlin.desktop";
     std::error_code ignored;
     std::filesystem::create_directories(directory, ignored);
     const auto path = directory / (std::string(ICON_NAME) + ".png");
@@ -32,12 +30,12 @@ Result<std::filesystem::path> write_icon(const Icon& icon, const std::optional<s
 
 }  // namespace
 
-Result<std::unique_ptr<TrayIcon>> TrayIcon::create(TraySpec spec, const std::optional<std::filesystem::path>& data_dir,
+Result<std::unique_ptr<TrayIcon>> TrayIcon::create(TraySpec spec, const std::filesystem::path& icon_directory,
                                                    ItemHandler on_item) {
     if (spec.id.empty()) return make_error("a tray icon needs an id");
     std::optional<std::filesystem::path> icon_file;
     if (spec.icon) {
-        auto written = write_icon(*spec.icon, data_dir);
+        auto written = write_icon(*spec.icon, icon_directory);
         if (!written) return written.error();
         icon_file = written.value();
     }

@@ -25,10 +25,9 @@ class TrayIcon {
 public:
     using ItemHandler = std::function<void(const std::string& menu_id)>;
 
-    // The icon image is written as a PNG file, in the data directory when
-    // there is one and in the user's runtime directory otherwise, since
+    // The icon image is written as a PNG file into icon_directory, since
     // indicators take icons by file.
-    static Result<std::unique_ptr<TrayIcon>> create(TraySpec spec, const std::optional<std::filesystem::path>& data_dir,
+    static Result<std::unique_ptr<TrayIcon>> create(TraySpec spec, const std::filesystem::path& icon_directory,
                                                     ItemHandler on_item);
     ~TrayIcon();
     TrayIcon(const TrayIcon&) = delete;
