@@ -155,13 +155,25 @@ TEST_F(GtkNavigation, decides_an_unreachable_address_that_never_answers) {
     expect_handed_outside("", "location.href = '" + unreachable + "'", unreachable);
 }
 
-TEST_F(GtkNavigation, decides_a_mailto_link_at_the_navigation_action) {
+TEST_F(GtkNavigation, decides_a_main_frame_address_of_another_scheme) {
     build_main();
     const std::string mail = "mailto:someone@example.com";
-    load_teams("<a id=mail href='" + mail + "'>mail</a>");
-    ASSERT_TRUE(value("main", "document.getElementById('mail').click(); return true") == "true");
-    ASSERT_TRUE(run_until([&] { return opened_url(mail); }));
-    EXPECT_TRUE(was_asked(mail));
+    expect_handed_outside("<a id=mail href='" + mail + "'>mail</a>", "document.getElementById('mail').click()", mail);
+    const std::string meeting = "zoommtg://zoom.us/join?confno=1";
+    expect_handed_outside("", "location.href = '" + meeting + "'", meeting);
+}
+
+// A frame cannot reach the desktop's handlers through the page's callback,
+// whatever scheme it asks for.
+TEST_F(GtkNavigation, keeps_a_frame_addressing_another_scheme_inside_the_page) {
+    build_main();
+    load_teams("<iframe src='tel:+15551234'></iframe><iframe src='zoommtg://zoom.us/join'></iframe>"
+               "<iframe srcdoc=\"<a id=mail href='mailto:someone@example.com'>m</a>"
+               "<script>document.getElementById('mail').click(); location.href = 'tel:+15550000';</script>\">"
+               "</iframe>");
+    run_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(asked_.empty()) << asked_.front();
+    EXPECT_TRUE(opened().empty());
     expect_teams_page_stays();
 }
 

@@ -6,7 +6,6 @@
 #include "window_shell/gtk/file_drop.hpp"
 #include "window_shell/gtk/gtk_shell.hpp"
 #include "window_shell/gtk/media_permission.hpp"
-#include "window_shell/gtk/navigation_decision.hpp"
 #include "window_shell/gtk/page_bridge.hpp"
 #include "window_shell/gtk/page_message.hpp"
 
@@ -63,34 +62,29 @@ bool navigation_allowed(const WebViewRecord& record, const std::string& uri) {
 }  // namespace
 
 struct WebViewSignals {
+    // The engine does not say at a navigation action which frame it
+    // targets, so nothing is decided there: frames are the page's own
+    // affair. A main-frame load is decided at its response, where the
+    // engine does say, or when it fails before any: an unreachable host, or
+    // an address of a scheme the engine cannot show (mailto:, tel:, ...),
+    // which fails in the main frame alone and never reaches us from a frame.
     static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                      WebKitPolicyDecisionType type, gpointer data) {
         auto* record = static_cast<WebViewRecord*>(data);
-        std::string uri;
-        if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
-            auto* action =
-                webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-            uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-            if (navigation_decision_point(uri) != DecisionPoint::Action) return FALSE;
-        } else if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
-            auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-            // Subframes and subresources are the page's own affair.
-            if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return FALSE;
-            uri = webkit_uri_response_get_uri(webkit_response_policy_decision_get_response(response));
-            if (navigation_decision_point(uri) != DecisionPoint::MainFrameResponse) return FALSE;
-            record->decided_uri = uri;
-        } else {
-            return FALSE;  // new-window actions go to "create"
-        }
+        if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;  // new windows go to "create"
+        auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+        if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return FALSE;
+        const std::string uri = webkit_uri_response_get_uri(webkit_response_policy_decision_get_response(response));
+        record->decided_uri = uri;
         if (navigation_allowed(*record, uri)) return FALSE;  // the engine's default: load it
         webkit_policy_decision_ignore(decision);
         return TRUE;
     }
 
-    // A main-frame load that failed before any response (an unreachable or
-    // unknown host) was never decided: decide it now, so that a refused
-    // address still goes where the callback sends it and the page that is
-    // shown stays instead of the engine's error page.
+    // A main-frame load that failed before any response was never decided:
+    // decide it now, so that a refused address still goes where the
+    // callback sends it and the page that is shown stays instead of the
+    // engine's error page.
     static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent event, gchar* failing_uri, GError* error,
                                    gpointer data) {
         auto* record = static_cast<WebViewRecord*>(data);
@@ -101,8 +95,7 @@ struct WebViewSignals {
             g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
             return FALSE;
         const std::string uri = failing_uri;
-        if (navigation_decision_point(uri) != DecisionPoint::MainFrameResponse || record->decided_uri == uri)
-            return FALSE;
+        if (record->decided_uri == uri) return FALSE;
         return navigation_allowed(*record, uri) ? FALSE : TRUE;
     }
 
