@@ -250,6 +250,8 @@ struct WebViewSignals {
         auto* record = static_cast<WebViewRecord*>(data);
         if (!carries_files(context)) return;
         g_signal_stop_emission_by_name(widget, "drag-data-received");
+        // Paths asked for on entering may arrive after the drag has left.
+        if (!record->drag.entered && !record->drag.dropping) return;
         const auto* bytes = reinterpret_cast<const char*>(gtk_selection_data_get_data(selection));
         const gint length = gtk_selection_data_get_length(selection);
         auto paths = dropped_file_paths(bytes != nullptr && length > 0 ? std::string_view(bytes, length) : "",
