@@ -231,6 +231,22 @@ TEST_F(GtkNewWindow, loads_the_requested_page_into_the_window_built_for_it) {
     EXPECT_EQ(value("popup-1", "return typeof window.__TAVLIN_SHELL__.core.invoke"), "\"function\"");
 }
 
+TEST_F(GtkNewWindow, the_opener_and_its_popup_go_once_destroyed) {
+    build_opener(true);
+    ASSERT_TRUE(value("main", "window.open('" + server_.url("/popup") + "'); return true") == "true");
+    ASSERT_TRUE(run_until([&] { return shell().webview_exists("popup-1"); }));
+    GWeakRef opener;
+    GWeakRef popup;
+    g_weak_ref_init(&opener, shell().webview_widget("main"));
+    g_weak_ref_init(&popup, shell().webview_widget("popup-1"));
+    ASSERT_TRUE(shell().destroy_window("popup-1").ok());
+    ASSERT_TRUE(shell().destroy_window("main").ok());
+    auto gone = [](GWeakRef& ref) { return !GObjectPtr<GObject>::adopt(static_cast<GObject*>(g_weak_ref_get(&ref))); };
+    EXPECT_TRUE(run_until([&] { return gone(opener) && gone(popup); }));
+    g_weak_ref_clear(&opener);
+    g_weak_ref_clear(&popup);
+}
+
 TEST_F(GtkNewWindow, a_denied_request_opens_nothing) {
     build_opener(false);
     const std::string target = server_.url("/denied");

@@ -38,6 +38,32 @@ TEST_F(GtkShellWindows, destroy_frees_the_label_at_once_and_reports_destroyed) {
     EXPECT_TRUE(shell().window_exists("main"));
 }
 
+TEST_F(GtkShellWindows, a_destroyed_window_lets_its_widgets_and_web_views_go) {
+    build("main");
+    ASSERT_TRUE(shell().add_child_webview("main", webview_spec("pane-slack"), {72, 0}, {100, 100}).ok());
+    load_page("main", "<html><body><script>window.__TAVLIN_SHELL__.core.invoke('tavlin_x', {}).catch(() => {});"
+                      "</script></body></html>",
+              "https://teams.microsoft.com/");
+    record_events("main");
+    std::vector<GObject*> objects = {G_OBJECT(shell().window_widget("main")), G_OBJECT(shell().title_bar_widget("main")),
+                                     G_OBJECT(shell().webview_widget("main")),
+                                     G_OBJECT(shell().webview_widget("pane-slack"))};
+    std::vector<GWeakRef> weak(objects.size());
+    for (std::size_t i = 0; i < objects.size(); ++i) g_weak_ref_init(&weak[i], objects[i]);
+    auto alive = [&] {
+        std::size_t count = 0;
+        for (auto& ref : weak) {
+            auto object = GObjectPtr<GObject>::adopt(static_cast<GObject*>(g_weak_ref_get(&ref)));
+            if (object) ++count;
+        }
+        return count;
+    };
+    ASSERT_EQ(alive(), objects.size());
+    ASSERT_TRUE(shell().destroy_window("main").ok());
+    EXPECT_TRUE(run_until([&] { return alive() == 0; }));
+    for (auto& ref : weak) g_weak_ref_clear(&ref);
+}
+
 TEST_F(GtkShellWindows, a_prevented_close_request_keeps_the_window) {
     build("main");
     std::vector<std::string> seen;
