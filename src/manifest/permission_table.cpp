@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <optional>
 
-#include <boost/url/parse.hpp>
-
 #include "manifest/command_names.hpp"
+#include "manifest/page_address.hpp"
 #include "manifest/services.hpp"
 
 namespace tavlin::manifest {
@@ -38,26 +37,6 @@ Result<GrantList> parse_grants() {
     return grants;
 }
 
-// The part of a page address that admission reads: the scheme and the
-// authority. The engine writes page addresses by the URL standard, which
-// leaves bytes such as "|", "{", "[", a stray "%" or a second "#" as they
-// are in a path, query or fragment; RFC 3986, and so Boost.URL, refuses
-// them, which would refuse every call of such a page. The patterns admit
-// any path, query and fragment, so only the front is parsed. The authority
-// ends where the engine ends it, at "/", "?", "#" or a backslash. Blanks,
-// control characters and raw non-ASCII never occur in an address the
-// engine wrote, so text holding any of them is no page address at all.
-std::optional<std::string_view> scheme_and_authority(std::string_view page_url) {
-    const bool printable_ascii = std::all_of(page_url.begin(), page_url.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte > 0x20 && byte < 0x7f;
-    });
-    if (!printable_ascii) return std::nullopt;
-    const auto colon = page_url.find(':');
-    if (colon == std::string_view::npos || page_url.substr(colon + 1, 2) != "//") return page_url;
-    return page_url.substr(0, page_url.find_first_of("/?#\\", colon + 3));
-}
-
 bool grant_admits(const CommandGrant& grant, std::string_view window_label, boost::urls::url_view page_url) {
     return grant.page_pattern.matches(page_url) &&
            std::any_of(grant.window_patterns.begin(), grant.window_patterns.end(),
@@ -71,9 +50,9 @@ bool PermissionTable::admits(std::string_view command, std::string_view window_l
     const auto entry = entries_.find(command);
     if (entry == entries_.end()) return false;
     // Parsed once for all grants; an address that is not a URI matches none.
-    const auto front = scheme_and_authority(page_url);
-    if (!front) return false;
-    const auto parsed = boost::urls::parse_uri(*front);
+    // The patterns admit any path, query and fragment, so the front is all
+    // that is read.
+    const auto parsed = parse_page_front(page_url);
     if (!parsed) return false;
     const GrantList& grants = *entry->second;
     return std::any_of(grants.begin(), grants.end(), [&](const CommandGrant& grant) {

@@ -38,7 +38,12 @@ INSTANTIATE_TEST_SUITE_P(
                       MediaCase{"about:blank", false}, MediaCase{"data:text/html,hi", false},
                       MediaCase{"blob:https://teams.microsoft.com/1234", false},
                       MediaCase{"https://1.2.3.4/", false}, MediaCase{"", false},
-                      MediaCase{"not a url", false}));
+                      MediaCase{"not a url", false},
+                      // The engine leaves these bytes raw in a path, query or fragment.
+                      MediaCase{"https://teams.microsoft.com/v2/?q=a|b#/x?ctx={a}", true},
+                      MediaCase{"https://app.slack.com/client/T1/C1?x=[1]", true},
+                      MediaCase{"https://evil.example/|@teams.microsoft.com/", false},
+                      MediaCase{"https://evil.example\\@teams.microsoft.com/", false}));
 
 }  // namespace
 }  // namespace tavlin::window_shell::gtk

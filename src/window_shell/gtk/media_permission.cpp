@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include <boost/url/parse.hpp>
-
+#include "manifest/page_address.hpp"
 #include "manifest/services.hpp"
 
 namespace tavlin::window_shell::gtk {
@@ -19,7 +18,7 @@ bool host_under(std::string_view host, std::string_view suffix) {
 }  // namespace
 
 bool media_permission_granted(std::string_view page_url) {
-    auto parsed = boost::urls::parse_uri(page_url);
+    const auto parsed = manifest::parse_page_front(page_url);
     if (!parsed || parsed->scheme_id() != boost::urls::scheme::https) return false;
     if (parsed->host_type() != boost::urls::host_type::name) return false;
     const std::string host = parsed->host();
