@@ -6,6 +6,7 @@
 #include "manifest/services.hpp"
 #include "shell/diag_log.hpp"
 #include "shell/navigation_policy.hpp"
+#include "shell/web_view_profiles.hpp"
 
 namespace tavlin {
 
@@ -13,7 +14,6 @@ SafelinksDismissals SAFELINKS_DISMISSALS;
 
 namespace {
 
-constexpr std::string_view MAIN_LABEL = "main";
 constexpr std::string_view REASON_GONE = "opener no longer on the interstitial";
 constexpr std::string_view REASON_ALREADY_ISSUED = "dismissal already issued for this interstitial";
 

@@ -1,5 +1,7 @@
 #include "shell/unread_badge.hpp"
 
+#include "shell/web_view_profiles.hpp"
+
 #include <array>
 #include <charconv>
 #include <limits>
@@ -71,8 +73,9 @@ std::optional<std::int64_t> parse_badge_count(std::string_view title) {
 void tavlin_set_badge(window_shell::WindowShell& app, const std::string& title) {
     // The badge is shown through the main window; without it the badge
     // stays as it is.
-    if (!app.window_exists("main")) return;
-    (void)app.set_badge("main", parse_badge_count(title));
+    const std::string main{MAIN_LABEL};
+    if (!app.window_exists(main)) return;
+    (void)app.set_badge(main, parse_badge_count(title));
 }
 
 }  // namespace tavlin
