@@ -1,10 +1,10 @@
 #include "shell/unread_badge.hpp"
 
-#include "shell/web_view_profiles.hpp"
-
 #include <array>
 #include <charconv>
 #include <limits>
+
+#include "shell/web_view_profiles.hpp"
 
 namespace tavlin {
 
