@@ -1,5 +1,6 @@
 #include "manifest/app_record.hpp"
 
+#include "manifest/media_permission.hpp"
 #include "manifest/services.hpp"
 #include "manifest/window_icon.hpp"
 
@@ -38,6 +39,8 @@ window_shell::ShellConfig to_shell_config(const AppRecord& record) {
                                                  std::string_view page_url) {
         return table && table->admits(command, window_label, page_url);
     };
+    config.page_api_global = std::string(record.shell.page_api_global);
+    config.grants_media = media_permission_granted;
     return config;
 }
 

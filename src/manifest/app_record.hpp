@@ -70,7 +70,8 @@ struct AppRecord {
 Result<AppRecord> build_app_record();
 
 // What the window shell is built from: bundle identifier, product name,
-// window icon and the admission check. The admission check holds its own
+// window icon, the admission check, the page API global and the camera and
+// microphone decision. The admission check holds its own
 // reference to the permission table, so the returned config stays valid
 // after the record is gone. Any thread.
 window_shell::ShellConfig to_shell_config(const AppRecord& record);

@@ -18,8 +18,8 @@ using namespace command_inputs;
 std::vector<CommandRow> build_command_table() {
     return {
         command_row("tavlin_set_badge", &tavlin_set_badge, App{}, Text{"title"}),
-        command_row("tavlin_get_theme_css", &theme::tavlin_get_theme_css, SharedState<ThemeState>{}),
-        command_row("tavlin_theme_applied", &theme::tavlin_theme_applied, Integer{"cssBytes"}),
+        command_row("tavlin_get_theme_css", &theme::tavlin_get_theme_css, App{}, SharedState<ThemeState>{}),
+        command_row("tavlin_theme_applied", &theme::tavlin_theme_applied, App{}, Integer{"cssBytes"}),
         command_row("tavlin_get_slack_theme_css", &theme::tavlin_get_slack_theme_css, App{}, Flag{"dark"}),
     };
 }

@@ -3,8 +3,9 @@
 #include <type_traits>
 #include <variant>
 
+#include "common/app_state.hpp"
+#include "common/diag_log.hpp"
 #include "manifest/services.hpp"
-#include "shell/diag_log.hpp"
 #include "shell/navigation_policy.hpp"
 #include "shell/safelinks.hpp"
 #include "shell/web_view_profiles.hpp"
@@ -19,7 +20,7 @@ using window_shell::WindowShell;
 const std::string MAIN{MAIN_LABEL};
 
 void log_lifecycle(WindowShell& app, std::string_view line) {
-    diag_push(DIAG_LIFECYCLE, line);
+    diag_push(app_state(app).DIAG_LIFECYCLE, line);
     diag_log(app, line);
 }
 
@@ -52,18 +53,18 @@ void show_main(WindowShell& app) {
     diag_log(app, "show_main: called");
     if (!app.window_exists(MAIN)) {
         diag_log(app, "show_main: window missing -> rebuild");
-        diag_push(DIAG_LIFECYCLE, "show_main: MISSING -> rebuilding");
+        diag_push(app_state(app).DIAG_LIFECYCLE, "show_main: MISSING -> rebuilding");
     } else {
         (void)app.unminimize_window(MAIN);
         show_and_focus(app);
         // A failed visibility query counts as not visible.
         if (app.window_is_visible(MAIN).value_or(false)) {
             diag_log(app, "show_main: window visible");
-            diag_push(DIAG_LIFECYCLE, "show_main: shown");
+            diag_push(app_state(app).DIAG_LIFECYCLE, "show_main: shown");
             return;
         }
         diag_log(app, "show_main: NOT visible after show -> destroy + rebuild");
-        diag_push(DIAG_LIFECYCLE, "show_main: invisible -> rebuilding");
+        diag_push(app_state(app).DIAG_LIFECYCLE, "show_main: invisible -> rebuilding");
         // Destruction is immediate, so the label is free for the rebuild.
         (void)app.destroy_window(MAIN);
     }
@@ -82,7 +83,7 @@ bool main_navigation_allowed(WindowShell& app, const std::string& url) {
     if (is_in_app(*address)) {
         // The interstitial about to load may be dismissed again, even if
         // this web view dismissed it before.
-        safelinks_navigation_started(MAIN, *address);
+        safelinks_navigation_started(app, MAIN, *address);
         return true;
     }
     open_external(app, url);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <mutex>
-#include <set>
 
 #include <boost/url/grammar/ci_string.hpp>
 #include <boost/url/grammar/hexdig_chars.hpp>
@@ -11,19 +9,12 @@
 #include <boost/url/rfc/pchars.hpp>
 
 #include "manifest/services.hpp"
-#include "shell/diag_log.hpp"
+#include "common/app_state.hpp"
+#include "common/diag_log.hpp"
 #include "shell/safelinks.hpp"
 
 namespace tavlin {
 namespace {
-
-// The web-view labels of service profiles that were asked to navigate to a
-// sign-in or challenge host during this run. It only grows.
-struct AuthSeenLabels {
-    std::mutex mutex;
-    std::set<std::string, std::less<>> labels;
-};
-AuthSeenLabels SERVICE_AUTH_SEEN;
 
 // Texts in an address's path or query that mark a sign-in or challenge page.
 constexpr std::array<std::string_view, 12> AUTH_WORDS = {
@@ -103,16 +94,6 @@ std::string escape_for_rfc3986(std::string_view text) {
     return escaped;
 }
 
-void remember_auth_seen(const std::string& label) {
-    std::lock_guard lock(SERVICE_AUTH_SEEN.mutex);
-    SERVICE_AUTH_SEEN.labels.insert(label);
-}
-
-bool auth_seen(std::string_view label) {
-    std::lock_guard lock(SERVICE_AUTH_SEEN.mutex);
-    return SERVICE_AUTH_SEEN.labels.find(label) != SERVICE_AUTH_SEEN.labels.end();
-}
-
 std::string whole_address(const boost::urls::url_view& url) { return std::string(url.buffer()); }
 
 // Teams and Copilot web views: Microsoft's own addresses load; everything
@@ -133,7 +114,8 @@ bool webview_surface_reached(window_shell::WindowShell& app, const std::string& 
     const auto current = app.current_url(label);
     if (!current) return false;
     const auto current_url = parse_address(current.value());
-    return current_url && service_surface_reached(label, profile, *current_url);
+    return current_url &&
+           service_surface_reached(profile, *current_url, app_state(app).SERVICE_AUTH_SEEN.contains(label));
 }
 
 // Muse and Slack web views: their service, sign-in pages and local
@@ -144,7 +126,7 @@ bool service_navigation_allowed(window_shell::WindowShell& app, const std::strin
     const std::string host = address_host(url);
     // Recorded first, whatever the answer, so that a sign-in handed to the
     // browser still counts.
-    if (!host.empty() && auth_host_matches(host)) remember_auth_seen(label);
+    if (!host.empty() && auth_host_matches(host)) app_state(app).SERVICE_AUTH_SEEN.insert(label);
 
     if (is_local_document(url)) return true;
     if (!is_web(url)) {
@@ -218,7 +200,7 @@ bool url_looks_like_auth(const boost::urls::url_view& url) {
                        [&text](std::string_view word) { return text.find(word) != std::string::npos; });
 }
 
-bool service_surface_reached(std::string_view label, Profile profile, const boost::urls::url_view& url) {
+bool service_surface_reached(Profile profile, const boost::urls::url_view& url, bool sign_in_seen) {
     const std::string host = address_host(url);
     const std::string_view path = url.encoded_path();
     switch (profile) {
@@ -233,7 +215,7 @@ bool service_surface_reached(std::string_view label, Profile profile, const boos
         case Profile::Muse:
             return matches_any_suffix(host, services::MUSE_SUFFIXES) &&
                    path.find("/login") == std::string_view::npos && path.find("/auth") == std::string_view::npos &&
-                   auth_seen(label);
+                   sign_in_seen;
     }
     return false;
 }
@@ -243,7 +225,7 @@ bool profile_navigation_allowed(window_shell::WindowShell& app, const std::strin
     const bool allowed = profile == Profile::Teams || profile == Profile::Copilot
                              ? in_app_navigation_allowed(app, label, url)
                              : service_navigation_allowed(app, label, profile, url);
-    if (allowed) safelinks_navigation_started(label, url);
+    if (allowed) safelinks_navigation_started(app, label, url);
     return allowed;
 }
 

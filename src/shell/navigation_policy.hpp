@@ -7,7 +7,7 @@
 #include <boost/url/url.hpp>
 #include <boost/url/url_view.hpp>
 
-#include "shell/profile.hpp"
+#include "common/profile.hpp"
 #include "window_shell/window_shell.hpp"
 
 // Keeps every web view on the services it exists to show; everything else
@@ -41,9 +41,10 @@ bool service_host_matches(Profile profile, std::string_view host);
 bool auth_host_matches(std::string_view host);
 bool url_looks_like_auth(const boost::urls::url_view& url);
 
-// Any thread. Whether the web view of the label, now on the given address,
-// shows the signed-in service.
-bool service_surface_reached(std::string_view label, Profile profile, const boost::urls::url_view& url);
+// Any thread. Whether a web view of the profile, now on the given address,
+// shows the signed-in service; sign_in_seen tells whether that web view was
+// ever asked to go to a sign-in page.
+bool service_surface_reached(Profile profile, const boost::urls::url_view& url, bool sign_in_seen);
 
 // Main thread. true loads the address, false refuses it (and hands it to
 // the browser).

@@ -4,13 +4,12 @@
 #include <optional>
 
 #include "manifest/services.hpp"
-#include "shell/diag_log.hpp"
+#include "common/app_state.hpp"
+#include "common/diag_log.hpp"
 #include "shell/navigation_policy.hpp"
 #include "shell/web_view_profiles.hpp"
 
 namespace tavlin {
-
-SafelinksDismissals SAFELINKS_DISMISSALS;
 
 namespace {
 
@@ -33,9 +32,10 @@ std::optional<std::string> interstitial_address(window_shell::WindowShell& app, 
 
 enum class Decision : std::uint8_t { Issue, SkipGone, SkipAlreadyIssued };
 
-Decision record_dismissal(const std::string& label, const std::optional<std::string>& address) {
-    std::lock_guard lock(SAFELINKS_DISMISSALS.mutex);
-    DismissalGuard& guard = SAFELINKS_DISMISSALS.guard;
+Decision record_dismissal(SafelinksDismissals& record, const std::string& label,
+                          const std::optional<std::string>& address) {
+    std::lock_guard lock(record.mutex);
+    DismissalGuard& guard = record.guard;
     if (!address) {
         guard.forget(label);
         return Decision::SkipGone;
@@ -69,17 +69,15 @@ void close_window_of(window_shell::WindowShell& app, const std::string& label) {
 
 }  // namespace
 
-void DismissalGuard::forget(const std::string& label) {
-    std::erase_if(entries, [&label](const auto& entry) { return entry.first == label; });
+void forget_safelinks_dismissal(window_shell::WindowShell& app, const std::string& label) {
+    SafelinksDismissals& record = app_state(app).SAFELINKS_DISMISSALS;
+    std::lock_guard lock(record.mutex);
+    record.guard.forget(label);
 }
 
-void forget_safelinks_dismissal(const std::string& label) {
-    std::lock_guard lock(SAFELINKS_DISMISSALS.mutex);
-    SAFELINKS_DISMISSALS.guard.forget(label);
-}
-
-void safelinks_navigation_started(const std::string& label, const boost::urls::url_view& url) {
-    if (on_safelinks_host(url)) forget_safelinks_dismissal(label);
+void safelinks_navigation_started(window_shell::WindowShell& app, const std::string& label,
+                                  const boost::urls::url_view& url) {
+    if (on_safelinks_host(url)) forget_safelinks_dismissal(app, label);
 }
 
 bool webview_on_safelinks(window_shell::WindowShell& app, const std::string& label) {
@@ -92,7 +90,7 @@ void dismiss_safelinks_deferred(window_shell::WindowShell& app, const std::strin
 }
 
 void dismiss_safelinks(window_shell::WindowShell& app, const std::string& label) {
-    switch (record_dismissal(label, interstitial_address(app, label))) {
+    switch (record_dismissal(app_state(app).SAFELINKS_DISMISSALS, label, interstitial_address(app, label))) {
         case Decision::SkipGone:
             log_skip(app, label, REASON_GONE);
             return;

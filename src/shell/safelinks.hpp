@@ -1,9 +1,6 @@
 #pragma once
 
-#include <mutex>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include <boost/url/url_view.hpp>
 
@@ -16,34 +13,17 @@
 // address again.
 namespace tavlin {
 
-// The dismissals already issued, as (web-view label, interstitial address)
-// pairs in the order they were issued; at most one pair per label.
-struct DismissalGuard {
-    std::vector<std::pair<std::string, std::string>> entries;
-
-    // Removes the label's pairs; the others keep their order. The caller
-    // holds the mutex of the record this guard belongs to.
-    void forget(const std::string& label);
-};
-
-struct SafelinksDismissals {
-    std::mutex mutex;
-    DismissalGuard guard;
-};
-
-// The process-wide record. Its mutex is held only for bookkeeping, never
-// while evaluating, closing, logging or taking another lock.
-extern SafelinksDismissals SAFELINKS_DISMISSALS;
-
-// Any thread. Locks SAFELINKS_DISMISSALS and forgets the label's pair: the
-// close clean-up of a child window calls it for the closing label.
-void forget_safelinks_dismissal(const std::string& label);
+// Any thread. Locks the application's SAFELINKS_DISMISSALS and forgets the
+// label's pair: the close clean-up of a child window calls it for the
+// closing label.
+void forget_safelinks_dismissal(window_shell::WindowShell& app, const std::string& label);
 
 // Main thread, from every navigation callback that lets a web view load an
 // address (the main window's included): when the address is on the Safe
 // Links host, forgets the label's pair, so that the interstitial the web
 // view is about to show again can be dismissed again.
-void safelinks_navigation_started(const std::string& label, const boost::urls::url_view& url);
+void safelinks_navigation_started(window_shell::WindowShell& app, const std::string& label,
+                                  const boost::urls::url_view& url);
 
 // Main thread, also inside a web-engine callback.
 bool webview_on_safelinks(window_shell::WindowShell& app, const std::string& label);

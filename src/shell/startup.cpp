@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "shell/app_state.hpp"
-#include "shell/diag_log.hpp"
+#include "common/app_state.hpp"
+#include "common/diag_log.hpp"
 #include "shell/main_window.hpp"
 #include "shell/web_view_profiles.hpp"
 #include "theme/persistence.hpp"
@@ -53,7 +53,7 @@ Status setup_app(WindowShell& app) {
 
 void handle_run_event(WindowShell& app, window_shell::RunEvent event) {
     if (event != window_shell::RunEvent::Reopen) return;
-    diag_push(DIAG_LIFECYCLE, "reopen event");
+    diag_push(app_state(app).DIAG_LIFECYCLE, "reopen event");
     diag_log(app, "reopen event");
     show_main(app);
 }

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "shell/web_view_profiles.hpp"
-#include "shell/white_space.hpp"
+#include "common/white_space.hpp"
 
 namespace tavlin {
 

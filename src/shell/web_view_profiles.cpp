@@ -1,5 +1,7 @@
 #include "shell/web_view_profiles.hpp"
 
+#include "common/diag_log.hpp"
+#include "manifest/services.hpp"
 #include "page_scripts.hpp"
 
 namespace tavlin {
@@ -35,6 +37,16 @@ window_shell::WebViewSpec web_view_spec(std::string label, std::string url, Prof
     spec.init_script = initialization_script(profile);
     spec.file_drop = window_shell::FileDropHandling::Shell;
     return spec;
+}
+
+void log_bridge_registration(window_shell::WindowShell& app, std::string_view label, Profile profile) {
+    std::string line = "bridge registered: ";
+    line.append(label);
+    line.append(" profile=");
+    line.append(profile_log_name(profile));
+    line.append(" ipc=");
+    line.append(services::IPC_TRANSPORT);
+    diag_log(app, line);
 }
 
 }  // namespace tavlin

@@ -5,21 +5,14 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/profile.hpp"
+#include "common/labels.hpp"
+#include "common/profile.hpp"
 #include "window_shell/window_shell.hpp"
 
 // What every web view of the application shares: the labels of the windows
 // and web views, the user agent, and the page scripts each Profile runs at
 // the start of every page load.
 namespace tavlin {
-
-// A window and the single web view it shows bear the same label; the side
-// panes are web views inside "main" with labels of their own.
-inline constexpr std::string_view MAIN_LABEL = "main";
-inline constexpr std::string_view PANE_SLACK_LABEL = "pane-slack";
-inline constexpr std::string_view PANE_MUSE_LABEL = "pane-muse";
-inline constexpr std::string_view COPILOT_LABEL = "copilot";
-inline constexpr std::string_view SLACK_FULL_LABEL = "slack-full";
 
 // Every page sees the same browser, whatever the service.
 inline constexpr std::string_view USER_AGENT =
@@ -46,5 +39,8 @@ std::string initialization_script(Profile profile);
 // shell's own handling of dropped files. The caller adds the navigation and
 // new-window callbacks. Any thread.
 window_shell::WebViewSpec web_view_spec(std::string label, std::string url, Profile profile);
+
+// Logs "bridge registered: {label} profile={log name} ipc=messageHandlers".
+void log_bridge_registration(window_shell::WindowShell& app, std::string_view label, Profile profile);
 
 }  // namespace tavlin

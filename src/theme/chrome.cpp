@@ -4,17 +4,18 @@
 #include <cstdio>
 #include <string>
 
-#include "shell/diag_log.hpp"
+#include "common/app_state.hpp"
+#include "common/diag_log.hpp"
+#include "common/labels.hpp"
 #include "theme/theme_state_access.hpp"
 #include "theme/title_bar_colour.hpp"
 
 namespace tavlin::theme {
 
-TextStash CHROME_PAINT_STASH;
 
 namespace {
 
-constexpr std::array<std::string_view, 2> PAINTED_WINDOWS = {"main", "copilot"};
+constexpr std::array<std::string_view, 2> PAINTED_WINDOWS = {MAIN_LABEL, COPILOT_LABEL};
 
 std::string lower_hex(Rgb colour) {
     char text[7];
@@ -42,7 +43,7 @@ void apply_chrome(window_shell::WindowShell& app) {
     std::string paint = id + "/" + std::string(mode_word(mode)) + " #" + lower_hex(colour);
     // Written before the windows are painted, so the report shows the
     // colour even when no window exists.
-    CHROME_PAINT_STASH.set(paint);
+    app_state(app).CHROME_PAINT_STASH.set(paint);
 
     const window_shell::Appearance appearance = appearance_on(colour);
     std::string details;
@@ -54,7 +55,7 @@ void apply_chrome(window_shell::WindowShell& app) {
         details += " [" + label + " bg:" + std::string(outcome(background)) + " th:" +
                    std::string(outcome(theme)) + "]";
     }
-    if (!details.empty()) CHROME_PAINT_STASH.append(details);
+    if (!details.empty()) app_state(app).CHROME_PAINT_STASH.append(details);
     diag_log(app, "chrome paint: " + paint + details);
 }
 

@@ -1,13 +1,8 @@
 #pragma once
 
-#include "theme/text_stash.hpp"
 #include "window_shell/window_shell.hpp"
 
 namespace tavlin::theme {
-
-// The last title-bar paint: "{id}/{mode} #{rrggbb}" followed by one
-// " [{label} bg:{ok|ERR} th:{ok|ERR}]" entry per painted window.
-extern TextStash CHROME_PAINT_STASH;
 
 // Paints the title bars of "main" and "copilot" (each only when it exists)
 // in the colour of the current theme and settled mode, with the window

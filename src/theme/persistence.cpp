@@ -1,7 +1,7 @@
 #include "theme/persistence.hpp"
 
 #include "theme/catalogue.hpp"
-#include "theme/persistence_file.hpp"
+#include "common/stored_file.hpp"
 
 namespace tavlin::theme {
 namespace {

@@ -1,16 +1,16 @@
 #include "theme/slack_theme.hpp"
 
+#include "common/app_state.hpp"
+#include "common/js_string.hpp"
+#include "common/labels.hpp"
 #include "theme/slack_sheet.hpp"
-#include "theme/js_string.hpp"
 #include "theme/theme_state_access.hpp"
 
 namespace tavlin::theme {
 
-SlackDarkness SLACK_DARK;
-
 namespace {
 
-constexpr std::string_view SLACK_PANE = "pane-slack";
+constexpr std::string_view SLACK_PANE = PANE_SLACK_LABEL;
 
 ColourMode mode_of(bool dark) {
     return dark ? ColourMode::Dark : ColourMode::Light;
@@ -25,7 +25,7 @@ std::string slack_theme_css(const window_shell::WindowShell& app, ColourMode mod
 void apply_slack_theme(window_shell::WindowShell& app) {
     const std::string pane(SLACK_PANE);
     if (!app.webview_exists(pane)) return;
-    const std::optional<bool> reported = SLACK_DARK.load();
+    const std::optional<bool> reported = app_state(app).SLACK_DARK.load();
     const ColourMode mode = reported ? mode_of(*reported) : settled_mode(app);
     const std::string css = slack_theme_css(app, mode);
     const std::string script =
@@ -35,7 +35,7 @@ void apply_slack_theme(window_shell::WindowShell& app) {
 }
 
 std::string tavlin_get_slack_theme_css(window_shell::WindowShell& app, bool dark) {
-    SLACK_DARK.store(dark);
+    app_state(app).SLACK_DARK.store(dark);
     return slack_theme_css(app, mode_of(dark));
 }
 

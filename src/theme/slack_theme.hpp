@@ -12,32 +12,6 @@
 // it, decides the variant over the Teams page's mode.
 namespace tavlin::theme {
 
-// The darkness the Slack page reported last; none until the first report,
-// never reset. Any thread.
-class SlackDarkness {
-public:
-    void store(bool dark) {
-        std::lock_guard lock(mutex_);
-        dark_ = dark;
-    }
-    std::optional<bool> load() const {
-        std::lock_guard lock(mutex_);
-        return dark_;
-    }
-    // Tests only: back to the state of a fresh process, in which no Slack
-    // page has reported yet, so that no case depends on the ones before it.
-    void forget_for_testing() {
-        std::lock_guard lock(mutex_);
-        dark_.reset();
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::optional<bool> dark_;
-};
-
-extern SlackDarkness SLACK_DARK;
-
 // The Slack sheet of the current theme in that mode; empty for "default"
 // and ids outside the catalogue. Any thread.
 std::string slack_theme_css(const window_shell::WindowShell& app, ColourMode mode);

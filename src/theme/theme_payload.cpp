@@ -3,7 +3,7 @@
 #include "theme/catalogue.hpp"
 #include "theme/dark_tokens.hpp"
 #include "theme/fsu_dark_block.hpp"
-#include "theme/js_string.hpp"
+#include "common/js_string.hpp"
 #include "theme/light_tokens.hpp"
 #include "theme/payload_blocks.hpp"
 #include "theme/payload_colours.hpp"

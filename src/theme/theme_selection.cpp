@@ -2,22 +2,21 @@
 
 #include <mutex>
 
-#include "shell/diag_log.hpp"
+#include "common/app_state.hpp"
+#include "common/diag_log.hpp"
+#include "common/js_string.hpp"
+#include "common/labels.hpp"
 #include "theme/chrome.hpp"
-#include "theme/js_string.hpp"
 #include "theme/persistence.hpp"
 #include "theme/slack_theme.hpp"
 #include "theme/theme_payload.hpp"
 
 namespace tavlin::theme {
 
-TextStash THEME_PICK_STASH;
-TextStash CURRENT_PAYLOAD_STASH;
-TextStash DIAG_THEME_ACK;
 
 namespace {
 
-constexpr std::string_view TEAMS_VIEW = "main";
+constexpr std::string_view TEAMS_VIEW = MAIN_LABEL;
 constexpr std::string_view THEME_MENU_PREFIX = "theme-";
 
 void store_theme_id(window_shell::WindowShell& app, std::string_view theme_id) {
@@ -47,7 +46,7 @@ void set_theme(window_shell::WindowShell& app, std::string_view theme_id) {
     move_check_mark(app, theme_id);
 
     const ThemePayload payload = theme_css_json(theme_id);
-    THEME_PICK_STASH.set(std::string(theme_id) + " (" + std::to_string(payload.size()) + "B payload)");
+    app_state(app).THEME_PICK_STASH.set(std::string(theme_id) + " (" + std::to_string(payload.size()) + "B payload)");
     const std::string teams(TEAMS_VIEW);
     if (app.webview_exists(teams)) {
         // Best effort: the page pulls the payload itself on its next load.
@@ -58,19 +57,19 @@ void set_theme(window_shell::WindowShell& app, std::string_view theme_id) {
     apply_slack_theme(app);
 }
 
-std::string tavlin_get_theme_css(ThemeState& state) {
+std::string tavlin_get_theme_css(window_shell::WindowShell& app, ThemeState& state) {
     std::string theme_id;
     {
         std::lock_guard lock(state.mutex);
         theme_id = state.name;
     }
     ThemePayload payload = theme_css_json(theme_id);
-    CURRENT_PAYLOAD_STASH.set(theme_id + " (" + std::to_string(payload.size()) + "B)");
+    app_state(app).CURRENT_PAYLOAD_STASH.set(theme_id + " (" + std::to_string(payload.size()) + "B)");
     return payload;
 }
 
-void tavlin_theme_applied(std::int64_t css_bytes) {
-    DIAG_THEME_ACK.set(std::to_string(css_bytes) + "B");
+void tavlin_theme_applied(window_shell::WindowShell& app, std::int64_t css_bytes) {
+    app_state(app).DIAG_THEME_ACK.set(std::to_string(css_bytes) + "B");
 }
 
 }  // namespace tavlin::theme

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "shell/app_state.hpp"
+#include "common/app_state.hpp"
 #include "theme/catalogue.hpp"
 
 namespace tavlin::theme {

@@ -25,9 +25,20 @@ public:
         return found == states_.end() ? nullptr : static_cast<T*>(found->second.get());
     }
 
+    // The state of the type, made with its default constructor the first
+    // time any thread asks. The registry only ever grows, so a caller with a
+    // read-only view of it may still be the one that makes the state.
+    template <class T>
+    T& obtain() const {
+        std::lock_guard lock(mutex_);
+        auto& slot = states_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
+
 private:
     mutable std::mutex mutex_;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> states_;
+    mutable std::unordered_map<std::type_index, std::shared_ptr<void>> states_;
 };
 
 }  // namespace tavlin::window_shell

@@ -93,11 +93,24 @@ struct AppHooks {
     std::function<Status(class WindowShell&)> setup;
 };
 
+// Whether a page at the address may use the camera and microphone. Any
+// thread.
+using MediaPermissionCheck = std::function<bool(std::string_view page_url)>;
+
+// Compositing on the GPU is the engine's own choice; it is switched off only
+// where there is no GPU to use (test runs on a virtual display).
+enum class HardwareAcceleration : std::uint8_t { EngineDefault, Off };
+
 struct ShellConfig {
     std::string bundle_identifier;
     std::string product_name;
     std::optional<Icon> window_icon;
     AdmissionCheck admits;
+    // The global through which every page reaches the invoke function.
+    std::string page_api_global;
+    // None grants no page the camera or microphone.
+    MediaPermissionCheck grants_media;
+    HardwareAcceleration hardware_acceleration = HardwareAcceleration::EngineDefault;
 };
 
 // The window-shell interface. Unless a function says otherwise it must be

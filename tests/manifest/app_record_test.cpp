@@ -7,7 +7,7 @@
 
 #include "manifest/command_names.hpp"
 #include "manifest/services.hpp"
-#include "shell/diag_log.hpp"
+#include "common/diag_log.hpp"
 
 namespace tavlin::manifest {
 namespace {

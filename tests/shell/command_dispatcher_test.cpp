@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/app_state.hpp"
+#include "common/app_state.hpp"
 #include "shell/command_inputs.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 

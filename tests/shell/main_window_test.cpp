@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/diag_log.hpp"
+#include "common/app_state.hpp"
+#include "common/diag_log.hpp"
 #include "shell/safelinks.hpp"
 #include "shell/web_view_profiles.hpp"
 #include "shell_test_support.hpp"
@@ -26,8 +27,7 @@ constexpr char SAFELINKS_PAGE[] =
 
 class MainWindowTest : public ::testing::Test {
 protected:
-    MainWindowTest() : shell(testing::with_data_dir(data_dir)) { forget_safelinks_dismissal("main"); }
-    ~MainWindowTest() override { forget_safelinks_dismissal("main"); }
+    MainWindowTest() : shell(testing::with_data_dir(data_dir)) {}
 
     std::vector<std::string> log() const { return testing::diag_log_messages(data_dir.path()); }
 
@@ -38,7 +38,7 @@ protected:
     }
 
     std::vector<std::string> lifecycle_tail(std::size_t count) const {
-        auto lines = DIAG_LIFECYCLE.lines();
+        auto lines = app_state(shell).DIAG_LIFECYCLE.lines();
         if (lines.size() > count) lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(count));
         return lines;
     }

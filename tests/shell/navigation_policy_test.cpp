@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/app_state.hpp"
 #include "manifest/services.hpp"
 #include "fake_webview_window.hpp"
 #include "window_shell/fake/fake_shell.hpp"
@@ -162,15 +163,15 @@ TEST(ServiceSurfaceReached, slack_needs_a_workspace_page_on_the_client_host) {
         {https(services::SLACK_DOMAIN, "/client/T01"), false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(service_surface_reached("pane-slack", Profile::Slack, parsed(c.url)), c.expected) << c.url;
-        EXPECT_EQ(service_surface_reached("slack-full", Profile::SlackFull, parsed(c.url)), c.expected) << c.url;
+        EXPECT_EQ(service_surface_reached(Profile::Slack, parsed(c.url), false), c.expected) << c.url;
+        EXPECT_EQ(service_surface_reached(Profile::SlackFull, parsed(c.url), false), c.expected) << c.url;
     }
 }
 
 TEST(ServiceSurfaceReached, teams_and_copilot_never_reach_a_service_surface) {
     const auto workspace = parsed(https(services::SLACK_CLIENT_HOST, "/client/T01"));
-    EXPECT_FALSE(service_surface_reached("main", Profile::Teams, workspace));
-    EXPECT_FALSE(service_surface_reached("copilot", Profile::Copilot, workspace));
+    EXPECT_FALSE(service_surface_reached(Profile::Teams, workspace, true));
+    EXPECT_FALSE(service_surface_reached(Profile::Copilot, workspace, true));
 }
 
 // --- Address parsing ----------------------------------------------------------
@@ -271,14 +272,14 @@ TEST_F(NavigationPolicy, service_views_refuse_other_schemes_but_record_a_sign_in
     const std::string label = "muse-popup-201";
     const std::string muse_home = https(services::MUSE_SUFFIXES[0], "/new");
     open_window(label, muse_home);
-    EXPECT_FALSE(service_surface_reached(label, Profile::Muse, parsed(muse_home)));
+    EXPECT_FALSE(service_surface_reached(Profile::Muse, parsed(muse_home), app_state(app).SERVICE_AUTH_SEEN.contains(label)));
 
     const std::string sign_in_ws = "wss://" + std::string(services::SIGNIN_EXACT_HOSTS[2]) + "/socket";
     EXPECT_FALSE(allowed(label, Profile::Muse, sign_in_ws));
     EXPECT_FALSE(allowed(label, Profile::Muse, "mailto:someone@example.org"));
     EXPECT_EQ(app.opened_urls(), (std::vector<std::string>{sign_in_ws, "mailto:someone@example.org"}));
     // The refused address still marked the view as having been to sign-in.
-    EXPECT_TRUE(service_surface_reached(label, Profile::Muse, parsed(muse_home)));
+    EXPECT_TRUE(service_surface_reached(Profile::Muse, parsed(muse_home), app_state(app).SERVICE_AUTH_SEEN.contains(label)));
 }
 
 TEST_F(NavigationPolicy, service_views_always_load_local_service_and_sign_in_addresses) {

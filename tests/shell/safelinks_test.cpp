@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/app_state.hpp"
 #include "manifest/services.hpp"
 #include "shell/navigation_policy.hpp"
 #include "fake_webview_window.hpp"
@@ -32,12 +33,6 @@ std::string upper(std::string text) {
 class SafelinksDismissal : public ::testing::Test {
 protected:
     SafelinksDismissal() : app(testing::with_data_dir(data_dir)) {}
-
-    // The record lives as long as the process; every case starts it empty.
-    void SetUp() override {
-        std::lock_guard lock(SAFELINKS_DISMISSALS.mutex);
-        SAFELINKS_DISMISSALS.guard.entries.clear();
-    }
 
     void open_window(const std::string& label, const std::string& url) {
         testing::open_webview_window(app, label, url);
@@ -116,7 +111,7 @@ TEST_F(SafelinksDismissal, main_record_follows_the_state_table) {
     std::vector<std::string> expected_lines;
     for (const auto& step : steps) {
         if (step.current.empty()) {
-            forget_safelinks_dismissal("main");
+            forget_safelinks_dismissal(app, "main");
         } else {
             app.set_current_url("main", step.current);
             dismiss_safelinks(app, "main");
@@ -212,8 +207,8 @@ TEST_F(SafelinksDismissal, side_pane_records_the_pair_and_closes_nothing) {
     EXPECT_EQ(history_backs(), 0);
     EXPECT_TRUE(safelinks_lines().empty());
     {
-        std::lock_guard lock(SAFELINKS_DISMISSALS.mutex);
-        EXPECT_EQ(SAFELINKS_DISMISSALS.guard.entries,
+        std::lock_guard lock(app_state(app).SAFELINKS_DISMISSALS.mutex);
+        EXPECT_EQ(app_state(app).SAFELINKS_DISMISSALS.guard.entries,
                   (std::vector<std::pair<std::string, std::string>>{{"pane-slack", INTERSTITIAL_U}}));
     }
     dismiss_safelinks(app, "pane-slack");
@@ -233,14 +228,14 @@ TEST_F(SafelinksDismissal, forget_removes_only_that_label_and_keeps_the_order) {
 
 TEST_F(SafelinksDismissal, navigation_started_forgets_only_for_safelinks_addresses) {
     {
-        std::lock_guard lock(SAFELINKS_DISMISSALS.mutex);
-        SAFELINKS_DISMISSALS.guard.entries = {{"main", INTERSTITIAL_U}, {"popup-3", INTERSTITIAL_V}};
+        std::lock_guard lock(app_state(app).SAFELINKS_DISMISSALS.mutex);
+        app_state(app).SAFELINKS_DISMISSALS.guard.entries = {{"main", INTERSTITIAL_U}, {"popup-3", INTERSTITIAL_V}};
     }
-    safelinks_navigation_started("main", *parse_address("https://evil" + SAFELINKS + "/"));
-    safelinks_navigation_started("main", *parse_address(TEAMS_PAGE));
-    safelinks_navigation_started("popup-3", *parse_address("https://eur02." + SAFELINKS + "/?url=x"));
-    std::lock_guard lock(SAFELINKS_DISMISSALS.mutex);
-    EXPECT_EQ(SAFELINKS_DISMISSALS.guard.entries,
+    safelinks_navigation_started(app, "main", *parse_address("https://evil" + SAFELINKS + "/"));
+    safelinks_navigation_started(app, "main", *parse_address(TEAMS_PAGE));
+    safelinks_navigation_started(app, "popup-3", *parse_address("https://eur02." + SAFELINKS + "/?url=x"));
+    std::lock_guard lock(app_state(app).SAFELINKS_DISMISSALS.mutex);
+    EXPECT_EQ(app_state(app).SAFELINKS_DISMISSALS.guard.entries,
               (std::vector<std::pair<std::string, std::string>>{{"main", INTERSTITIAL_U}}));
 }
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "manifest/window_icon.hpp"
-#include "shell/app_state.hpp"
-#include "shell/diag_log.hpp"
+#include "common/app_state.hpp"
+#include "common/diag_log.hpp"
 #include "shell_test_support.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 
@@ -136,7 +136,7 @@ TEST_F(StartupTest, reopen_event_shows_the_hidden_window) {
     const auto lines = log();
     EXPECT_THAT(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(first), lines.end()),
                 ElementsAre("reopen event", "show_main: called", "show_main: window visible"));
-    const auto ring = DIAG_LIFECYCLE.lines();
+    const auto ring = app_state(shell).DIAG_LIFECYCLE.lines();
     ASSERT_GE(ring.size(), 2u);
     EXPECT_EQ(ring[ring.size() - 2], "reopen event");
 }

@@ -1,9 +1,13 @@
 #include "shell/web_view_profiles.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string_view>
+
+#include "shell_test_support.hpp"
+#include "window_shell/fake/fake_shell.hpp"
 
 namespace tavlin {
 namespace {
@@ -29,9 +33,21 @@ TEST(WebViewProfilesTest, common_settings_carry_the_user_agent_and_shell_file_dr
     EXPECT_EQ(spec.user_agent,
               "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) "
               "Version/26.1 Safari/605.1.15");
-    EXPECT_EQ(spec.user_agent.size(), 117u);
     EXPECT_EQ(spec.init_script, initialization_script(Profile::Slack));
     EXPECT_EQ(spec.file_drop, window_shell::FileDropHandling::Shell);
+}
+
+TEST(WebViewProfilesTest, bridge_registration_names_the_label_profile_and_transport) {
+    testing::TemporaryDataDir dir;
+    window_shell::FakeShell shell(testing::with_data_dir(dir));
+    log_bridge_registration(shell, "main", Profile::Teams);
+    log_bridge_registration(shell, "pane-muse", Profile::Muse);
+    log_bridge_registration(shell, "slack-popup-2", Profile::SlackFull);
+
+    EXPECT_THAT(testing::diag_log_messages(dir.path()),
+                ::testing::ElementsAre("bridge registered: main profile=teams ipc=messageHandlers",
+                                       "bridge registered: pane-muse profile=claude ipc=messageHandlers",
+                                       "bridge registered: slack-popup-2 profile=slack-full ipc=messageHandlers"));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "../window_shell/gtk_test_support.hpp"
-#include "shell/app_state.hpp"
+#include "common/app_state.hpp"
 #include "theme/chrome.hpp"
 
 namespace tavlin::theme {
@@ -54,7 +54,7 @@ TEST_F(ChromeGui, main_header_bar_takes_the_theme_colour) {
     EXPECT_NEAR(dark.red, 0x0A / 255.0, 1e-3);
     EXPECT_NEAR(dark.green, 0x0C / 255.0, 1e-3);
     EXPECT_NEAR(dark.blue, 0x18 / 255.0, 1e-3);
-    EXPECT_EQ(CHROME_PAINT_STASH.get(), "tokyo/dark #0a0c18 [main bg:ok th:ok]");
+    EXPECT_EQ(app_state(shell()).CHROME_PAINT_STASH.get(), "tokyo/dark #0a0c18 [main bg:ok th:ok]");
 }
 
 }  // namespace

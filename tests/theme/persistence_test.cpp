@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "theme/persistence_file.hpp"
+#include "common/stored_file.hpp"
 #include "theme_test_shell.hpp"
 
 namespace tavlin::theme {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "../shell/shell_test_support.hpp"
-#include "shell/app_state.hpp"
+#include "common/app_state.hpp"
 #include "theme/slack_theme.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 
@@ -16,10 +16,12 @@ using DataDir = tavlin::testing::TemporaryDataDir;
 
 // A fake application with a data directory of its own, and the windows and
 // states the theme engine paints and reads. Each one starts as a fresh
-// process would: no Slack page has reported its darkness yet.
+// application does: no Slack page has reported its darkness yet.
 class ThemeTestShell {
 public:
-    ThemeTestShell() : shell(tavlin::testing::with_data_dir(data_dir)) { SLACK_DARK.forget_for_testing(); }
+    ThemeTestShell() : shell(tavlin::testing::with_data_dir(data_dir)) {}
+
+    AppState& state() { return app_state(shell); }
 
     void register_theme(const std::string& id) {
         auto state = std::make_shared<ThemeState>();

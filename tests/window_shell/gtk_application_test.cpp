@@ -20,6 +20,7 @@ ShellConfig config_for(const std::string& id) {
     ShellConfig config;
     config.bundle_identifier = id;
     config.product_name = "Tavlin";
+    config.hardware_acceleration = HardwareAcceleration::Off;
     return config;
 }
 

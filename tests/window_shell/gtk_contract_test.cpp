@@ -22,6 +22,8 @@ public:
         GtkApplication* application = gtk::testing::shared_test_application();
         ShellConfig config;
         config.bundle_identifier = g_application_get_application_id(G_APPLICATION(application));
+        config.page_api_global = std::string(gtk::testing::TEST_PAGE_API_GLOBAL);
+        config.hardware_acceleration = HardwareAcceleration::Off;
         shell_ = std::make_unique<gtk::GtkShell>(application, std::move(config), AppHooks{});
     }
     ~GtkDriver() override {

@@ -114,6 +114,8 @@ void GtkShellTest::start_shell() {
     config.admits = [this](std::string_view command, std::string_view window, std::string_view url) {
         return admits_ && admits_(command, window, url);
     };
+    config.page_api_global = std::string(TEST_PAGE_API_GLOBAL);
+    config.hardware_acceleration = HardwareAcceleration::Off;
     AppHooks hooks;
     hooks.on_command = [this](CommandCall& call) { return command_hook_ && command_hook_(call); };
     hooks.on_menu = [this](WindowShell&, const std::string& id) { menu_events_.push_back(id); };

@@ -16,6 +16,10 @@
 
 namespace tavlin::window_shell::gtk::testing {
 
+// The page API global of every test shell; the application's own comes from
+// its record.
+inline constexpr std::string_view TEST_PAGE_API_GLOBAL = "__TAVLIN_SHELL__";
+
 // A fresh directory under the system's temporary directory, removed with
 // everything in it at the end.
 class TempDir {

@@ -68,6 +68,18 @@ TEST(PageMessage, a_call_comes_from_the_page_at_the_current_address_by_origin) {
         {"hostless, equal", "about:blank", "about:blank", true},
         {"hostless, different", "data:text/html,a", "data:text/html,b", false},
         {"hostless against a host", "about:blank", "https://teams.microsoft.com/", false},
+        // The engine leaves these bytes raw after the authority.
+        {"raw bar in the path", "https://teams.microsoft.com/a|b", "https://teams.microsoft.com/a|b", true},
+        {"raw bar in the fragment", "https://teams.microsoft.com/#/x|y", "https://teams.microsoft.com/", true},
+        {"raw brackets in the query", "https://teams.microsoft.com/?q=[1]", "https://teams.microsoft.com/?q=[1]", true},
+        {"second hash", "https://teams.microsoft.com/#a#b", "https://teams.microsoft.com/#a#b", true},
+        {"raw bytes, other host", "https://evil.example/a|b", "https://teams.microsoft.com/a|b", false},
+        {"user information", "https://x@teams.microsoft.com/", "https://teams.microsoft.com/", true},
+        {"host hidden behind user information", "https://teams.microsoft.com@evil.example/",
+         "https://teams.microsoft.com/", false},
+        {"backslash ends the host", "https://evil.example\\@teams.microsoft.com/", "https://teams.microsoft.com/",
+         false},
+        {"empty host", "https:///a", "https:///a", false},
     };
     for (const auto& c : cases) EXPECT_EQ(same_page_origin(c.calling, c.current), c.same) << c.name;
 }
@@ -79,9 +91,9 @@ TEST(PageMessage, bounds_the_arguments_at_16_mib) {
 }
 
 TEST(PageMessage, page_api_script_carries_its_secret_and_no_placeholder) {
-    const auto script = page_api_script(SECRET);
+    const auto script = page_api_script(SECRET, "__TEST_API__");
     EXPECT_NE(script.find("'" + SECRET + "'"), std::string::npos);
-    EXPECT_NE(script.find("__TAVLIN_SHELL__"), std::string::npos);
+    EXPECT_NE(script.find("__TEST_API__"), std::string::npos);
     EXPECT_NE(script.find("tavlinShell"), std::string::npos);
     EXPECT_EQ(script.find("@TAVLIN_"), std::string::npos);
 }

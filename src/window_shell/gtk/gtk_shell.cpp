@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "manifest/services.hpp"
 #include "window_shell/gtk/data_dir.hpp"
 #include "window_shell/gtk/gtk_menu_bar.hpp"
 #include "window_shell/gtk/gtk_tray.hpp"

@@ -5,7 +5,6 @@
 
 #include "window_shell/gtk/file_drop.hpp"
 #include "window_shell/gtk/gtk_shell.hpp"
-#include "window_shell/gtk/media_permission.hpp"
 #include "window_shell/gtk/page_bridge.hpp"
 #include "window_shell/gtk/page_message.hpp"
 
@@ -39,7 +38,7 @@ void add_top_frame_script(WebKitUserContentManager* content, const std::string& 
     webkit_user_script_unref(script);
 }
 
-GObjectPtr<WebKitSettings> webview_settings(const std::string& user_agent) {
+GObjectPtr<WebKitSettings> webview_settings(const std::string& user_agent, HardwareAcceleration acceleration) {
     auto settings = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
     WebKitSettings* raw = settings.get();
     if (!user_agent.empty()) webkit_settings_set_user_agent(raw, user_agent.c_str());
@@ -47,8 +46,10 @@ GObjectPtr<WebKitSettings> webview_settings(const std::string& user_agent) {
     webkit_settings_set_enable_webrtc(raw, TRUE);
     // The new-window callback decides which windows open, not the engine.
     webkit_settings_set_javascript_can_open_windows_automatically(raw, TRUE);
-    // Accelerated compositing fails without a GPU (CI, virtual displays).
-    webkit_settings_set_hardware_acceleration_policy(raw, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    // Accelerated compositing fails without a GPU (virtual displays in
+    // tests); everywhere else the engine's own policy stands.
+    if (acceleration == HardwareAcceleration::Off)
+        webkit_settings_set_hardware_acceleration_policy(raw, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     return settings;
 }
 
@@ -145,9 +146,10 @@ struct WebViewSignals {
         callback(title != nullptr ? title : "");
     }
 
-    static gboolean on_permission(WebKitWebView* view, WebKitPermissionRequest* request, gpointer) {
+    static gboolean on_permission(WebKitWebView* view, WebKitPermissionRequest* request, gpointer data) {
+        const auto& grants_media = static_cast<WebViewRecord*>(data)->shell->config_.grants_media;
         const char* uri = webkit_web_view_get_uri(view);
-        if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request) && uri != nullptr && media_permission_granted(uri))
+        if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request) && uri != nullptr && grants_media && grants_media(uri))
             webkit_permission_request_allow(request);
         else
             webkit_permission_request_deny(request);
@@ -315,10 +317,10 @@ Result<WebViewRecord*> GtkShell::create_webview(WebViewSpec spec, const std::str
     record->content = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
     webkit_user_content_manager_register_script_message_handler_with_reply(
         record->content.get(), std::string(PAGE_API_HANDLER).c_str(), nullptr);
-    add_top_frame_script(record->content.get(), page_api_script(record->secret));
+    add_top_frame_script(record->content.get(), page_api_script(record->secret, config_.page_api_global));
     if (!spec.init_script.empty()) add_top_frame_script(record->content.get(), spec.init_script);
 
-    auto settings = webview_settings(spec.user_agent);
+    auto settings = webview_settings(spec.user_agent, config_.hardware_acceleration);
     GtkWidget* widget =
         request != nullptr
             ? GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", request->opener.get(), "settings",

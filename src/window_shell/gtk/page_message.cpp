@@ -2,13 +2,11 @@
 
 #include <sys/random.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdint>
 
-#include <boost/url/parse.hpp>
-
-#include "manifest/services.hpp"
 #include "page_api_script.hpp"
 #include "window_shell/command_call.hpp"
 
@@ -18,6 +16,18 @@ namespace {
 void replace_all(std::string& text, std::string_view placeholder, std::string_view value) {
     for (auto at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + value.size()))
         text.replace(at, placeholder.size(), value);
+}
+
+// "about:blank", "data:…": a scheme of letters, digits, "+", "-" and "."
+// that begins with a letter, then a colon, and no authority.
+bool is_hostless_address(std::string_view page) {
+    const auto colon = page.find(':');
+    if (colon == std::string_view::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(page[0])))
+        return false;
+    if (page.substr(colon + 1, 2) == "//") return false;
+    return std::all_of(page.begin(), page.begin() + static_cast<std::ptrdiff_t>(colon), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+    });
 }
 
 }  // namespace
@@ -48,18 +58,29 @@ bool secrets_equal(std::string_view expected, std::string_view given) {
     return difference == 0;
 }
 
-bool same_page_origin(std::string_view calling_page, std::string_view current_page) {
-    auto calling = boost::urls::parse_uri(calling_page);
-    auto current = boost::urls::parse_uri(current_page);
-    if (!calling || !current) return false;
-    if (!calling->has_authority() || !current->has_authority()) return calling_page == current_page;
-    auto lower = [](std::string text) {
-        for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return text;
+std::optional<PageOrigin> page_origin(std::string_view page) {
+    const auto colon = page.find(':');
+    if (colon == std::string_view::npos || colon == 0 || page.substr(colon + 1, 2) != "//") return std::nullopt;
+    const auto authority_start = colon + 3;
+    const auto authority_end = std::min(page.find_first_of("/?#\\", authority_start), page.size());
+    std::string_view authority = page.substr(authority_start, authority_end - authority_start);
+    // The user information is no part of the origin.
+    if (const auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+    if (authority.empty()) return std::nullopt;
+    auto lower = [](std::string_view text) {
+        std::string lowered(text);
+        for (auto& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return lowered;
     };
-    return lower(std::string(calling->scheme())) == lower(std::string(current->scheme())) &&
-           lower(std::string(calling->encoded_host())) == lower(std::string(current->encoded_host())) &&
-           calling->port() == current->port();
+    return PageOrigin{lower(page.substr(0, colon)), lower(authority)};
+}
+
+bool same_page_origin(std::string_view calling_page, std::string_view current_page) {
+    const auto calling = page_origin(calling_page);
+    const auto current = page_origin(current_page);
+    if (!calling && !current) return is_hostless_address(calling_page) && calling_page == current_page;
+    if (!calling || !current) return false;
+    return calling->scheme == current->scheme && calling->host_and_port == current->host_and_port;
 }
 
 std::optional<std::string> page_message_rejection(const PageMessageFields& message,
@@ -79,11 +100,11 @@ std::optional<std::string> payload_rejection(std::string_view command, std::size
     return "command " + std::string(command) + " refused: its arguments exceed 16 MiB";
 }
 
-std::string page_api_script(std::string_view secret) {
+std::string page_api_script(std::string_view secret, std::string_view global) {
     std::string script(page_api);
     replace_all(script, "@TAVLIN_SECRET@", secret);
     replace_all(script, "@TAVLIN_HANDLER@", PAGE_API_HANDLER);
-    replace_all(script, "@TAVLIN_GLOBAL@", services::PAGE_API_GLOBAL);
+    replace_all(script, "@TAVLIN_GLOBAL@", global);
     return script;
 }
 

@@ -30,9 +30,20 @@ std::string new_page_secret();
 // Pure.
 bool secrets_equal(std::string_view expected, std::string_view given);
 
+// The scheme and the host with its port of a hierarchical address, in
+// lower case, read from the text before the path alone: the rest of an
+// address the engine wrote may hold bytes it leaves raw ("|", "[", a second
+// "#") that a strict URL parser refuses. None without an authority.
+struct PageOrigin {
+    std::string scheme;
+    std::string host_and_port;
+};
+std::optional<PageOrigin> page_origin(std::string_view page);
+
 // Whether the calling document's address and the web view's current one
 // name the same origin (scheme, host and port); addresses without a host
-// must be equal. Pure.
+// must be equal. Both come from the engine, which writes an origin one way
+// only. Pure.
 bool same_page_origin(std::string_view calling_page, std::string_view current_page);
 
 // Why a message is refused, or none when it may go on to admission under
@@ -49,8 +60,8 @@ std::optional<std::string> page_message_rejection(const PageMessageFields& messa
 // none. Pure.
 std::optional<std::string> payload_rejection(std::string_view command, std::size_t payload_bytes);
 
-// The page API for one web view, with its secret and the channel's name
-// written in. Pure.
-std::string page_api_script(std::string_view secret);
+// The page API for one web view, with its secret, the channel's name and
+// the global it is reached through written in. Pure.
+std::string page_api_script(std::string_view secret, std::string_view global);
 
 }  // namespace tavlin::window_shell::gtk

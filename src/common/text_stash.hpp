@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace tavlin::theme {
+namespace tavlin {
 
 // A diagnostic stash: one optional text under a mutex of its own, empty at
 // start, written by one operation and read back by the pane-diagnose
@@ -31,4 +31,4 @@ private:
     std::optional<std::string> text_;
 };
 
-}  // namespace tavlin::theme
+}  // namespace tavlin

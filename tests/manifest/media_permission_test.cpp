@@ -1,10 +1,10 @@
-#include "window_shell/gtk/media_permission.hpp"
+#include "manifest/media_permission.hpp"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
-namespace tavlin::window_shell::gtk {
+namespace tavlin::manifest {
 namespace {
 
 struct MediaCase {
@@ -46,4 +46,4 @@ INSTANTIATE_TEST_SUITE_P(
                       MediaCase{"https://evil.example\\@teams.microsoft.com/", false}));
 
 }  // namespace
-}  // namespace tavlin::window_shell::gtk
+}  // namespace tavlin::manifest

@@ -1,4 +1,4 @@
-#include "theme/persistence_file.hpp"
+#include "common/stored_file.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <optional>
 
-#include "shell/white_space.hpp"
+#include "common/white_space.hpp"
 
-namespace tavlin::theme {
+namespace tavlin {
 namespace {
 
 bool write_all(int fd, std::string_view bytes) {
@@ -92,4 +92,4 @@ std::string read_trimmed_text(const std::filesystem::path& file) {
     return bytes ? trim_unicode_white_space(*bytes) : std::string();
 }
 
-}  // namespace tavlin::theme
+}  // namespace tavlin

@@ -1,4 +1,4 @@
-#include "window_shell/gtk/media_permission.hpp"
+#include "manifest/media_permission.hpp"
 
 #include <algorithm>
 #include <string>
@@ -6,7 +6,7 @@
 #include "manifest/page_address.hpp"
 #include "manifest/services.hpp"
 
-namespace tavlin::window_shell::gtk {
+namespace tavlin::manifest {
 namespace {
 
 bool host_under(std::string_view host, std::string_view suffix) {
@@ -26,4 +26,4 @@ bool media_permission_granted(std::string_view page_url) {
                        [&](std::string_view suffix) { return host_under(host, suffix); });
 }
 
-}  // namespace tavlin::window_shell::gtk
+}  // namespace tavlin::manifest

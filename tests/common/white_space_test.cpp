@@ -1,4 +1,4 @@
-#include "shell/white_space.hpp"
+#include "common/white_space.hpp"
 
 #include <gtest/gtest.h>
 

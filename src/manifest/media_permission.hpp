@@ -2,11 +2,11 @@
 
 #include <string_view>
 
-namespace tavlin::window_shell::gtk {
+namespace tavlin::manifest {
 
 // Whether a page at page_url may use the camera and microphone: only https
-// pages on a host that equals an entry of MEDIA_PERMISSION_SUFFIXES or lies
+// pages on a host that equals an entry of services::MEDIA_PERMISSION_SUFFIXES or lies
 // under one. Pure; any thread.
 bool media_permission_granted(std::string_view page_url);
 
-}  // namespace tavlin::window_shell::gtk
+}  // namespace tavlin::manifest

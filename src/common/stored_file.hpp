@@ -6,10 +6,11 @@
 #include <string_view>
 #include <system_error>
 
-// The one-word files in which the theme engine keeps the user's choices.
-// Any thread, but each file must have a single writer at a time (the main
+// Small files that hold the user's choices (the theme, the colour mode, the
+// pinned channels): written whole or not at all, read back trimmed. Any
+// thread, but each file must have a single writer at a time (the main
 // thread writes them all).
-namespace tavlin::theme {
+namespace tavlin {
 
 // Renames `from` over `to` in one step; the default is
 // std::filesystem::rename. Tests put a failing step in its place.
@@ -37,4 +38,4 @@ std::string read_trimmed_text(const std::filesystem::path& file);
 // not valid UTF-8.
 std::string trim_unicode_white_space(std::string_view text);
 
-}  // namespace tavlin::theme
+}  // namespace tavlin

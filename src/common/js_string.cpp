@@ -1,6 +1,6 @@
-#include "theme/js_string.hpp"
+#include "common/js_string.hpp"
 
-namespace tavlin::theme {
+namespace tavlin {
 
 std::string js_string(std::string_view text) {
     static constexpr char HEX_DIGITS[] = "0123456789abcdef";
@@ -30,4 +30,4 @@ std::string js_string(std::string_view text) {
     return literal;
 }
 
-}  // namespace tavlin::theme
+}  // namespace tavlin

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace tavlin::theme {
+namespace tavlin {
 
 // `text` as a double-quoted string literal that both a JavaScript and a JSON
 // parser read back unchanged: tab, line feed, carriage return, double quote
@@ -12,4 +12,4 @@ namespace tavlin::theme {
 // bytes, non-ASCII UTF-8 included, are copied as they are. Pure; any thread.
 std::string js_string(std::string_view text);
 
-}  // namespace tavlin::theme
+}  // namespace tavlin

@@ -1,18 +1,18 @@
-#include "theme/persistence_file.hpp"
+#include "common/stored_file.hpp"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
 
-#include "theme_test_shell.hpp"
+#include "../shell/shell_test_support.hpp"
 
-namespace tavlin::theme {
+namespace tavlin {
 namespace {
 
 namespace fs = std::filesystem;
 
-class PersistenceFile : public ::testing::Test {
+class StoredFile : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_FALSE(dir_.empty()); }
 
@@ -25,7 +25,7 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-    testing::DataDir data_dir_;
+    testing::TemporaryDataDir data_dir_;
     const fs::path& dir_ = data_dir_.path();
 };
 
@@ -64,7 +64,7 @@ TEST(TrimUnicodeWhiteSpace, invalid_utf8_gives_the_empty_text) {
     }
 }
 
-TEST_F(PersistenceFile, writes_exactly_the_bytes_and_creates_the_directory) {
+TEST_F(StoredFile, writes_exactly_the_bytes_and_creates_the_directory) {
     const fs::path file = dir_ / "a" / "b" / "theme.txt";
     EXPECT_TRUE(replace_file(file, "tokyo"));
     EXPECT_EQ(read_raw(file), "tokyo");
@@ -73,7 +73,7 @@ TEST_F(PersistenceFile, writes_exactly_the_bytes_and_creates_the_directory) {
     EXPECT_FALSE(fs::exists(pending_file(file)));
 }
 
-TEST_F(PersistenceFile, failed_rename_keeps_the_previous_choice) {
+TEST_F(StoredFile, failed_rename_keeps_the_previous_choice) {
     const fs::path file = dir_ / "theme.txt";
     write_raw(file, "tokyo");
     const RenameStep failing = [](const fs::path&, const fs::path&, std::error_code& error) {
@@ -84,7 +84,7 @@ TEST_F(PersistenceFile, failed_rename_keeps_the_previous_choice) {
     EXPECT_FALSE(fs::exists(pending_file(file)));
 }
 
-TEST_F(PersistenceFile, leftover_of_an_interrupted_write_is_ignored_and_replaced) {
+TEST_F(StoredFile, leftover_of_an_interrupted_write_is_ignored_and_replaced) {
     // A write that stopped before its rename leaves the old file whole and
     // a partial temporary file beside it.
     const fs::path file = dir_ / "mode.txt";
@@ -96,14 +96,14 @@ TEST_F(PersistenceFile, leftover_of_an_interrupted_write_is_ignored_and_replaced
     EXPECT_FALSE(fs::exists(pending_file(file)));
 }
 
-TEST_F(PersistenceFile, unwritable_location_fails_without_harm) {
+TEST_F(StoredFile, unwritable_location_fails_without_harm) {
     const fs::path blocker = dir_ / "blocker";
     write_raw(blocker, "a file where a directory should be");
     EXPECT_FALSE(replace_file(blocker / "theme.txt", "fsu"));
     EXPECT_EQ(read_raw(blocker), "a file where a directory should be");
 }
 
-TEST_F(PersistenceFile, reads_missing_and_unreadable_files_as_empty) {
+TEST_F(StoredFile, reads_missing_and_unreadable_files_as_empty) {
     EXPECT_EQ(read_trimmed_text(dir_ / "missing.txt"), "");
     EXPECT_EQ(read_trimmed_text(dir_), "");
     const fs::path file = dir_ / "theme.txt";
@@ -112,4 +112,4 @@ TEST_F(PersistenceFile, reads_missing_and_unreadable_files_as_empty) {
 }
 
 }  // namespace
-}  // namespace tavlin::theme
+}  // namespace tavlin

@@ -1,4 +1,4 @@
-#include "shell/diag_log.hpp"
+#include "common/diag_log.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -132,7 +132,6 @@ TEST(DiagLogDropTest, drops_the_line_when_the_data_directory_is_unresolvable) {
     FakeShell shell;  // no data directory
     diag_log(shell, "nowhere");
     diag_log_start(shell);
-    log_bridge_registration(shell, "main", Profile::Teams);
     SUCCEED();  // returning at all is the behaviour: nothing to write to
 }
 
@@ -287,23 +286,6 @@ TEST(DiagRingTest, keeps_the_eight_newest_lines) {
 
     EXPECT_THAT(ring.lines(), ElementsAre("line 2", "line 3", "line 4", "line 5", "line 6", "line 7", "line 8",
                                           "line 9"));
-}
-
-TEST(DiagRingTest, the_two_rings_are_separate) {
-    diag_push(DIAG_LIFECYCLE, "reopen event");
-    EXPECT_EQ(DIAG_LIFECYCLE.lines().back(), "reopen event");
-    EXPECT_TRUE(MODE_REPORTS.lines().empty() || MODE_REPORTS.lines().back() != "reopen event");
-}
-
-TEST_F(DiagLogTest, bridge_registration_names_the_label_profile_and_transport) {
-    log_bridge_registration(shell_, "main", Profile::Teams);
-    log_bridge_registration(shell_, "pane-muse", Profile::Muse);
-    log_bridge_registration(shell_, "slack-popup-2", Profile::SlackFull);
-
-    EXPECT_THAT(log_messages(dir_),
-                ElementsAre("bridge registered: main profile=teams ipc=messageHandlers",
-                            "bridge registered: pane-muse profile=claude ipc=messageHandlers",
-                            "bridge registered: slack-popup-2 profile=slack-full ipc=messageHandlers"));
 }
 
 }  // namespace

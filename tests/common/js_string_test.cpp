@@ -1,11 +1,11 @@
-#include "theme/js_string.hpp"
+#include "common/js_string.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <string>
 
-namespace tavlin::theme {
+namespace tavlin {
 namespace {
 
 using namespace std::string_literals;
@@ -54,4 +54,4 @@ TEST(JsString, json_reads_back_the_original_text) {
 }
 
 }  // namespace
-}  // namespace tavlin::theme
+}  // namespace tavlin

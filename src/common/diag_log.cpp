@@ -1,16 +1,13 @@
-#include "shell/diag_log.hpp"
+#include "common/diag_log.hpp"
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 
-#include "manifest/services.hpp"
 
 namespace tavlin {
 
 std::mutex DIAG_FILE_LOCK;
-DiagRing DIAG_LIFECYCLE;
-DiagRing MODE_REPORTS;
 
 namespace {
 
@@ -82,15 +79,5 @@ std::vector<std::string> DiagRing::lines() const {
 }
 
 void diag_push(DiagRing& ring, std::string_view line) { ring.push(std::string(line)); }
-
-void log_bridge_registration(window_shell::WindowShell& app, std::string_view label, Profile profile) {
-    std::string line = "bridge registered: ";
-    line.append(label);
-    line.append(" profile=");
-    line.append(profile_log_name(profile));
-    line.append(" ipc=");
-    line.append(services::IPC_TRANSPORT);
-    diag_log(app, line);
-}
 
 }  // namespace tavlin

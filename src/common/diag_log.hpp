@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/profile.hpp"
 #include "window_shell/window_shell.hpp"
 
 namespace tavlin {
@@ -37,12 +36,6 @@ private:
     std::deque<std::string> lines_;
 };
 
-extern DiagRing DIAG_LIFECYCLE;
-extern DiagRing MODE_REPORTS;
-
 void diag_push(DiagRing& ring, std::string_view line);
-
-// "bridge registered: {label} profile={log name} ipc=messageHandlers"
-void log_bridge_registration(window_shell::WindowShell& app, std::string_view label, Profile profile);
 
 }  // namespace tavlin

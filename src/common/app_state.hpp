@@ -1,0 +1,122 @@
+#pragma once
+
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "common/diag_log.hpp"
+#include "common/text_stash.hpp"
+#include "window_shell/window_shell.hpp"
+
+// The application's shared state. The first three types live in the window
+// shell's registry under their own type, as the menu builder and the setup
+// hook register them; everything else that lives as long as the application
+// is held by one AppState, so that a new shell starts with a clean slate.
+namespace tavlin {
+
+// The current theme id.
+struct ThemeState {
+    std::mutex mutex;
+    std::string name;
+};
+
+// The colour mode the Teams page last settled on: "dark", "light" or none.
+struct ChromeState {
+    std::mutex mutex;
+    std::optional<std::string> mode;
+};
+
+// The Theme menu's 78 check items as (menu id, menu id of the check item to
+// tick). Filled once by the menu builder; read without a lock.
+struct ThemeChecks {
+    std::vector<std::pair<std::string, std::string>> items;
+};
+
+// The Safe Links dismissals already issued, as (web-view label,
+// interstitial address) pairs in the order they were issued; at most one
+// pair per label.
+struct DismissalGuard {
+    std::vector<std::pair<std::string, std::string>> entries;
+
+    // Removes the label's pairs; the others keep their order. The caller
+    // holds the mutex of the record this guard belongs to.
+    void forget(const std::string& label);
+};
+
+// Held only for bookkeeping, never while evaluating, closing, logging or
+// taking another lock.
+struct SafelinksDismissals {
+    std::mutex mutex;
+    DismissalGuard guard;
+};
+
+// The web-view labels of service profiles that were asked to navigate to a
+// sign-in or challenge host. It only grows.
+class AuthSeenLabels {
+public:
+    void insert(std::string_view label) {
+        std::lock_guard lock(mutex_);
+        labels_.emplace(label);
+    }
+    bool contains(std::string_view label) const {
+        std::lock_guard lock(mutex_);
+        return labels_.find(label) != labels_.end();
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::set<std::string, std::less<>> labels_;
+};
+
+// The darkness the Slack page reported last; none until the first report,
+// never reset.
+class SlackDarkness {
+public:
+    void store(bool dark) {
+        std::lock_guard lock(mutex_);
+        dark_ = dark;
+    }
+    std::optional<bool> load() const {
+        std::lock_guard lock(mutex_);
+        return dark_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::optional<bool> dark_;
+};
+
+// Every value that lives as long as the application, each with its own
+// lock. Members carry the names the rest of the code knows them by.
+struct AppState {
+    // Navigation and Safe Links.
+    SafelinksDismissals SAFELINKS_DISMISSALS;
+    AuthSeenLabels SERVICE_AUTH_SEEN;
+
+    // Theme engine.
+    SlackDarkness SLACK_DARK;
+    // "{id} ({n}B payload)": the last pick and the size of its payload.
+    TextStash THEME_PICK_STASH;
+    // "{id} ({n}B)": the payload last handed to the page on its request.
+    TextStash CURRENT_PAYLOAD_STASH;
+    // "{n}B": the style size the page reported after its last apply.
+    TextStash DIAG_THEME_ACK;
+    // The last title-bar paint: "{id}/{mode} #{rrggbb}" followed by one
+    // " [{label} bg:{ok|ERR} th:{ok|ERR}]" entry per painted window.
+    TextStash CHROME_PAINT_STASH;
+
+    // Rings read back by the pane-diagnose report.
+    DiagRing DIAG_LIFECYCLE;
+    DiagRing MODE_REPORTS;
+};
+
+// The application's AppState, made on first use and kept by the shell's
+// registry for the shell's life. Any thread.
+AppState& app_state(window_shell::WindowShell& app);
+AppState& app_state(const window_shell::WindowShell& app);
+
+}  // namespace tavlin
