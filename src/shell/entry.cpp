@@ -87,6 +87,10 @@ int run_entry(const RecordBuilder& build_record, const ThreadStarter& start_thre
             record.emplace(build_record());
         } catch (const std::exception& failure) {
             record.emplace(make_error(failure.what()));
+        } catch (...) {
+            // Anything else thrown on the record thread would end the
+            // process through std::terminate, with no line and no 101.
+            record.reset();
         }
     });
     if (!started) {

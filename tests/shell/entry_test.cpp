@@ -53,6 +53,10 @@ TEST(EntryTest, ends_with_status_101_and_a_reason_for_each_start_up_failure) {
          run_here, 0, false, 101,
          "application record: out of patterns\n"
          "the generated application record failed during its creation\n"},
+        {"record builder throws something else", []() -> Result<manifest::AppRecord> { throw 42; }, run_here, 0,
+         false, 101, "the generated application record failed during its creation\n"},
+        {"record thread ends without a record", real_record, [](const std::function<void()>&) -> Status { return {}; },
+         0, false, 101, "the generated application record failed during its creation\n"},
         {"event loop ends", real_record, run_here, 3, true, 3, ""},
     };
     for (const EntryCase& c : cases) {

@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "manifest/window_icon.hpp"
 #include "common/app_state.hpp"
 #include "common/diag_log.hpp"
+#include "manifest/window_icon.hpp"
+#include "shell/menu_events.hpp"
 #include "shell_test_support.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 
@@ -87,27 +88,44 @@ TEST_F(StartupTest, setup_takes_chrome_state_from_the_stored_mode) {
     EXPECT_EQ(chrome->mode, "dark");
 }
 
-TEST_F(StartupTest, setup_creates_the_tray_icon_with_its_menu) {
+// What the user finds in the tray: the application's icon and a menu that
+// reads "Open Tavlin", a separator, "Quit"; choosing an item reaches the
+// menu handler under its id.
+TEST_F(StartupTest, setup_creates_a_tray_whose_menu_opens_and_quits) {
     ASSERT_TRUE(setup_app(shell).ok());
     const auto& tray = shell.tray();
     ASSERT_TRUE(tray.has_value());
     EXPECT_EQ(tray->id, "tavlin-tray");
     ASSERT_TRUE(tray->icon.has_value());
-    EXPECT_EQ(tray->icon->rgba.data(), manifest::window_icon().rgba.data());
+    const auto window_icon = manifest::window_icon();
+    EXPECT_EQ(tray->icon->width, 32u);
+    EXPECT_EQ(tray->icon->height, 32u);
+    EXPECT_TRUE(std::equal(tray->icon->rgba.begin(), tray->icon->rgba.end(), window_icon.rgba.begin(),
+                           window_icon.rgba.end()));
     EXPECT_FALSE(tray->menu_on_left_click);
-    ASSERT_EQ(tray->menu.size(), 3u);
-    const auto* open = std::get_if<window_shell::MenuItem>(&tray->menu[0]);
-    const auto* quit = std::get_if<window_shell::MenuItem>(&tray->menu[2]);
-    ASSERT_NE(open, nullptr);
-    ASSERT_NE(quit, nullptr);
-    EXPECT_TRUE(std::holds_alternative<window_shell::Separator>(tray->menu[1]));
-    EXPECT_EQ(open->id, "tray-open");
-    EXPECT_EQ(open->label, "Open Tavlin");
-    EXPECT_EQ(quit->id, "tray-quit");
-    EXPECT_EQ(quit->label, "Quit");
-    for (const auto* item : {open, quit}) {
-        EXPECT_TRUE(item->enabled);
-        EXPECT_FALSE(item->accelerator.has_value());
+
+    std::vector<std::string> shown;
+    std::vector<std::string> ids;
+    for (const auto& entry : tray->menu) {
+        if (const auto* item = std::get_if<window_shell::MenuItem>(&entry)) {
+            shown.push_back(item->enabled && !item->accelerator ? item->label : item->label + " (altered)");
+            ids.push_back(item->id);
+        } else {
+            shown.push_back(std::holds_alternative<window_shell::Separator>(entry) ? "---" : "?");
+        }
+    }
+    EXPECT_THAT(shown, ElementsAre("Open Tavlin", "---", "Quit"));
+    ASSERT_EQ(ids.size(), 2u);
+
+    shell.request_close("main");
+    ASSERT_FALSE(shell.window("main")->visible);
+    handle_menu(shell, ids[0]);
+    EXPECT_TRUE(shell.window("main")->visible);
+    try {
+        handle_menu(shell, ids[1]);
+        ADD_FAILURE() << "Quit did not end the application";
+    } catch (const window_shell::FakeExit& exit) {
+        EXPECT_EQ(exit.status, 0);
     }
 }
 
