@@ -1,14 +1,80 @@
 #include "shell/menu_events.hpp"
 
+#include <array>
+#include <string_view>
+
+#include "common/labels.hpp"
+#include "manifest/services.hpp"
 #include "shell/main_window.hpp"
+#include "shell/navigation_policy.hpp"
+#include "theme/college_teams.hpp"
+#include "theme/theme_selection.hpp"
 
 namespace tavlin {
+namespace {
+
+constexpr std::string_view TEAM_PREFIX = "theme-team-";
+
+struct ThemeItem {
+    std::string_view menu_id;
+    std::string_view theme_id;
+};
+
+constexpr std::array<ThemeItem, 10> THEME_ITEMS = {{
+    {"theme-default", "default"},
+    {"theme-fsu", "fsu"},
+    {"theme-halvik", "halvik"},
+    {"theme-tokyo", "tokyo"},
+    {"theme-darcula", "darcula"},
+    {"theme-halloween", "halloween"},
+    {"theme-thanksgiving", "thanksgiving"},
+    {"theme-christmas", "christmas"},
+    {"theme-easter", "easter"},
+    {"theme-fourth-of-july", "fourth-of-july"},
+}};
+
+// A diagnostic or page action in a web view that may not exist yet: a
+// missing one is left alone (never created) and nothing is logged.
+void evaluate_if_present(window_shell::WindowShell& app, std::string_view label, const std::string& script) {
+    const std::string view(label);
+    if (!app.webview_exists(view)) return;
+    (void)app.evaluate_script(view, script);
+}
+
+}  // namespace
 
 void handle_menu(window_shell::WindowShell& app, const std::string& menu_id) {
+    if (menu_id.starts_with(TEAM_PREFIX)) {
+        const std::string_view key = std::string_view(menu_id).substr(TEAM_PREFIX.size());
+        if (const theme::CollegeTeam* team = theme::find_college_team(key))
+            theme::set_theme(app, "team-" + std::string(team->key));
+        return;
+    }
+    for (const ThemeItem& item : THEME_ITEMS) {
+        if (menu_id == item.menu_id) {
+            theme::set_theme(app, item.theme_id);
+            return;
+        }
+    }
     if (menu_id == "tray-open") {
         show_main(app);
     } else if (menu_id == "tray-quit") {
         app.exit(0);
+    } else if (menu_id == "copilot-in-browser") {
+        open_external(app, std::string(services::COPILOT_URL));
+    } else if (menu_id == "muse-in-browser") {
+        open_external(app, std::string(services::MUSE_URL));
+    } else if (menu_id == "slack-toggle-sidebar") {
+        evaluate_if_present(app, PANE_SLACK_LABEL,
+                            "window.__tavlinToggleSlackSidebar && window.__tavlinToggleSlackSidebar()");
+    } else if (menu_id == "rail-diagnose") {
+        // The probe runs whatever became of the diagnosis.
+        evaluate_if_present(app, MAIN_LABEL, "window.__tavlinRailDiagnose && window.__tavlinRailDiagnose()");
+        evaluate_if_present(app, MAIN_LABEL, "window.__tavlinRailProbe && window.__tavlinRailProbe('menu')");
+    } else if (menu_id == "slack-diagnose") {
+        evaluate_if_present(app, PANE_SLACK_LABEL, "window.__tavlinSlackDump && window.__tavlinSlackDump()");
+    } else if (menu_id == "teams-reactions-diagnose") {
+        evaluate_if_present(app, MAIN_LABEL, "window.__tavlinTeamsDump && window.__tavlinTeamsDump()");
     }
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "common/app_state.hpp"
 #include "shell_test_support.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 
@@ -97,8 +98,12 @@ protected:
     RunEventHandler on_run_event;
 };
 
-TEST_F(EntryHooksTest, registers_menu_command_and_setup_hooks_but_no_menu_builder_yet) {
-    EXPECT_FALSE(hooks.build_menu);
+TEST_F(EntryHooksTest, registers_menu_builder_menu_command_and_setup_hooks) {
+    ASSERT_TRUE(hooks.build_menu);
+    auto bar = hooks.build_menu(shell);
+    ASSERT_TRUE(bar.ok());
+    EXPECT_EQ(bar.value().submenus.size(), 5u);
+    EXPECT_NE(shell.states().find<ThemeState>(), nullptr);
     EXPECT_TRUE(hooks.on_menu);
     EXPECT_TRUE(hooks.on_command);
     EXPECT_TRUE(hooks.setup);
