@@ -1,14 +1,11 @@
 #include "shell/navigation_policy.hpp"
 
-#include <algorithm>
-#include <cctype>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "common/app_state.hpp"
-#include "manifest/services.hpp"
 #include "fake_webview_window.hpp"
 #include "shell_test_support.hpp"
 #include "window_shell/fake/fake_shell.hpp"
@@ -22,11 +19,6 @@ boost::urls::url parsed(std::string_view text) {
     auto url = parse_address(text);
     if (!url) ADD_FAILURE() << "does not parse: " << text;
     return url ? *url : boost::urls::url("about:invalid");
-}
-
-std::string upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-    return text;
 }
 
 std::string https(std::string_view host, std::string_view rest = "/") {
@@ -56,38 +48,60 @@ TEST(HostMatchesSuffix, follows_the_suffix_rule_byte_for_byte) {
         EXPECT_EQ(host_matches_suffix(c.host, c.suffix), c.expected) << c.host << " / " << c.suffix;
 }
 
+// The host lists of the service table, written out here.
+constexpr std::string_view IN_APP_DOMAINS[] = {
+    "microsoft.com",   "microsoftonline.com",
+    "microsoft365.com", "office.com",
+    "office.net",      "sharepoint.com",
+    "live.com",        "skype.com",
+    "cloud.microsoft", "safelinks.protection.outlook.com",
+    "msauth.net",      "msftauth.net",
+};
+constexpr std::string_view SLACK_DOMAINS[] = {"slack.com", "slack-edge.com", "slack-imgs.com", "slack-files.com"};
+constexpr std::string_view SIGN_IN_HOSTS[] = {"login.microsoftonline.com", "login.live.com", "accounts.google.com",
+                                              "appleid.apple.com"};
+constexpr std::string_view SIGN_IN_DOMAINS[] = {"okta.com", "onelogin.com", "hcaptcha.com", "facebook.com",
+                                                "challenges.cloudflare.com"};
+
 TEST(HostLists, suffix_entries_take_subdomains_but_not_prefixed_letters_or_a_trailing_dot) {
-    for (std::string_view entry : services::IN_APP_SUFFIXES) {
+    for (std::string_view entry : IN_APP_DOMAINS) {
         const std::string host(entry);
         EXPECT_TRUE(is_in_app(parsed(https(host)))) << host;
         EXPECT_TRUE(is_in_app(parsed(https("x." + host)))) << host;
         EXPECT_FALSE(is_in_app(parsed(https("evil" + host)))) << host;
         EXPECT_FALSE(is_in_app(parsed(https(host + ".")))) << host;
     }
-    for (std::string_view entry : services::SIGNIN_SUFFIXES) {
+    for (std::string_view entry : SIGN_IN_DOMAINS) {
         const std::string host(entry);
         EXPECT_TRUE(auth_host_matches(host)) << host;
         EXPECT_TRUE(auth_host_matches("x." + host)) << host;
         EXPECT_FALSE(auth_host_matches("x" + host)) << host;
         EXPECT_FALSE(auth_host_matches(host + ".")) << host;
     }
-    for (std::string_view entry : services::SLACK_SUFFIXES) {
+    for (std::string_view entry : SLACK_DOMAINS) {
         const std::string host(entry);
         EXPECT_TRUE(service_host_matches(Profile::Slack, "files." + host)) << host;
         EXPECT_TRUE(service_host_matches(Profile::SlackFull, host)) << host;
         EXPECT_FALSE(service_host_matches(Profile::Muse, host)) << host;
         EXPECT_FALSE(service_host_matches(Profile::Slack, "x" + host)) << host;
     }
-    for (std::string_view entry : services::MUSE_SUFFIXES) {
-        const std::string host(entry);
-        EXPECT_TRUE(service_host_matches(Profile::Muse, "www." + host)) << host;
+    EXPECT_TRUE(service_host_matches(Profile::Muse, "claude.ai"));
+    EXPECT_TRUE(service_host_matches(Profile::Muse, "www.claude.ai"));
+    EXPECT_FALSE(service_host_matches(Profile::Muse, "evilclaude.ai"));
+    EXPECT_FALSE(service_host_matches(Profile::Slack, "claude.ai"));
+    EXPECT_FALSE(service_host_matches(Profile::Muse, "claude.ai."));
+    // Nothing else is in the lists.
+    for (const char* host : {"outlook.com", "protection.outlook.com", "teams.com", "google.com", "apple.com",
+                             "cloudflare.com", "example.org"}) {
+        EXPECT_FALSE(is_in_app(parsed(https(host)))) << host;
+        EXPECT_FALSE(auth_host_matches(host)) << host;
         EXPECT_FALSE(service_host_matches(Profile::Slack, host)) << host;
-        EXPECT_FALSE(service_host_matches(Profile::Muse, host + ".")) << host;
+        EXPECT_FALSE(service_host_matches(Profile::Muse, host)) << host;
     }
 }
 
 TEST(HostLists, exact_sign_in_hosts_take_no_subdomains) {
-    for (std::string_view entry : services::SIGNIN_EXACT_HOSTS) {
+    for (std::string_view entry : SIGN_IN_HOSTS) {
         const std::string host(entry);
         EXPECT_TRUE(auth_host_matches(host)) << host;
         EXPECT_FALSE(auth_host_matches("x." + host)) << host;
@@ -96,8 +110,6 @@ TEST(HostLists, exact_sign_in_hosts_take_no_subdomains) {
 }
 
 TEST(IsInApp, loads_local_documents_and_microsoft_hosts_only) {
-    const std::string teams(services::TEAMS_HOST);
-    const std::string microsoft(services::IN_APP_SUFFIXES[0]);
     struct Case {
         std::string url;
         bool expected;
@@ -107,16 +119,16 @@ TEST(IsInApp, loads_local_documents_and_microsoft_hosts_only) {
         {"about:srcdoc", true},
         {"data:text/html,<p>hello world</p>", true},
         {"blob:https://evil.example/1234", true},
-        {https(teams, "/_#/conversations"), true},
-        {"http://" + teams + "/", true},
-        {"HTTPS://" + upper(teams) + "/", true},
-        {https("nam12." + std::string(services::SAFELINKS_HOST), "/?url=https%3A%2F%2Fexample.org"), true},
+        {"https://teams.microsoft.com/_#/conversations", true},
+        {"http://teams.microsoft.com/", true},
+        {"HTTPS://TEAMS.MICROSOFT.COM/", true},
+        {"https://nam12.safelinks.protection.outlook.com/?url=https%3A%2F%2Fexample.org", true},
         {"https://example.org/", false},
-        {https(microsoft + ".example.org"), false},
+        {"https://microsoft.com.example.org/", false},
         {"http:///no-host", false},
-        {"http:" + teams, false},
-        {"mailto:someone@" + microsoft, false},
-        {"ftp://" + microsoft + "/file", false},
+        {"http:teams.microsoft.com", false},
+        {"mailto:someone@microsoft.com", false},
+        {"ftp://microsoft.com/file", false},
         {"javascript:alert(1)", false},
     };
     for (const auto& c : cases) EXPECT_EQ(is_in_app(parsed(c.url)), c.expected) << c.url;
@@ -147,7 +159,7 @@ TEST(UrlLooksLikeAuth, finds_sign_in_words_in_path_or_query_in_any_case) {
 }
 
 TEST(ServiceSurfaceReached, slack_needs_a_workspace_page_on_the_client_host) {
-    const std::string client(services::SLACK_CLIENT_HOST);
+    const std::string client = "app.slack.com";
     struct Case {
         std::string url;
         bool expected;
@@ -161,7 +173,7 @@ TEST(ServiceSurfaceReached, slack_needs_a_workspace_page_on_the_client_host) {
         {https(client, "/client"), false},
         {https(client, "/Client/T01"), false},
         {https("x." + client, "/client/T01"), false},
-        {https(services::SLACK_DOMAIN, "/client/T01"), false},
+        {https("slack.com", "/client/T01"), false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(service_surface_reached(Profile::Slack, parsed(c.url), false), c.expected) << c.url;
@@ -170,7 +182,7 @@ TEST(ServiceSurfaceReached, slack_needs_a_workspace_page_on_the_client_host) {
 }
 
 TEST(ServiceSurfaceReached, teams_and_copilot_never_reach_a_service_surface) {
-    const auto workspace = parsed(https(services::SLACK_CLIENT_HOST, "/client/T01"));
+    const auto workspace = parsed("https://app.slack.com/client/T01");
     EXPECT_FALSE(service_surface_reached(Profile::Teams, workspace, true));
     EXPECT_FALSE(service_surface_reached(Profile::Copilot, workspace, true));
 }
