@@ -7,7 +7,6 @@
 #include "common/diag_log.hpp"
 #include "manifest/services.hpp"
 #include "shell/navigation_policy.hpp"
-#include "shell/safelinks.hpp"
 #include "shell/web_view_profiles.hpp"
 #include "theme/chrome.hpp"
 
@@ -39,7 +38,11 @@ Status build_main_window(WindowShell& app) {
     spec.inner_size = MAIN_WINDOW_SIZE;
     spec.min_inner_size = MAIN_WINDOW_MIN_SIZE;
     spec.webview = web_view_spec(MAIN, std::string(services::TEAMS_URL), Profile::Teams);
-    spec.webview.on_navigation = [&app](const std::string& url) { return main_navigation_allowed(app, url); };
+    // The main web view is a Teams web view like any other under the
+    // navigation policy.
+    spec.webview.on_navigation = [&app](const std::string& url) {
+        return profile_navigation_allowed(app, MAIN, Profile::Teams, url);
+    };
     if (Status built = app.build_window(std::move(spec)); !built) return built;
 
     log_bridge_registration(app, MAIN_LABEL, Profile::Teams);
@@ -73,24 +76,6 @@ void show_main(WindowShell& app) {
         return;
     }
     show_and_focus(app);
-}
-
-bool main_navigation_allowed(WindowShell& app, const std::string& url) {
-    // Text that is not an absolute address is refused and not handed to the
-    // browser either: there is nothing sensible to open.
-    const auto address = parse_address(url);
-    if (!address) return false;
-    if (is_in_app(*address)) {
-        // The interstitial about to load may be dismissed again, even if
-        // this web view dismissed it before.
-        safelinks_navigation_started(app, MAIN, *address);
-        return true;
-    }
-    open_external(app, url);
-    // A Safe Links interstitial that forwarded to an outside address stays
-    // on screen unless it is dismissed.
-    if (webview_on_safelinks(app, MAIN)) dismiss_safelinks_deferred(app, MAIN);
-    return false;
 }
 
 void handle_main_window_event(WindowShell& app, const window_shell::WindowEvent& event) {

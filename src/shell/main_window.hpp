@@ -24,10 +24,6 @@ Status build_main_window(window_shell::WindowShell& app);
 // fails towards its caller; what it meets goes to the diagnostics log.
 void show_main(window_shell::WindowShell& app);
 
-// Main thread: the main web view's navigation callback. true loads the
-// address; false refuses it after handing it to the default browser.
-bool main_navigation_allowed(window_shell::WindowShell& app, const std::string& url);
-
 // Main thread: the main window's event callback.
 void handle_main_window_event(window_shell::WindowShell& app, const window_shell::WindowEvent& event);
 

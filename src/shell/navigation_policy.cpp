@@ -11,7 +11,7 @@
 #include "manifest/services.hpp"
 #include "common/app_state.hpp"
 #include "common/diag_log.hpp"
-#include "shell/safelinks.hpp"
+#include "shell/navigation_decision.hpp"
 
 namespace tavlin {
 namespace {
@@ -31,16 +31,6 @@ std::string ascii_lower(std::string_view text) {
 
 bool scheme_is(const boost::urls::url_view& url, std::string_view scheme) {
     return boost::urls::grammar::ci_is_equal(url.scheme(), scheme);
-}
-
-bool is_web(const boost::urls::url_view& url) {
-    const auto id = url.scheme_id();
-    return id == boost::urls::scheme::http || id == boost::urls::scheme::https;
-}
-
-// Addresses that load in every web view whatever else they hold.
-bool is_local_document(const boost::urls::url_view& url) {
-    return scheme_is(url, "about") || scheme_is(url, "data") || scheme_is(url, "blob");
 }
 
 template <std::size_t N>
@@ -94,52 +84,16 @@ std::string escape_for_rfc3986(std::string_view text) {
     return escaped;
 }
 
-std::string whole_address(const boost::urls::url_view& url) { return std::string(url.buffer()); }
-
-// Teams and Copilot web views: Microsoft's own addresses load; everything
-// else goes to the browser, and a Safe Links page that forwarded there is
-// dismissed once the callback has returned.
-bool in_app_navigation_allowed(window_shell::WindowShell& app, const std::string& label,
-                               const boost::urls::url_view& url) {
-    if (is_in_app(url)) return true;
-    open_external(app, whole_address(url));
-    if (webview_on_safelinks(app, label)) dismiss_safelinks_deferred(app, label);
-    return false;
-}
-
-// Whether the web view of the label shows its signed-in service now. A web
-// view that is gone, or whose address cannot be read, does not.
-bool webview_surface_reached(window_shell::WindowShell& app, const std::string& label, Profile profile) {
-    if (!app.webview_exists(label)) return false;
-    const auto current = app.current_url(label);
-    if (!current) return false;
-    const auto current_url = parse_address(current.value());
-    return current_url &&
-           service_surface_reached(profile, *current_url, app_state(app).SERVICE_AUTH_SEEN.contains(label));
-}
-
-// Muse and Slack web views: their service, sign-in pages and local
-// documents load; other web addresses load only until the service is
-// signed in; other schemes go to the browser.
-bool service_navigation_allowed(window_shell::WindowShell& app, const std::string& label, Profile profile,
-                                const boost::urls::url_view& url) {
-    const std::string host = address_host(url);
-    // Recorded first, whatever the answer, so that a sign-in handed to the
-    // browser still counts.
-    if (!host.empty() && auth_host_matches(host)) app_state(app).SERVICE_AUTH_SEEN.insert(label);
-
-    if (is_local_document(url)) return true;
-    if (!is_web(url)) {
-        open_external(app, whole_address(url));
-        return false;
-    }
-    if (service_host_matches(profile, host) || auth_host_matches(host) || url_looks_like_auth(url)) return true;
-    if (!webview_surface_reached(app, label, profile)) return true;
-    open_external(app, whole_address(url));
-    return false;
-}
-
 }  // namespace
+
+bool is_web_address(const boost::urls::url_view& url) {
+    const auto id = url.scheme_id();
+    return id == boost::urls::scheme::http || id == boost::urls::scheme::https;
+}
+
+bool is_local_document(const boost::urls::url_view& url) {
+    return scheme_is(url, "about") || scheme_is(url, "data") || scheme_is(url, "blob");
+}
 
 std::optional<boost::urls::url> parse_address(std::string_view text) {
     const std::string escaped = escape_for_rfc3986(text);
@@ -152,7 +106,7 @@ std::optional<boost::urls::url> parse_address(std::string_view text) {
     if (parsed->has_authority() && !path.empty() && !path.starts_with('/')) return std::nullopt;
     boost::urls::url url(*parsed);
     url.normalize_scheme();
-    if (is_web(url) && url.host_type() == boost::urls::host_type::name) {
+    if (is_web_address(url) && url.host_type() == boost::urls::host_type::name) {
         const std::string host = url.host();
         if (!std::all_of(host.begin(), host.end(), [](unsigned char c) { return is_domain_byte(c); }))
             return std::nullopt;
@@ -163,7 +117,7 @@ std::optional<boost::urls::url> parse_address(std::string_view text) {
 
 std::string address_host(const boost::urls::url_view& url) {
     if (!url.has_authority()) return {};
-    return is_web(url) ? ascii_lower(url.host()) : url.host();
+    return is_web_address(url) ? ascii_lower(url.host()) : url.host();
 }
 
 bool host_matches_suffix(std::string_view host, std::string_view suffix) {
@@ -173,7 +127,7 @@ bool host_matches_suffix(std::string_view host, std::string_view suffix) {
 
 bool is_in_app(const boost::urls::url_view& url) {
     if (is_local_document(url)) return true;
-    if (!is_web(url)) return false;
+    if (!is_web_address(url)) return false;
     const std::string host = address_host(url);
     return !host.empty() && matches_any_suffix(host, services::IN_APP_SUFFIXES);
 }
@@ -221,12 +175,19 @@ bool service_surface_reached(Profile profile, const boost::urls::url_view& url, 
 }
 
 bool profile_navigation_allowed(window_shell::WindowShell& app, const std::string& label, Profile profile,
-                                const boost::urls::url_view& url) {
-    const bool allowed = profile == Profile::Teams || profile == Profile::Copilot
-                             ? in_app_navigation_allowed(app, label, url)
-                             : service_navigation_allowed(app, label, profile, url);
-    if (allowed) safelinks_navigation_started(app, label, url);
-    return allowed;
+                                const std::string& url) {
+    // A web view that is gone, or whose address cannot be read, has no
+    // current address.
+    std::optional<std::string> current;
+    if (app.webview_exists(label)) {
+        if (auto read = app.current_url(label)) current = std::move(read).value();
+    }
+    NavigationRequest request;
+    request.profile = profile;
+    request.address = url;
+    if (current) request.current_address = *current;
+    request.sign_in_seen = app_state(app).SERVICE_AUTH_SEEN.contains(label);
+    return carry_out_navigation(app, label, decide_navigation(request));
 }
 
 bool is_local_file_address(std::string_view url) {

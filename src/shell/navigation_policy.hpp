@@ -34,7 +34,11 @@ std::optional<boost::urls::url> parse_address(std::string_view text);
 // text when it has none; lower-cased for http and https.
 std::string address_host(const boost::urls::url_view& url);
 
-// Any thread: pure host and address tests.
+// Any thread: pure scheme, host and address tests.
+bool is_web_address(const boost::urls::url_view& url);
+// Addresses that load in every web view whatever else they hold: about,
+// data and blob.
+bool is_local_document(const boost::urls::url_view& url);
 bool host_matches_suffix(std::string_view host, std::string_view suffix);
 bool is_in_app(const boost::urls::url_view& url);
 bool service_host_matches(Profile profile, std::string_view host);
@@ -46,10 +50,12 @@ bool url_looks_like_auth(const boost::urls::url_view& url);
 // ever asked to go to a sign-in page.
 bool service_surface_reached(Profile profile, const boost::urls::url_view& url, bool sign_in_seen);
 
-// Main thread. true loads the address, false refuses it (and hands it to
-// the browser).
+// Main thread, from a web view's navigation callback. Decides what the web
+// view of the label does with the address, as the engine reported it, and
+// carries that out (navigation_decision.hpp). true loads the address;
+// false refuses it, and it goes to the browser unless it is no address.
 bool profile_navigation_allowed(window_shell::WindowShell& app, const std::string& label, Profile profile,
-                                const boost::urls::url_view& url);
+                                const std::string& url);
 
 // Whether the address names a file of this machine ("file:" in any case).
 bool is_local_file_address(std::string_view url);

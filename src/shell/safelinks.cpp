@@ -16,17 +16,12 @@ namespace {
 constexpr std::string_view REASON_GONE = "opener no longer on the interstitial";
 constexpr std::string_view REASON_ALREADY_ISSUED = "dismissal already issued for this interstitial";
 
-bool on_safelinks_host(const boost::urls::url_view& url) {
-    const std::string host = address_host(url);
-    return !host.empty() && host_matches_suffix(host, services::SAFELINKS_HOST);
-}
-
 // The web view's whole current address when it shows an interstitial.
 std::optional<std::string> interstitial_address(window_shell::WindowShell& app, const std::string& label) {
     auto current = app.current_url(label);
     if (!current) return std::nullopt;
     const auto url = parse_address(current.value());
-    if (!url || !on_safelinks_host(*url)) return std::nullopt;
+    if (!url || !is_safelinks_address(*url)) return std::nullopt;
     return std::move(current).value();
 }
 
@@ -75,9 +70,9 @@ void forget_safelinks_dismissal(window_shell::WindowShell& app, const std::strin
     record.guard.forget(label);
 }
 
-void safelinks_navigation_started(window_shell::WindowShell& app, const std::string& label,
-                                  const boost::urls::url_view& url) {
-    if (on_safelinks_host(url)) forget_safelinks_dismissal(app, label);
+bool is_safelinks_address(const boost::urls::url_view& url) {
+    const std::string host = address_host(url);
+    return !host.empty() && host_matches_suffix(host, services::SAFELINKS_HOST);
 }
 
 bool webview_on_safelinks(window_shell::WindowShell& app, const std::string& label) {

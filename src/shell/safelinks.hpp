@@ -9,8 +9,8 @@
 // Dismissal of Safe Links interstitial pages left behind after they forward
 // to an address that opened in the browser: the main web view goes back one
 // step, a child window is closed. One interstitial address is dismissed at
-// most once per web view until that web view navigates to a Safe Links
-// address again.
+// most once per web view until that web view is let to load a Safe Links
+// address again (the navigation decision forgets the pair then).
 namespace tavlin {
 
 // Any thread. Locks the application's SAFELINKS_DISMISSALS and forgets the
@@ -18,12 +18,9 @@ namespace tavlin {
 // closing label.
 void forget_safelinks_dismissal(window_shell::WindowShell& app, const std::string& label);
 
-// Main thread, from every navigation callback that lets a web view load an
-// address (the main window's included): when the address is on the Safe
-// Links host, forgets the label's pair, so that the interstitial the web
-// view is about to show again can be dismissed again.
-void safelinks_navigation_started(window_shell::WindowShell& app, const std::string& label,
-                                  const boost::urls::url_view& url);
+// Any thread. Whether the address is on the Safe Links host or one of its
+// regional subdomains.
+bool is_safelinks_address(const boost::urls::url_view& url);
 
 // Main thread, also inside a web-engine callback.
 bool webview_on_safelinks(window_shell::WindowShell& app, const std::string& label);

@@ -199,6 +199,14 @@ TEST_F(MainWindowTest, opens_outside_addresses_in_the_browser_and_refuses_them) 
     EXPECT_EQ(history_backs(), 0u);
 }
 
+// The same text the page wrote, not a re-encoded form of it.
+TEST_F(MainWindowTest, hands_the_browser_the_address_as_the_engine_reported_it) {
+    ASSERT_TRUE(build_main_window(shell).ok());
+    EXPECT_FALSE(shell.fire_navigation("main", "https://Example.com/a|b?x=[1]"));
+    EXPECT_FALSE(shell.fire_navigation("main", "https://example.org/#a#b"));
+    EXPECT_THAT(shell.opened_urls(), ElementsAre("https://Example.com/a|b?x=[1]", "https://example.org/#a#b"));
+}
+
 TEST_F(MainWindowTest, refuses_text_that_is_not_an_address_without_opening_it) {
     ASSERT_TRUE(build_main_window(shell).ok());
     for (const char* text : {"", "not an address", "https://exa mple.org/", "//example.org/relative"}) {
@@ -211,6 +219,7 @@ TEST_F(MainWindowTest, refuses_text_that_is_not_an_address_without_opening_it) {
 TEST_F(MainWindowTest, dismisses_a_safe_links_page_that_forwarded_outside) {
     ASSERT_TRUE(build_main_window(shell).ok());
     shell.set_current_url("main", SAFELINKS_PAGE);
+    const std::size_t first = log().size();
 
     EXPECT_FALSE(shell.fire_navigation("main", "https://example.org/"));
     EXPECT_THAT(shell.opened_urls(), ElementsAre("https://example.org/"));
@@ -218,6 +227,8 @@ TEST_F(MainWindowTest, dismisses_a_safe_links_page_that_forwarded_outside) {
     EXPECT_EQ(history_backs(), 0u);
     shell.run_posted();
     EXPECT_EQ(history_backs(), 1u);
+    EXPECT_THAT(log_since(first), ElementsAre("safelinks dismiss deferred: main (queued past the callback)",
+                                              "safelinks dismiss: main -> history.back()"));
 }
 
 TEST_F(MainWindowTest, dismisses_a_safe_links_page_again_after_loading_it_again) {

@@ -1,15 +1,13 @@
 #include "shell/navigation_policy.hpp"
 
-#include <algorithm>
-#include <cctype>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "common/app_state.hpp"
-#include "manifest/services.hpp"
 #include "fake_webview_window.hpp"
+#include "shell_test_support.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 
 namespace tavlin {
@@ -21,11 +19,6 @@ boost::urls::url parsed(std::string_view text) {
     auto url = parse_address(text);
     if (!url) ADD_FAILURE() << "does not parse: " << text;
     return url ? *url : boost::urls::url("about:invalid");
-}
-
-std::string upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-    return text;
 }
 
 std::string https(std::string_view host, std::string_view rest = "/") {
@@ -55,38 +48,60 @@ TEST(HostMatchesSuffix, follows_the_suffix_rule_byte_for_byte) {
         EXPECT_EQ(host_matches_suffix(c.host, c.suffix), c.expected) << c.host << " / " << c.suffix;
 }
 
+// The host lists of the service table, written out here.
+constexpr std::string_view IN_APP_DOMAINS[] = {
+    "microsoft.com",   "microsoftonline.com",
+    "microsoft365.com", "office.com",
+    "office.net",      "sharepoint.com",
+    "live.com",        "skype.com",
+    "cloud.microsoft", "safelinks.protection.outlook.com",
+    "msauth.net",      "msftauth.net",
+};
+constexpr std::string_view SLACK_DOMAINS[] = {"slack.com", "slack-edge.com", "slack-imgs.com", "slack-files.com"};
+constexpr std::string_view SIGN_IN_HOSTS[] = {"login.microsoftonline.com", "login.live.com", "accounts.google.com",
+                                              "appleid.apple.com"};
+constexpr std::string_view SIGN_IN_DOMAINS[] = {"okta.com", "onelogin.com", "hcaptcha.com", "facebook.com",
+                                                "challenges.cloudflare.com"};
+
 TEST(HostLists, suffix_entries_take_subdomains_but_not_prefixed_letters_or_a_trailing_dot) {
-    for (std::string_view entry : services::IN_APP_SUFFIXES) {
+    for (std::string_view entry : IN_APP_DOMAINS) {
         const std::string host(entry);
         EXPECT_TRUE(is_in_app(parsed(https(host)))) << host;
         EXPECT_TRUE(is_in_app(parsed(https("x." + host)))) << host;
         EXPECT_FALSE(is_in_app(parsed(https("evil" + host)))) << host;
         EXPECT_FALSE(is_in_app(parsed(https(host + ".")))) << host;
     }
-    for (std::string_view entry : services::SIGNIN_SUFFIXES) {
+    for (std::string_view entry : SIGN_IN_DOMAINS) {
         const std::string host(entry);
         EXPECT_TRUE(auth_host_matches(host)) << host;
         EXPECT_TRUE(auth_host_matches("x." + host)) << host;
         EXPECT_FALSE(auth_host_matches("x" + host)) << host;
         EXPECT_FALSE(auth_host_matches(host + ".")) << host;
     }
-    for (std::string_view entry : services::SLACK_SUFFIXES) {
+    for (std::string_view entry : SLACK_DOMAINS) {
         const std::string host(entry);
         EXPECT_TRUE(service_host_matches(Profile::Slack, "files." + host)) << host;
         EXPECT_TRUE(service_host_matches(Profile::SlackFull, host)) << host;
         EXPECT_FALSE(service_host_matches(Profile::Muse, host)) << host;
         EXPECT_FALSE(service_host_matches(Profile::Slack, "x" + host)) << host;
     }
-    for (std::string_view entry : services::MUSE_SUFFIXES) {
-        const std::string host(entry);
-        EXPECT_TRUE(service_host_matches(Profile::Muse, "www." + host)) << host;
+    EXPECT_TRUE(service_host_matches(Profile::Muse, "claude.ai"));
+    EXPECT_TRUE(service_host_matches(Profile::Muse, "www.claude.ai"));
+    EXPECT_FALSE(service_host_matches(Profile::Muse, "evilclaude.ai"));
+    EXPECT_FALSE(service_host_matches(Profile::Slack, "claude.ai"));
+    EXPECT_FALSE(service_host_matches(Profile::Muse, "claude.ai."));
+    // Nothing else is in the lists.
+    for (const char* host : {"outlook.com", "protection.outlook.com", "teams.com", "google.com", "apple.com",
+                             "cloudflare.com", "example.org"}) {
+        EXPECT_FALSE(is_in_app(parsed(https(host)))) << host;
+        EXPECT_FALSE(auth_host_matches(host)) << host;
         EXPECT_FALSE(service_host_matches(Profile::Slack, host)) << host;
-        EXPECT_FALSE(service_host_matches(Profile::Muse, host + ".")) << host;
+        EXPECT_FALSE(service_host_matches(Profile::Muse, host)) << host;
     }
 }
 
 TEST(HostLists, exact_sign_in_hosts_take_no_subdomains) {
-    for (std::string_view entry : services::SIGNIN_EXACT_HOSTS) {
+    for (std::string_view entry : SIGN_IN_HOSTS) {
         const std::string host(entry);
         EXPECT_TRUE(auth_host_matches(host)) << host;
         EXPECT_FALSE(auth_host_matches("x." + host)) << host;
@@ -95,8 +110,6 @@ TEST(HostLists, exact_sign_in_hosts_take_no_subdomains) {
 }
 
 TEST(IsInApp, loads_local_documents_and_microsoft_hosts_only) {
-    const std::string teams(services::TEAMS_HOST);
-    const std::string microsoft(services::IN_APP_SUFFIXES[0]);
     struct Case {
         std::string url;
         bool expected;
@@ -106,16 +119,16 @@ TEST(IsInApp, loads_local_documents_and_microsoft_hosts_only) {
         {"about:srcdoc", true},
         {"data:text/html,<p>hello world</p>", true},
         {"blob:https://evil.example/1234", true},
-        {https(teams, "/_#/conversations"), true},
-        {"http://" + teams + "/", true},
-        {"HTTPS://" + upper(teams) + "/", true},
-        {https("nam12." + std::string(services::SAFELINKS_HOST), "/?url=https%3A%2F%2Fexample.org"), true},
+        {"https://teams.microsoft.com/_#/conversations", true},
+        {"http://teams.microsoft.com/", true},
+        {"HTTPS://TEAMS.MICROSOFT.COM/", true},
+        {"https://nam12.safelinks.protection.outlook.com/?url=https%3A%2F%2Fexample.org", true},
         {"https://example.org/", false},
-        {https(microsoft + ".example.org"), false},
+        {"https://microsoft.com.example.org/", false},
         {"http:///no-host", false},
-        {"http:" + teams, false},
-        {"mailto:someone@" + microsoft, false},
-        {"ftp://" + microsoft + "/file", false},
+        {"http:teams.microsoft.com", false},
+        {"mailto:someone@microsoft.com", false},
+        {"ftp://microsoft.com/file", false},
         {"javascript:alert(1)", false},
     };
     for (const auto& c : cases) EXPECT_EQ(is_in_app(parsed(c.url)), c.expected) << c.url;
@@ -146,7 +159,7 @@ TEST(UrlLooksLikeAuth, finds_sign_in_words_in_path_or_query_in_any_case) {
 }
 
 TEST(ServiceSurfaceReached, slack_needs_a_workspace_page_on_the_client_host) {
-    const std::string client(services::SLACK_CLIENT_HOST);
+    const std::string client = "app.slack.com";
     struct Case {
         std::string url;
         bool expected;
@@ -160,7 +173,7 @@ TEST(ServiceSurfaceReached, slack_needs_a_workspace_page_on_the_client_host) {
         {https(client, "/client"), false},
         {https(client, "/Client/T01"), false},
         {https("x." + client, "/client/T01"), false},
-        {https(services::SLACK_DOMAIN, "/client/T01"), false},
+        {https("slack.com", "/client/T01"), false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(service_surface_reached(Profile::Slack, parsed(c.url), false), c.expected) << c.url;
@@ -169,7 +182,7 @@ TEST(ServiceSurfaceReached, slack_needs_a_workspace_page_on_the_client_host) {
 }
 
 TEST(ServiceSurfaceReached, teams_and_copilot_never_reach_a_service_surface) {
-    const auto workspace = parsed(https(services::SLACK_CLIENT_HOST, "/client/T01"));
+    const auto workspace = parsed("https://app.slack.com/client/T01");
     EXPECT_FALSE(service_surface_reached(Profile::Teams, workspace, true));
     EXPECT_FALSE(service_surface_reached(Profile::Copilot, workspace, true));
 }
@@ -222,126 +235,122 @@ TEST(ParseAddress, takes_a_very_long_address_in_stride) {
 }
 
 // --- profile_navigation_allowed against the fake shell -----------------------
+// What each address decides is the table of navigation_decision_test; these
+// tests cover what the policy reads from the shell and what it carries out.
 
 class NavigationPolicy : public ::testing::Test {
 protected:
+    NavigationPolicy() : app(testing::with_data_dir(data_dir)) {}
+
     void open_window(const std::string& label, const std::string& url) {
         testing::open_webview_window(app, label, url);
     }
 
-    bool allowed(const std::string& label, Profile profile, std::string_view url) {
-        return profile_navigation_allowed(app, label, profile, parsed(url));
+    bool allowed(const std::string& label, Profile profile, const std::string& url) {
+        return profile_navigation_allowed(app, label, profile, url);
     }
 
+    std::vector<std::string> log() const { return testing::diag_log_messages(data_dir.path()); }
+
+    testing::TemporaryDataDir data_dir;
     FakeShell app;
 };
 
-TEST_F(NavigationPolicy, teams_and_copilot_load_microsoft_and_local_addresses_inside) {
-    open_window("popup-101", https(services::TEAMS_HOST));
-    open_window("copilot", std::string(services::COPILOT_URL));
-    for (const auto& url : {std::string("about:blank"), std::string("data:text/plain,hi"),
-                            "blob:" + https(services::TEAMS_HOST, "/1"), https(services::TEAMS_HOST, "/v2/"),
-                            https(services::SIGNIN_EXACT_HOSTS[0], "/common")}) {
-        EXPECT_TRUE(allowed("popup-101", Profile::Teams, url)) << url;
-        EXPECT_TRUE(allowed("copilot", Profile::Copilot, url)) << url;
-    }
+TEST_F(NavigationPolicy, teams_loads_microsoft_addresses_and_opens_nothing) {
+    open_window("popup-100", "https://teams.microsoft.com/");
+    EXPECT_TRUE(allowed("popup-100", Profile::Teams, "https://teams.microsoft.com/v2/"));
+    EXPECT_TRUE(allowed("popup-100", Profile::Teams, "about:blank"));
     EXPECT_TRUE(app.opened_urls().empty());
+    EXPECT_EQ(app.run_posted(), 0u);
 }
 
 TEST_F(NavigationPolicy, teams_refuses_mailto_opens_it_and_leaves_the_page_alone) {
-    open_window("popup-102", https(services::TEAMS_HOST));
+    open_window("popup-102", "https://teams.microsoft.com/");
     EXPECT_FALSE(allowed("popup-102", Profile::Teams, "mailto:someone@example.org"));
     EXPECT_FALSE(allowed("popup-102", Profile::Teams, "https://example.org/page"));
     EXPECT_EQ(app.opened_urls(), (std::vector<std::string>{"mailto:someone@example.org", "https://example.org/page"}));
     // Not on a Safe Links page: no dismissal was queued.
     EXPECT_EQ(app.run_posted(), 0u);
     EXPECT_NE(app.window("popup-102"), nullptr);
+    EXPECT_TRUE(log().empty());
 }
 
 TEST_F(NavigationPolicy, teams_refusal_on_a_safelinks_page_queues_its_dismissal) {
-    open_window("popup-103", https("eur02." + std::string(services::SAFELINKS_HOST), "/?url=https%3A%2F%2Fexample.org"));
+    open_window("popup-103", "https://eur02.safelinks.protection.outlook.com/?url=https%3A%2F%2Fexample.org");
     EXPECT_FALSE(allowed("popup-103", Profile::Teams, "https://example.org/"));
     EXPECT_EQ(app.opened_urls(), std::vector<std::string>{"https://example.org/"});
     // Nothing is closed inside the callback; the queued task closes it.
     EXPECT_NE(app.window("popup-103"), nullptr);
     app.run_posted();
     EXPECT_EQ(app.window("popup-103"), nullptr);
+    EXPECT_EQ(log(), (std::vector<std::string>{"safelinks dismiss deferred: popup-103 (queued past the callback)",
+                                               "safelinks dismiss: popup-103 -> close window"}));
+}
+
+// The browser gets the address exactly as the engine reported it, whatever
+// the parser made of it on the way.
+TEST_F(NavigationPolicy, hands_the_browser_the_reported_text_byte_for_byte) {
+    open_window("copilot", "https://m365.cloud.microsoft/");
+    open_window("slack-full", "https://app.slack.com/client/T0123ABC/C0456");
+    const std::string cases[] = {
+        "https://Example.com/a|b?x=[1]",
+        "https://example.org/#a#b",
+        "https://example.org/100%?p=%zz^{}`",
+        "mailto:a b@example.org?subject=\"hi there\"",
+    };
+    std::vector<std::string> expected;
+    for (const auto& url : cases) {
+        EXPECT_FALSE(allowed("copilot", Profile::Copilot, url)) << url;
+        EXPECT_FALSE(allowed("slack-full", Profile::SlackFull, url)) << url;
+        expected.insert(expected.end(), {url, url});
+    }
+    EXPECT_EQ(app.opened_urls(), expected);
 }
 
 TEST_F(NavigationPolicy, service_views_refuse_other_schemes_but_record_a_sign_in_host) {
     const std::string label = "muse-popup-201";
-    const std::string muse_home = https(services::MUSE_SUFFIXES[0], "/new");
-    open_window(label, muse_home);
-    EXPECT_FALSE(service_surface_reached(Profile::Muse, parsed(muse_home), app_state(app).SERVICE_AUTH_SEEN.contains(label)));
+    open_window(label, "https://claude.ai/new");
 
-    const std::string sign_in_ws = "wss://" + std::string(services::SIGNIN_EXACT_HOSTS[2]) + "/socket";
-    EXPECT_FALSE(allowed(label, Profile::Muse, sign_in_ws));
+    EXPECT_FALSE(allowed(label, Profile::Muse, "wss://accounts.google.com/socket"));
     EXPECT_FALSE(allowed(label, Profile::Muse, "mailto:someone@example.org"));
-    EXPECT_EQ(app.opened_urls(), (std::vector<std::string>{sign_in_ws, "mailto:someone@example.org"}));
+    EXPECT_EQ(app.opened_urls(), (std::vector<std::string>{"wss://accounts.google.com/socket", "mailto:someone@example.org"}));
     // The refused address still marked the view as having been to sign-in.
-    EXPECT_TRUE(service_surface_reached(Profile::Muse, parsed(muse_home), app_state(app).SERVICE_AUTH_SEEN.contains(label)));
+    EXPECT_TRUE(app_state(app).SERVICE_AUTH_SEEN.contains(label));
+    EXPECT_FALSE(allowed(label, Profile::Muse, "https://example.org/article"));
 }
 
-TEST_F(NavigationPolicy, service_views_always_load_local_service_and_sign_in_addresses) {
-    const std::string label = "slack-popup-202";
-    open_window(label, https(services::SLACK_CLIENT_HOST, "/client/T0123/C0456"));
-    const std::string cases[] = {
-        "about:blank",
-        "data:text/html,x",
-        "blob:" + https(services::SLACK_CLIENT_HOST, "/1"),
-        https("files." + std::string(services::SLACK_SUFFIXES[0]), "/files-pri/T01/x.png"),
-        https(services::SIGNIN_EXACT_HOSTS[0], "/common/oauth2"),
-        https("tenant." + std::string(services::SIGNIN_SUFFIXES[0]), "/app"),
-        "https://idp.example.org/adfs/ls?SAMLRequest=abc",
-        "https://example.org/sso/start",
-    };
-    for (const auto& url : cases) EXPECT_TRUE(allowed(label, Profile::Slack, url)) << url;
-    EXPECT_TRUE(app.opened_urls().empty());
-}
-
-TEST_F(NavigationPolicy, slack_on_a_workspace_page_sends_unrelated_pages_to_the_browser) {
-    struct Case {
-        std::string current;
-        bool loads_inside;
-    };
-    const Case cases[] = {
-        {https(services::SLACK_CLIENT_HOST, "/client/T0123ABC/C0456"), false},
-        {https(services::SLACK_CLIENT_HOST, "/client/T"), false},
-        {https(services::SLACK_CLIENT_HOST, "/client/t0123abc"), true},
-        {https(services::SLACK_CLIENT_HOST, "/client/"), true},
-        {https(services::SLACK_CLIENT_HOST, "/signin"), true},
-        {https("myteam." + std::string(services::SLACK_DOMAIN), "/client/T0123"), true},
-    };
-    int n = 0;
-    for (const auto& c : cases) {
-        const std::string label = "slack-popup-30" + std::to_string(n++);
-        open_window(label, c.current);
-        const std::size_t opened_before = app.opened_urls().size();
-        EXPECT_EQ(allowed(label, Profile::Slack, "https://example.org/article"), c.loads_inside) << c.current;
-        EXPECT_EQ(app.opened_urls().size() - opened_before, c.loads_inside ? 0u : 1u) << c.current;
-    }
-    EXPECT_EQ(app.opened_urls().back(), "https://example.org/article");
+TEST_F(NavigationPolicy, slack_reads_the_web_views_current_address) {
+    const std::string label = "slack-popup-301";
+    open_window(label, "https://app.slack.com/client/t0123abc");
+    EXPECT_TRUE(allowed(label, Profile::Slack, "https://example.org/article"));
+    app.set_current_url(label, "https://app.slack.com/client/T0123ABC/C0456");
+    EXPECT_FALSE(allowed(label, Profile::Slack, "https://example.org/article"));
+    EXPECT_EQ(app.opened_urls(), std::vector<std::string>{"https://example.org/article"});
 }
 
 TEST_F(NavigationPolicy, muse_counts_as_signed_in_only_after_a_sign_in_request) {
     const std::string label = "muse-popup-401";
     const std::string unrelated = "https://example.org/article";
-    const std::string muse(services::MUSE_SUFFIXES[0]);
-    open_window(label, https(muse, "/new"));
+    open_window(label, "https://claude.ai/new");
     EXPECT_TRUE(allowed(label, Profile::Muse, unrelated));
 
-    EXPECT_TRUE(allowed(label, Profile::Muse, https(services::SIGNIN_EXACT_HOSTS[2], "/o/oauth2/auth")));
+    EXPECT_TRUE(allowed(label, Profile::Muse, "https://accounts.google.com/o/oauth2/auth"));
     EXPECT_FALSE(allowed(label, Profile::Muse, unrelated));
     EXPECT_EQ(app.opened_urls(), std::vector<std::string>{unrelated});
 
     // While its path holds "/auth" or "/login", also as the start of a longer
     // segment, it is not yet the signed-in service.
     for (const auto* path : {"/auth", "/authenticate?x=1", "/login/callback"}) {
-        app.set_current_url(label, https(muse, path));
+        app.set_current_url(label, "https://claude.ai" + std::string(path));
         EXPECT_TRUE(allowed(label, Profile::Muse, unrelated)) << path;
     }
     // The path is tested as written: "/Login" is not "/login".
-    app.set_current_url(label, https(muse, "/Login"));
+    app.set_current_url(label, "https://claude.ai/Login");
+    EXPECT_FALSE(allowed(label, Profile::Muse, unrelated));
+
+    // The label stays signed in for a later web view under it.
+    ASSERT_TRUE(app.destroy_window(label).ok());
+    open_window(label, "https://claude.ai/new");
     EXPECT_FALSE(allowed(label, Profile::Muse, unrelated));
 }
 
@@ -349,10 +358,32 @@ TEST_F(NavigationPolicy, service_view_that_is_gone_or_unreadable_loads_the_addre
     const std::string unrelated = "https://example.org/";
     EXPECT_TRUE(allowed("slack-popup-501", Profile::Slack, unrelated));
 
-    open_window("slack-popup-502", https(services::SLACK_CLIENT_HOST, "/client/T01"));
+    open_window("slack-popup-502", "https://app.slack.com/client/T01");
     app.set_current_url("slack-popup-502", "not an address");
     EXPECT_TRUE(allowed("slack-popup-502", Profile::Slack, unrelated));
+
+    open_window("slack-popup-503", "https://app.slack.com/client/T01");
+    app.inject_failure("current_url", "slack-popup-503");
+    EXPECT_TRUE(allowed("slack-popup-503", Profile::Slack, unrelated));
     EXPECT_TRUE(app.opened_urls().empty());
+}
+
+TEST_F(NavigationPolicy, teams_view_whose_address_cannot_be_read_queues_no_dismissal) {
+    open_window("popup-601", "https://nam12.safelinks.protection.outlook.com/?url=x");
+    app.inject_failure("current_url", "popup-601");
+    EXPECT_FALSE(allowed("popup-601", Profile::Teams, "https://example.org/"));
+    EXPECT_EQ(app.opened_urls(), std::vector<std::string>{"https://example.org/"});
+    EXPECT_EQ(app.run_posted(), 0u);
+}
+
+TEST_F(NavigationPolicy, refuses_text_that_is_no_address_without_opening_it) {
+    open_window("popup-701", "https://nam12.safelinks.protection.outlook.com/?url=x");
+    for (const char* text : {"", "not an address", "https://exa mple.org/", "https://x@good.example@evil.example/"}) {
+        EXPECT_FALSE(allowed("popup-701", Profile::Teams, text)) << text;
+        EXPECT_FALSE(allowed("slack-popup-702", Profile::Slack, text)) << text;
+    }
+    EXPECT_TRUE(app.opened_urls().empty());
+    EXPECT_EQ(app.run_posted(), 0u);
 }
 
 TEST_F(NavigationPolicy, open_external_hands_the_text_to_the_shell_unchanged) {
@@ -363,13 +394,14 @@ TEST_F(NavigationPolicy, open_external_hands_the_text_to_the_shell_unchanged) {
 // A page that navigates to a file of this machine must not get it opened by
 // the file's default application; every other scheme still goes out.
 TEST_F(NavigationPolicy, never_hands_a_local_file_address_to_the_desktop) {
-    open_window("popup-104", https(services::TEAMS_HOST));
+    open_window("popup-104", "https://teams.microsoft.com/");
     for (const char* url : {"file:///etc/passwd", "FILE:///home/user/run.sh", "File://localhost/tmp/x.desktop"}) {
         EXPECT_FALSE(allowed("popup-104", Profile::Teams, url)) << url;
         EXPECT_FALSE(allowed("popup-104", Profile::Slack, url)) << url;
         open_external(app, url);
     }
     EXPECT_TRUE(app.opened_urls().empty());
+    EXPECT_EQ(log(), std::vector<std::string>(9, "open-external refused: local file address"));
     EXPECT_FALSE(allowed("popup-104", Profile::Teams, "msteams:/l/chat/0/0"));
     EXPECT_EQ(app.opened_urls(), std::vector<std::string>{"msteams:/l/chat/0/0"});
 }

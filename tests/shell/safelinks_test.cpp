@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include "common/app_state.hpp"
-#include "manifest/services.hpp"
 #include "shell/navigation_policy.hpp"
 #include "fake_webview_window.hpp"
 #include "shell_test_support.hpp"
@@ -19,10 +18,10 @@ namespace {
 
 using window_shell::FakeShell;
 
-const std::string SAFELINKS = std::string(services::SAFELINKS_HOST);
+const std::string SAFELINKS = "safelinks.protection.outlook.com";
 const std::string INTERSTITIAL_U = "https://nam12." + SAFELINKS + "/?url=https%3A%2F%2Fexample.org%2Fu&data=05%7C02";
 const std::string INTERSTITIAL_V = "https://nam12." + SAFELINKS + "/?url=https%3A%2F%2Fexample.org%2Fv&data=05%7C02";
-const std::string TEAMS_PAGE = std::string(services::TEAMS_URL);
+const std::string TEAMS_PAGE = "https://teams.microsoft.com/";
 const std::string HISTORY_BACK = "history.back()";
 
 std::string upper(std::string text) {
@@ -144,7 +143,7 @@ TEST_F(SafelinksDismissal, two_refusals_from_one_interstitial_dismiss_once) {
                            close->prevent();
                        }
                    }).ok());
-    const auto outside = *parse_address("https://example.org/u");
+    const std::string outside = "https://example.org/u";
     for (const auto* label : {"main", "main", "popup-7", "popup-7"})
         EXPECT_FALSE(profile_navigation_allowed(app, label, Profile::Teams, outside));
     EXPECT_EQ(history_backs(), 0);
@@ -168,14 +167,14 @@ TEST_F(SafelinksDismissal, two_refusals_from_one_interstitial_dismiss_once) {
 
 TEST_F(SafelinksDismissal, same_interstitial_reached_again_is_dismissed_again) {
     open_window("main", INTERSTITIAL_U);
-    const auto outside = *parse_address("https://example.org/u");
+    const std::string outside = "https://example.org/u";
     EXPECT_FALSE(profile_navigation_allowed(app, "main", Profile::Teams, outside));
     app.run_posted();
     ASSERT_EQ(history_backs(), 1);
 
     // Back on Teams, a navigation that does not lead to Safe Links keeps the record.
     app.set_current_url("main", TEAMS_PAGE);
-    EXPECT_TRUE(profile_navigation_allowed(app, "main", Profile::Teams, *parse_address(TEAMS_PAGE + "v2/")));
+    EXPECT_TRUE(profile_navigation_allowed(app, "main", Profile::Teams, TEAMS_PAGE + "v2/"));
     app.set_current_url("main", INTERSTITIAL_U);
     dismiss_safelinks(app, "main");
     EXPECT_EQ(history_backs(), 1);
@@ -183,7 +182,7 @@ TEST_F(SafelinksDismissal, same_interstitial_reached_again_is_dismissed_again) {
     // The user follows the same link again: the view navigates to the
     // interstitial, which forwards outside once more.
     app.set_current_url("main", TEAMS_PAGE);
-    EXPECT_TRUE(profile_navigation_allowed(app, "main", Profile::Teams, *parse_address(INTERSTITIAL_U)));
+    EXPECT_TRUE(profile_navigation_allowed(app, "main", Profile::Teams, INTERSTITIAL_U));
     app.set_current_url("main", INTERSTITIAL_U);
     EXPECT_FALSE(profile_navigation_allowed(app, "main", Profile::Teams, outside));
     app.run_posted();
@@ -226,14 +225,16 @@ TEST_F(SafelinksDismissal, forget_removes_only_that_label_and_keeps_the_order) {
     EXPECT_EQ(guard.entries.size(), 2u);
 }
 
-TEST_F(SafelinksDismissal, navigation_started_forgets_only_for_safelinks_addresses) {
+TEST_F(SafelinksDismissal, loading_an_interstitial_forgets_only_that_labels_pair) {
+    open_window("main", TEAMS_PAGE);
+    open_window("popup-3", TEAMS_PAGE);
     {
         std::lock_guard lock(app_state(app).SAFELINKS_DISMISSALS.mutex);
         app_state(app).SAFELINKS_DISMISSALS.guard.entries = {{"main", INTERSTITIAL_U}, {"popup-3", INTERSTITIAL_V}};
     }
-    safelinks_navigation_started(app, "main", *parse_address("https://evil" + SAFELINKS + "/"));
-    safelinks_navigation_started(app, "main", *parse_address(TEAMS_PAGE));
-    safelinks_navigation_started(app, "popup-3", *parse_address("https://eur02." + SAFELINKS + "/?url=x"));
+    EXPECT_FALSE(profile_navigation_allowed(app, "main", Profile::Teams, "https://evil" + SAFELINKS + "/"));
+    EXPECT_TRUE(profile_navigation_allowed(app, "main", Profile::Teams, TEAMS_PAGE));
+    EXPECT_TRUE(profile_navigation_allowed(app, "popup-3", Profile::Teams, "https://eur02." + SAFELINKS + "/?url=x"));
     std::lock_guard lock(app_state(app).SAFELINKS_DISMISSALS.mutex);
     EXPECT_EQ(app_state(app).SAFELINKS_DISMISSALS.guard.entries,
               (std::vector<std::pair<std::string, std::string>>{{"main", INTERSTITIAL_U}}));

@@ -1,0 +1,83 @@
+#include "shell/navigation_decision.hpp"
+
+#include "common/app_state.hpp"
+#include "shell/navigation_policy.hpp"
+#include "shell/safelinks.hpp"
+
+namespace tavlin {
+namespace {
+
+NavigationDecision load(const boost::urls::url_view& url) {
+    NavigationDecision decision;
+    decision.outcome = NavigationOutcome::Load;
+    decision.forget_safelinks_pair = is_safelinks_address(url);
+    return decision;
+}
+
+NavigationDecision open_outside(std::string_view address) {
+    NavigationDecision decision;
+    decision.outcome = NavigationOutcome::OpenOutside;
+    decision.external_address = std::string(address);
+    return decision;
+}
+
+// A current address that is missing or does not parse counts as off the
+// interstitial and off the signed-in service.
+std::optional<boost::urls::url> parse_current(const NavigationRequest& request) {
+    if (!request.current_address) return std::nullopt;
+    return parse_address(*request.current_address);
+}
+
+// Teams and Copilot web views: Microsoft's own addresses load; everything
+// else goes to the browser.
+NavigationDecision decide_in_app(const NavigationRequest& request, const boost::urls::url_view& url) {
+    if (is_in_app(url)) return load(url);
+    NavigationDecision decision = open_outside(request.address);
+    const auto current = parse_current(request);
+    decision.dismiss_safelinks_after_callback = current && is_safelinks_address(*current);
+    return decision;
+}
+
+// Muse and Slack web views: their service, sign-in pages and local
+// documents load; other web addresses load only until the service is
+// signed in; other schemes go to the browser.
+NavigationDecision decide_for_service(const NavigationRequest& request, const boost::urls::url_view& url) {
+    const std::string host = address_host(url);
+    // Recorded whatever the outcome, so that a sign-in handed to the
+    // browser still counts.
+    const bool sign_in_host = !host.empty() && auth_host_matches(host);
+
+    NavigationDecision decision = [&] {
+        if (is_local_document(url)) return load(url);
+        if (!is_web_address(url)) return open_outside(request.address);
+        if (service_host_matches(request.profile, host) || sign_in_host || url_looks_like_auth(url)) return load(url);
+        const auto current = parse_current(request);
+        if (!current || !service_surface_reached(request.profile, *current, request.sign_in_seen)) return load(url);
+        return open_outside(request.address);
+    }();
+    decision.record_sign_in_seen = sign_in_host;
+    return decision;
+}
+
+}  // namespace
+
+NavigationDecision decide_navigation(const NavigationRequest& request) {
+    // Text that is not an absolute address is refused and not handed to the
+    // browser either: there is nothing sensible to open.
+    const auto url = parse_address(request.address);
+    if (!url) return {};
+    return request.profile == Profile::Teams || request.profile == Profile::Copilot
+               ? decide_in_app(request, *url)
+               : decide_for_service(request, *url);
+}
+
+bool carry_out_navigation(window_shell::WindowShell& app, const std::string& label,
+                          const NavigationDecision& decision) {
+    if (decision.record_sign_in_seen) app_state(app).SERVICE_AUTH_SEEN.insert(label);
+    if (decision.forget_safelinks_pair) forget_safelinks_dismissal(app, label);
+    if (decision.outcome == NavigationOutcome::OpenOutside) open_external(app, decision.external_address);
+    if (decision.dismiss_safelinks_after_callback) dismiss_safelinks_deferred(app, label);
+    return decision.loads();
+}
+
+}  // namespace tavlin
