@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "theme/colour.hpp"
-#include "theme/theme_palette.hpp"
+#include "theme/catalogue.hpp"
 #include "theme/token_block.hpp"
 
 namespace tavlin::theme {
