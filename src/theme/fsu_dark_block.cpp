@@ -4,7 +4,8 @@
 
 #include "theme/payload_colours.hpp"
 #include "theme/rule_blocks.hpp"
-#include "theme/token_block.hpp"
+#include "theme/token_sheet.hpp"
+#include "theme/variant_sheets.hpp"
 
 namespace tavlin::theme {
 
@@ -12,7 +13,7 @@ std::string fsu_dark_block() {
     std::vector<ColorToken> tokens;
     tokens.reserve(TOKEN_COUNT);
     for (std::size_t i = 0; i < TOKEN_COUNT; ++i) {
-        tokens.push_back({TOKEN_NAMES[i], std::string(FSU_DARK_TOKEN_VALUES[i])});
+        tokens.push_back({TOKEN_SHEET[i].name, std::string(FSU_DARK_TOKEN_VALUES[i])});
     }
     std::string block = "\n\n";
     push_tokens(block, tokens);

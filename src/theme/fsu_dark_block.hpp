@@ -4,12 +4,12 @@
 #include <string>
 #include <string_view>
 
-#include "theme/token_names.hpp"
+#include "theme/token_sheet.hpp"
 
 namespace tavlin::theme {
 
 // The dark values of the fsu theme's fixed token block, one per token of
-// TOKEN_NAMES in the same order.
+// TOKEN_SHEET in the same order.
 extern const std::array<std::string_view, TOKEN_COUNT> FSU_DARK_TOKEN_VALUES;
 
 // FSU_DARK_BLOCK, the fixed start of the fsu dark sheet: two line feeds, the

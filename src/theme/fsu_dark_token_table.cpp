@@ -2,7 +2,7 @@
 
 namespace tavlin::theme {
 
-// Numbered like TOKEN_NAMES.
+// Numbered like TOKEN_SHEET.
 const std::array<std::string_view, TOKEN_COUNT> FSU_DARK_TOKEN_VALUES{
     /*   1 */ "#2E0F18",
     /*   2 */ "#451824",

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "theme/colour.hpp"
-#include "theme/light_tokens.hpp"
+#include "theme/variant_sheets.hpp"
 
 namespace tavlin::theme {
 

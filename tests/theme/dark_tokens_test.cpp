@@ -1,4 +1,4 @@
-#include "theme/dark_tokens.hpp"
+#include "theme/variant_sheets.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "theme/dark_token_table.hpp"
-#include "theme/light_tokens.hpp"
+#include "theme/token_sheet.hpp"
 #include "recipe_table_summary.hpp"
 
 namespace tavlin::theme {
@@ -140,7 +139,7 @@ TEST(DarkTokens, names_are_those_of_the_light_list_whatever_the_colours) {
 // The table's shape against the counts and factors the sheet is known to
 // use: a mistyped row shows up here even where no colour case reaches it.
 TEST(DarkTokens, table_uses_exactly_the_known_kinds_of_value) {
-    const RecipeTableSummary summary = summarise(DARK_TOKEN_RECIPES);
+    const RecipeTableSummary summary = summarise(&TokenRow::dark);
     EXPECT_EQ(summary.computed_colours, 91);
     EXPECT_EQ(summary.computed_with_alpha, 2);
     EXPECT_EQ(summary.fixed_texts, (std::map<std::string, int>{{"transparent", 4},
@@ -160,7 +159,7 @@ TEST(DarkTokens, table_uses_exactly_the_known_factors) {
     std::set<std::pair<double, double>> mixes;
     std::set<int> plain_accent;
     for (std::size_t i = 0; i < TOKEN_COUNT; ++i) {
-        const auto& recipe = DARK_TOKEN_RECIPES[i];
+        const auto& recipe = TOKEN_SHEET[i].dark;
         if (recipe.step == RecipeStep::Tint || recipe.step == RecipeStep::Shade) {
             used.insert({recipe.source, recipe.step, recipe.factor});
         }

@@ -1,4 +1,4 @@
-#include "theme/light_tokens.hpp"
+#include "theme/variant_sheets.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "theme/light_token_table.hpp"
+#include "theme/token_sheet.hpp"
 #include "recipe_table_summary.hpp"
 
 namespace tavlin::theme {
@@ -131,7 +131,7 @@ TEST(LightTokens, values_have_fixed_lengths) {
 }
 
 TEST(LightTokens, table_uses_exactly_the_known_kinds_of_value) {
-    const RecipeTableSummary summary = summarise(LIGHT_TOKEN_RECIPES);
+    const RecipeTableSummary summary = summarise(&TokenRow::light);
     EXPECT_EQ(summary.computed_colours, 85);
     EXPECT_EQ(summary.computed_with_alpha, 9);
     EXPECT_EQ(summary.fixed_texts, (std::map<std::string, int>{
@@ -141,7 +141,8 @@ TEST(LightTokens, table_uses_exactly_the_known_kinds_of_value) {
 TEST(LightTokens, table_uses_exactly_the_known_factors) {
     using Use = std::tuple<LightColour, RecipeStep, double>;
     std::set<Use> used;
-    for (const auto& recipe : LIGHT_TOKEN_RECIPES) {
+    for (const TokenRow& row : TOKEN_SHEET) {
+        const auto& recipe = row.light;
         EXPECT_NE(recipe.step, RecipeStep::TintMixedBack);
         EXPECT_NE(recipe.step, RecipeStep::BestTextOn);
         if (recipe.step == RecipeStep::Tint || recipe.step == RecipeStep::Shade) {
