@@ -1,11 +1,9 @@
 #include "theme/theme_payload.hpp"
 
 #include "theme/catalogue.hpp"
-#include "theme/fsu_dark_block.hpp"
 #include "common/js_string.hpp"
 #include "theme/variant_sheets.hpp"
-#include "theme/payload_blocks.hpp"
-#include "theme/payload_colours.hpp"
+#include "theme/theme_blocks.hpp"
 #include "theme/rule_blocks.hpp"
 #include "theme/text_template.hpp"
 

@@ -6,9 +6,8 @@
 #include <string>
 
 #include "theme/catalogue.hpp"
-#include "theme/fsu_dark_block.hpp"
 #include "theme/variant_sheets.hpp"
-#include "theme/payload_blocks.hpp"
+#include "theme/theme_blocks.hpp"
 
 namespace tavlin::theme {
 namespace {
