@@ -1,15 +1,14 @@
 #include "theme/theme_payload.hpp"
 
-#include "theme/catalogue.hpp"
-#include "theme/dark_tokens.hpp"
-#include "theme/fsu_dark_block.hpp"
 #include "common/js_string.hpp"
-#include "theme/light_tokens.hpp"
-#include "theme/payload_blocks.hpp"
-#include "theme/payload_colours.hpp"
+#include "theme/catalogue.hpp"
 #include "theme/rule_blocks.hpp"
 #include "theme/text_template.hpp"
+#include "theme/theme_blocks.hpp"
+#include "theme/variant_sheets.hpp"
 
+// How each kind of theme puts its two sheets together: steps 2 and 6 of
+// the map in theme_payload.hpp.
 namespace tavlin::theme {
 namespace {
 

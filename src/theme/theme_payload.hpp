@@ -3,6 +3,35 @@
 #include <string>
 #include <string_view>
 
+// The theme payload: both Teams style sheets of a theme in one JSON text.
+//
+// From a theme id to the payload, step by step:
+//   1. catalogue.hpp       resolve_theme: what the id stands for (a named
+//                          theme, a holiday, a team or default). The colour
+//                          sources are data in catalogue_tables.cpp
+//                          (FSU/HALVIK/TOKYO_PALETTE, HOLIDAY_FAMILIES,
+//                          COLLEGE_TEAMS); college_palette (catalogue.cpp)
+//                          derives a team's palette.
+//   2. theme_payload.cpp   theme_sheets: for each kind of theme, the palette
+//                          and neutral ramp of its light variant, the
+//                          background and accent of its dark variant, and
+//                          the fixed texts that follow them.
+//   3. variant_sheets.cpp  build_light_variant, build_dark_variant: the 108
+//                          design tokens of TOKEN_SHEET (token_sheet_table.cpp,
+//                          recipe words in token_recipe.hpp) as a token block,
+//                          then the shared rule blocks.
+//   4. rule_blocks.cpp     the shared rule blocks: purple_palette_css,
+//                          structural_rules, purple_hunt, filled from the
+//                          templates in rule_texts.cpp.
+//   5. theme_blocks.cpp    the fixed blocks and rule templates of fsu,
+//                          halvik, tokyo, darcula and the holidays; their
+//                          fixed colours are in theme_blocks.hpp. Templates
+//                          are filled by append_filled (text_template.hpp).
+//   6. theme_payload.cpp   theme_css_json: both sheets written by js_string
+//                          into {"light":...,"dark":...}.
+// All colour steps are the arithmetic of colour.hpp. The Slack sheet
+// (slack_sheet.cpp) and the title-bar colour (title_bar_colour.cpp) start
+// from the same catalogue entry but do not go through the payload.
 namespace tavlin::theme {
 
 // The JSON object {"light":<sheet>,"dark":<sheet>} that carries both style

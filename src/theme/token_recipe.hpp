@@ -93,7 +93,22 @@ constexpr TokenRecipe<Source> operator+(Source colour, std::string_view alpha_di
 }  // namespace recipe
 
 // Applies a recipe step to a colour. Any thread.
-Rgb apply_recipe_step(RecipeStep step, Rgb colour, double factor, double mix_back);
+inline Rgb apply_recipe_step(RecipeStep step, Rgb colour, double factor, double mix_back) {
+    switch (step) {
+        case RecipeStep::Colour:
+        case RecipeStep::FixedText:
+            return colour;
+        case RecipeStep::Tint:
+            return tint(colour, factor);
+        case RecipeStep::Shade:
+            return shade(colour, factor);
+        case RecipeStep::TintMixedBack:
+            return mix(tint(colour, factor), colour, mix_back);
+        case RecipeStep::BestTextOn:
+            return best_text_on(colour);
+    }
+    return colour;
+}
 
 // The value text of one recipe: "#RRGGBB", "#RRGGBBAA" or the fixed text.
 // `colours` holds the sheet's colours in the order of the Source enum. Any

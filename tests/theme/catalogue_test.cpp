@@ -58,10 +58,19 @@ TEST(Catalogue, other_texts_behave_as_default) {
 }
 
 TEST(Catalogue, palette_lookup_by_id) {
-    EXPECT_EQ(theme_palette("fsu"), FSU_PALETTE);
-    EXPECT_EQ(theme_palette("halvik"), HALVIK_PALETTE);
-    EXPECT_EQ(theme_palette("tokyo"), TOKYO_PALETTE);
-    EXPECT_EQ(theme_palette("team-alabama"), college_palette(*find_college_team("alabama")));
+    const auto palette = [](const char* deep, const char* brand, const char* secondary,
+                            const char* link, const char* compound, const char* on_brand) {
+        return ThemePalette{rgb(deep), rgb(brand), rgb(secondary),
+                            rgb(link), rgb(compound), rgb(on_brand)};
+    };
+    EXPECT_EQ(theme_palette("fsu"),
+              palette("#571F2E", "#782F40", "#CEB888", "#782F40", "#782F40", "#FAF3ED"));
+    EXPECT_EQ(theme_palette("halvik"),
+              palette("#003C4E", "#003C4E", "#84754E", "#007A33", "#007A33", "#FFFFFF"));
+    EXPECT_EQ(theme_palette("tokyo"),
+              palette("#12162B", "#165E83", "#EB471F", "#165E83", "#165E83", "#FFFFFF"));
+    EXPECT_EQ(theme_palette("team-alabama"),
+              palette("#67071E", "#A60C31", "#FFFFFF", "#A60C31", "#A60C31", "#FFFFFF"));
     for (const std::string_view id : {"default", "darcula", "halloween", "fourth-of-july"}) {
         EXPECT_FALSE(theme_palette(id).has_value()) << id;
     }

@@ -1,4 +1,4 @@
-#include "theme/college_teams.hpp"
+#include "theme/catalogue.hpp"
 
 #include <gtest/gtest.h>
 

@@ -77,9 +77,10 @@ TEST(Colour, luminance_and_contrast_limits) {
 }
 
 TEST(Colour, linear_threshold_is_0_03928) {
-    // Channel 10 gives v = 0.0392..., below 0.03928: the linear branch.
-    const double v = 10 / 255.0;
-    EXPECT_DOUBLE_EQ(luminance(Rgb{10, 10, 10}), ((0.2126 * (v / 12.92) + 0.7152 * (v / 12.92)) + 0.0722 * (v / 12.92)));
+    // Channel 10 gives v = 0.0392..., at most 0.03928: v / 12.92. Channel 11
+    // gives 0.0431...: ((v + 0.055) / 1.055) ^ 2.4.
+    EXPECT_DOUBLE_EQ(luminance(Rgb{10, 10, 10}), 0.0030352698354883748);
+    EXPECT_DOUBLE_EQ(luminance(Rgb{11, 11, 11}), 0.0033465357638991604);
 }
 
 TEST(Colour, best_text_on_greys_switches_between_117_and_118) {
@@ -131,20 +132,10 @@ TEST(Colour, lift_and_sink_return_colour_that_already_passes) {
 
 TEST(Colour, lift_and_sink_stop_after_24_steps) {
     // Each step moves the colour towards its reference, so the threshold
-    // is never met (and no contrast exceeds 21).
-    const Rgb light{200, 210, 220};
-    const Rgb dark{40, 80, 120};
-    Rgb lifted = light;
-    Rgb sunk = dark;
-    for (int i = 0; i < 24; ++i) {
-        lifted = tint(lifted, 0.12);
-        sunk = shade(sunk, 0.88);
-    }
-    EXPECT_EQ(lift(light, WHITE, 3.0), lifted);
-    EXPECT_EQ(sink(dark, BLACK, 3.0), sunk);
-    Rgb lifted_dark = dark;
-    for (int i = 0; i < 24; ++i) lifted_dark = tint(lifted_dark, 0.12);
-    EXPECT_EQ(lift(dark, BLACK, 22.0), lifted_dark);
+    // is never met (and no contrast exceeds 21): the 24th step is returned.
+    EXPECT_EQ(lift(Rgb{200, 210, 220}, WHITE, 3.0), (Rgb{251, 251, 251}));
+    EXPECT_EQ(sink(Rgb{40, 80, 120}, BLACK, 3.0), (Rgb{4, 4, 6}));
+    EXPECT_EQ(lift(Rgb{40, 80, 120}, BLACK, 22.0), (Rgb{245, 246, 248}));
 }
 
 TEST(Colour, lift_and_sink_step_until_the_threshold) {
@@ -167,12 +158,9 @@ TEST(Colour, dark_own_bubble_shades_until_both_contrasts_pass) {
 }
 
 TEST(Colour, dark_own_bubble_gives_up_after_24_steps) {
-    // Mid-grey text needs a near-black bubble, which 24 steps from white
-    // never reach; the 24th shade is returned untested.
-    const Rgb grey{118, 118, 118};
-    Rgb expected = WHITE;
-    for (int i = 0; i < 24; ++i) expected = shade(expected, 0.88);
-    EXPECT_EQ(dark_own_bubble(WHITE, WHITE, grey), expected);
+    // Mid-grey text needs a near-black bubble, which 24 shade steps from
+    // white do not reach; the 24th shade is returned untested.
+    EXPECT_EQ(dark_own_bubble(WHITE, WHITE, Rgb{118, 118, 118}), (Rgb{12, 12, 12}));
 }
 
 TEST(Colour, colour_literal_reads_at_compile_time) {

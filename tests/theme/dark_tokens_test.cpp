@@ -1,4 +1,4 @@
-#include "theme/dark_tokens.hpp"
+#include "theme/variant_sheets.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "theme/dark_token_table.hpp"
-#include "theme/rule_blocks.hpp"
+#include "theme/token_sheet.hpp"
 #include "recipe_table_summary.hpp"
 
 namespace tavlin::theme {
@@ -19,7 +18,7 @@ namespace {
 using Expected = std::map<int, std::string>;
 
 void expect_tokens(const std::vector<ColorToken>& tokens, const Expected& expected) {
-    ASSERT_EQ(tokens.size(), TOKEN_COUNT);
+    ASSERT_EQ(tokens.size(), 108u);
     for (const auto& [number, value] : expected) {
         EXPECT_EQ(tokens[number - 1].value, value) << "token " << number;
     }
@@ -115,15 +114,24 @@ TEST(DarkTokens, raised_colour_argument_is_used_only_where_the_table_says_R) {
     expect_tokens(tokens, expected);
 }
 
-TEST(DarkTokens, list_has_the_token_names_in_order_whatever_the_colours) {
+TEST(DarkTokens, names_are_those_of_the_light_list_whatever_the_colours) {
+    const Rgb grey = rgb("#808080");
+    const std::vector<ColorToken> light = build_light_tokens(grey, grey, grey, grey, grey, grey,
+                                                             grey, grey, grey, grey, grey);
+    ASSERT_EQ(light.size(), 108u);
     for (const auto& [background, accent] :
          {std::pair{"#3C3F41", "#CC7832"}, {"#FFFFFF", "#000000"}, {"#000000", "#FFFFFF"}}) {
         const auto tokens = dark_tokens(background, accent);
-        ASSERT_EQ(tokens.size(), TOKEN_COUNT);
-        for (std::size_t i = 0; i < TOKEN_COUNT; ++i) {
-            EXPECT_EQ(tokens[i].name, TOKEN_NAMES[i]);
+        ASSERT_EQ(tokens.size(), 108u);
+        std::set<std::string_view> distinct;
+        for (std::size_t i = 0; i < tokens.size(); ++i) {
+            EXPECT_EQ(tokens[i].name, light[i].name) << "token " << i + 1;
+            EXPECT_TRUE(tokens[i].name.starts_with("--color")) << tokens[i].name;
+            distinct.insert(tokens[i].name);
         }
+        EXPECT_EQ(distinct.size(), 108u);
         EXPECT_EQ(tokens.front().name, "--colorNeutralBackground1");
+        EXPECT_EQ(tokens[72].name, "--colorBrandForeground1");
         EXPECT_EQ(tokens.back().name, "--colorShadowKey");
     }
 }
@@ -131,7 +139,7 @@ TEST(DarkTokens, list_has_the_token_names_in_order_whatever_the_colours) {
 // The table's shape against the counts and factors the sheet is known to
 // use: a mistyped row shows up here even where no colour case reaches it.
 TEST(DarkTokens, table_uses_exactly_the_known_kinds_of_value) {
-    const RecipeTableSummary summary = summarise(DARK_TOKEN_RECIPES);
+    const RecipeTableSummary summary = summarise(&TokenRow::dark);
     EXPECT_EQ(summary.computed_colours, 91);
     EXPECT_EQ(summary.computed_with_alpha, 2);
     EXPECT_EQ(summary.fixed_texts, (std::map<std::string, int>{{"transparent", 4},
@@ -151,7 +159,7 @@ TEST(DarkTokens, table_uses_exactly_the_known_factors) {
     std::set<std::pair<double, double>> mixes;
     std::set<int> plain_accent;
     for (std::size_t i = 0; i < TOKEN_COUNT; ++i) {
-        const auto& recipe = DARK_TOKEN_RECIPES[i];
+        const auto& recipe = TOKEN_SHEET[i].dark;
         if (recipe.step == RecipeStep::Tint || recipe.step == RecipeStep::Shade) {
             used.insert({recipe.source, recipe.step, recipe.factor});
         }
@@ -188,20 +196,42 @@ TEST(DarkTokens, table_uses_exactly_the_known_factors) {
     EXPECT_EQ(plain_accent, (std::set<int>{81, 82, 83, 84, 85, 86}));
 }
 
-TEST(DarkVariant, is_the_token_block_then_the_three_rule_blocks) {
-    const Rgb b = rgb("#3C3F41");
-    const Rgb a = rgb("#CC7832");
-    const std::string sheet = build_dark_variant(b, a);
-
-    std::string block;
-    push_tokens(block, build_dark_tokens(b, tint(b, 0.18), a));
-    EXPECT_EQ(block.size(), 5456u);
-    const Rgb raised = rgb("#5F6263");
-    const std::string expected =
-        block + purple_palette_css(raised) +
-        structural_rules(rgb("#212324"), rgb("#F1F2F2"), rgb("#CC7832"), rgb("#171819")) +
-        purple_hunt(raised, a, a, dark_own_bubble(a, raised, rgb("#F1F2F2")), SheetVariant::Dark);
-    EXPECT_EQ(sheet, expected);
+// Darcula's colours: raised #5F6263, header #212324 with text #F1F2F2,
+// app bar #171819, own bubble #846042.
+TEST(DarkVariant, token_block_then_palette_structural_rules_and_hunt) {
+    const std::string sheet = build_dark_variant(rgb("#3C3F41"), rgb("#CC7832"));
+    ASSERT_GT(sheet.size(), 5456u);
+    EXPECT_TRUE(sheet.substr(0, 5456).ends_with("--colorShadowKey:#0000008C!important;\n}\n"));
+    const std::string rules = sheet.substr(5456);
+    const std::string palette_and_structure =
+        ":root,*{"
+        "--colorPalettePurpleBackground1:#E7E7E8!important;"
+        "--colorPalettePurpleBackground2:#B7B8B9!important;"
+        "--colorPalettePurpleBackground3:#5F6263!important;"
+        "--colorPalettePurpleForeground1:#B7B8B9!important;"
+        "--colorPalettePurpleForeground2:#5F6263!important;"
+        "--colorPalettePurpleForeground3:#5F6263!important;"
+        "--colorPalettePurpleBorder1:#B7B8B9!important;"
+        "--colorPalettePurpleBorder2:#5F6263!important;"
+        "--colorPalettePurpleBorderActive:#5F6263!important;"
+        "}\n"
+        "[data-tid=\"app-header\"],[data-tid=\"app-layout-area--header\"]{\n"
+        "background-color:#212324!important;color:#F1F2F2!important;\n"
+        "border-bottom:3px solid #CC7832!important;}\n"
+        "[data-tid=\"app-bar\"],[data-tid=\"app-layout-area--app-bar\"]{\n"
+        "background-color:#171819!important;}\n";
+    ASSERT_TRUE(rules.starts_with(palette_and_structure));
+    const std::string hunt = rules.substr(palette_and_structure.size());
+    EXPECT_TRUE(hunt.starts_with("[data-tid=\"app-bar\"] [aria-selected=\"true\"],\n"));
+    for (const char* line : {
+             "color:#CC7832!important;background-color:#FFFFFF1F!important;}\n",
+             "[data-tid*=\"chat\"][data-is-mine=\"true\"]{\nbackground-color:#846042!important;}\n",
+             "--colorBrandTeams:#5F6263!important;--colorTeamsBrand:#5F6263!important;\n",
+             "--colorPaletteCommunicationForeground:#5F6263!important;\n",
+         }) {
+        EXPECT_NE(hunt.find(line), std::string::npos) << line;
+    }
+    EXPECT_TRUE(hunt.ends_with("--colorPaletteCommunicationBorder:#CC7832!important;}\n"));
 }
 
 TEST(DarkVariant, token_block_length_is_fixed) {

@@ -1,4 +1,4 @@
-#include "theme/light_tokens.hpp"
+#include "theme/variant_sheets.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "theme/light_token_table.hpp"
-#include "theme/rule_blocks.hpp"
+#include "theme/token_sheet.hpp"
 #include "recipe_table_summary.hpp"
 
 namespace tavlin::theme {
@@ -120,19 +119,19 @@ TEST(LightTokens, each_ramp_colour_reaches_exactly_its_tokens) {
     }
 }
 
-TEST(LightTokens, list_has_the_token_names_in_order_and_fixed_value_lengths) {
+// The names are checked against the dark list's (DarkTokens tests).
+TEST(LightTokens, values_have_fixed_lengths) {
     const auto tokens = light_tokens(DISTINCT_INPUTS);
-    ASSERT_EQ(tokens.size(), TOKEN_COUNT);
+    ASSERT_EQ(tokens.size(), 108u);
     std::map<std::size_t, int> lengths;
-    for (std::size_t i = 0; i < TOKEN_COUNT; ++i) {
-        EXPECT_EQ(tokens[i].name, TOKEN_NAMES[i]);
-        ++lengths[tokens[i].value.size()];
+    for (const ColorToken& token : tokens) {
+        ++lengths[token.value.size()];
     }
     EXPECT_EQ(lengths, (std::map<std::size_t, int>{{7, 94}, {9, 10}, {11, 4}}));
 }
 
 TEST(LightTokens, table_uses_exactly_the_known_kinds_of_value) {
-    const RecipeTableSummary summary = summarise(LIGHT_TOKEN_RECIPES);
+    const RecipeTableSummary summary = summarise(&TokenRow::light);
     EXPECT_EQ(summary.computed_colours, 85);
     EXPECT_EQ(summary.computed_with_alpha, 9);
     EXPECT_EQ(summary.fixed_texts, (std::map<std::string, int>{
@@ -142,7 +141,8 @@ TEST(LightTokens, table_uses_exactly_the_known_kinds_of_value) {
 TEST(LightTokens, table_uses_exactly_the_known_factors) {
     using Use = std::tuple<LightColour, RecipeStep, double>;
     std::set<Use> used;
-    for (const auto& recipe : LIGHT_TOKEN_RECIPES) {
+    for (const TokenRow& row : TOKEN_SHEET) {
+        const auto& recipe = row.light;
         EXPECT_NE(recipe.step, RecipeStep::TintMixedBack);
         EXPECT_NE(recipe.step, RecipeStep::BestTextOn);
         if (recipe.step == RecipeStep::Tint || recipe.step == RecipeStep::Shade) {
@@ -167,17 +167,43 @@ TEST(LightTokens, table_uses_exactly_the_known_factors) {
     EXPECT_EQ(used, expected);
 }
 
-TEST(LightVariant, is_the_token_block_then_the_three_rule_blocks) {
-    std::string expected;
-    push_tokens(expected, build_light_tokens(PALETTE.brand, PALETTE.secondary, PALETTE.link,
-                                             PALETTE.compound, RAMP.canvas, RAMP.surface,
-                                             RAMP.foreground1, RAMP.foreground2, RAMP.foreground3,
-                                             RAMP.foreground4, RAMP.disabled_foreground));
-    expected += purple_palette_css(PALETTE.brand);
-    expected += structural_rules(PALETTE.brand, PALETTE.on_brand, PALETTE.secondary, PALETTE.brand);
-    expected += purple_hunt(PALETTE.brand, PALETTE.secondary, PALETTE.secondary, RAMP.own_bubble,
-                            SheetVariant::Light);
-    EXPECT_EQ(build_light_variant(PALETTE, RAMP), expected);
+// The fsu palette and ramp: brand #782F40, text on brand #FAF3ED, secondary
+// #CEB888, own bubble #571F2E.
+TEST(LightVariant, token_block_then_palette_structural_rules_and_hunt) {
+    const std::string sheet = build_light_variant(PALETTE, RAMP);
+    ASSERT_GT(sheet.size(), 5456u);
+    EXPECT_TRUE(sheet.starts_with(":root,*{\n--colorNeutralBackground1:#FFFFFF!important;\n"));
+    EXPECT_TRUE(sheet.substr(0, 5456).ends_with("--colorShadowKey:#481C2659!important;\n}\n"));
+    const std::string rules = sheet.substr(5456);
+    const std::string palette_and_structure =
+        ":root,*{"
+        "--colorPalettePurpleBackground1:#EBE0E2!important;"
+        "--colorPalettePurpleBackground2:#C2A1A9!important;"
+        "--colorPalettePurpleBackground3:#782F40!important;"
+        "--colorPalettePurpleForeground1:#C2A1A9!important;"
+        "--colorPalettePurpleForeground2:#782F40!important;"
+        "--colorPalettePurpleForeground3:#782F40!important;"
+        "--colorPalettePurpleBorder1:#C2A1A9!important;"
+        "--colorPalettePurpleBorder2:#782F40!important;"
+        "--colorPalettePurpleBorderActive:#782F40!important;"
+        "}\n"
+        "[data-tid=\"app-header\"],[data-tid=\"app-layout-area--header\"]{\n"
+        "background-color:#782F40!important;color:#FAF3ED!important;\n"
+        "border-bottom:3px solid #CEB888!important;}\n"
+        "[data-tid=\"app-bar\"],[data-tid=\"app-layout-area--app-bar\"]{\n"
+        "background-color:#782F40!important;}\n";
+    ASSERT_TRUE(rules.starts_with(palette_and_structure));
+    const std::string hunt = rules.substr(palette_and_structure.size());
+    EXPECT_TRUE(hunt.starts_with("[data-tid=\"app-bar\"] [aria-selected=\"true\"],\n"));
+    for (const char* line : {
+             "color:#CEB888!important;background-color:#00000014!important;}\n",
+             "[data-tid*=\"chat\"][data-is-mine=\"true\"]{\nbackground-color:#571F2E!important;}\n",
+             "--colorBrandTeams:#782F40!important;--colorTeamsBrand:#782F40!important;\n",
+             "--colorPaletteCommunicationForeground:#782F40!important;\n",
+         }) {
+        EXPECT_NE(hunt.find(line), std::string::npos) << line;
+    }
+    EXPECT_TRUE(hunt.ends_with("--colorPaletteCommunicationBorder:#CEB888!important;}\n"));
 }
 
 TEST(LightVariant, deep_does_not_enter_the_sheet) {

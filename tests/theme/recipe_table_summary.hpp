@@ -1,16 +1,15 @@
 #pragma once
 
-#include <array>
 #include <map>
 #include <string>
 
-#include "theme/token_names.hpp"
-#include "theme/token_recipe.hpp"
+#include "theme/token_sheet.hpp"
 
 namespace tavlin::theme {
 
-// How many values of a token recipe table are of each kind, to hold a table
-// against the counts its sheet is known to have.
+// How many values of one column of TOKEN_SHEET (the dark or the light one)
+// are of each kind, to hold the column against the counts its sheet is
+// known to have.
 struct RecipeTableSummary {
     int computed_colours = 0;             // "#RRGGBB"
     int computed_with_alpha = 0;          // "#RRGGBBAA"
@@ -18,9 +17,10 @@ struct RecipeTableSummary {
 };
 
 template <typename Source>
-RecipeTableSummary summarise(const std::array<TokenRecipe<Source>, TOKEN_COUNT>& recipes) {
+RecipeTableSummary summarise(TokenRecipe<Source> TokenRow::*column) {
     RecipeTableSummary summary;
-    for (const auto& recipe : recipes) {
+    for (const TokenRow& row : TOKEN_SHEET) {
+        const TokenRecipe<Source>& recipe = row.*column;
         if (recipe.step == RecipeStep::FixedText) {
             ++summary.fixed_texts[std::string(recipe.text)];
         } else if (recipe.text.empty()) {

@@ -111,31 +111,35 @@ TEST(SlackSheet, dark_palette_link_is_lifted_from_the_secondary) {
     // lifted until it reads against the dark background.
     const auto missouri = slack_colours("team-missouri", ColourMode::Dark);
     ASSERT_TRUE(missouri.has_value());
+    // Background shade(deep #563F05, 0.45).
+    EXPECT_EQ(missouri->background, rgb("#271C02"));
     EXPECT_EQ(missouri->highlight, BLACK);
-    EXPECT_EQ(missouri->link, lift(BLACK, missouri->background, 3.0));
-    EXPECT_NE(missouri->link, BLACK);
+    EXPECT_EQ(missouri->link, rgb("#797979"));
     EXPECT_GE(contrast(missouri->link, missouri->background), 3.0);
 }
 
 TEST(SlackSheet, holiday_uses_the_set_of_its_mode) {
-    const HolidayFamily& halloween = *holiday_family("halloween");
+    // The halloween record: light set #FFF8F0, #FFEEDD, #241612, #D95D06,
+    // #7A4FA3, (focus), #2B1A12; dark set #0D0A12, #171020, #1E1030,
+    // #FF7518, #9BC53D, (focus), #F5EFE6.
     const auto light = slack_colours("halloween", ColourMode::Light);
     const auto dark = slack_colours("halloween", ColourMode::Dark);
     ASSERT_TRUE(light && dark);
-    EXPECT_EQ(light->background, halloween.colors[0]);
-    EXPECT_EQ(light->sidebar, halloween.colors[1]);
-    EXPECT_EQ(light->header, halloween.colors[2]);
-    EXPECT_EQ(light->header_text, best_text_on(halloween.colors[2]));
-    EXPECT_EQ(light->highlight, halloween.colors[3]);
-    EXPECT_EQ(light->link, halloween.colors[4]);
-    EXPECT_EQ(dark->background, halloween.colors[7]);
-    EXPECT_EQ(dark->sidebar, halloween.colors[8]);
-    EXPECT_EQ(dark->header, halloween.colors[9]);
-    EXPECT_EQ(dark->highlight, halloween.colors[10]);
-    EXPECT_EQ(dark->link, halloween.colors[11]);
+    EXPECT_EQ(light->background, rgb("#FFF8F0"));
+    EXPECT_EQ(light->sidebar, rgb("#FFEEDD"));
+    EXPECT_EQ(light->header, rgb("#241612"));
+    EXPECT_EQ(light->header_text, WHITE);
+    EXPECT_EQ(light->highlight, rgb("#D95D06"));
+    EXPECT_EQ(light->link, rgb("#7A4FA3"));
+    EXPECT_EQ(dark->background, rgb("#0D0A12"));
+    EXPECT_EQ(dark->sidebar, rgb("#171020"));
+    EXPECT_EQ(dark->header, rgb("#1E1030"));
+    EXPECT_EQ(dark->header_text, WHITE);
+    EXPECT_EQ(dark->highlight, rgb("#FF7518"));
+    EXPECT_EQ(dark->link, rgb("#9BC53D"));
     // The text colour of each set, readable as it stands.
-    EXPECT_EQ(light->foreground, halloween.colors[6]);
-    EXPECT_EQ(dark->foreground, halloween.colors[13]);
+    EXPECT_EQ(light->foreground, rgb("#2B1A12"));
+    EXPECT_EQ(dark->foreground, rgb("#F5EFE6"));
 }
 
 TEST(SlackSheet, text_colours_stand_out_from_the_background) {

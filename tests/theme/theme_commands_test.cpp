@@ -44,7 +44,7 @@ TEST_F(ThemeCommands, get_theme_css_answers_the_payload_of_the_current_theme) {
     ASSERT_TRUE(answer.resolved) << answer.error;
     EXPECT_EQ(answer.value, json(theme_css_json("halloween")));
     EXPECT_EQ(app_state(shell).CURRENT_PAYLOAD_STASH.get(),
-              "halloween (" + std::to_string(theme_css_json("halloween").size()) + "B)");
+              "halloween (17351B)");
 }
 
 TEST_F(ThemeCommands, theme_applied_takes_a_64_bit_integer) {

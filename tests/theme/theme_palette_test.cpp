@@ -1,4 +1,4 @@
-#include "theme/theme_palette.hpp"
+#include "theme/catalogue.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,11 +6,8 @@
 #include <string>
 
 #include "theme/catalogue.hpp"
-#include "theme/dark_tokens.hpp"
-#include "theme/fsu_dark_block.hpp"
-#include "theme/light_tokens.hpp"
-#include "theme/payload_blocks.hpp"
-#include "theme/payload_colours.hpp"
+#include "theme/variant_sheets.hpp"
+#include "theme/theme_blocks.hpp"
 
 namespace tavlin::theme {
 namespace {
@@ -111,43 +108,70 @@ TEST(ThemePayload, same_id_gives_the_same_bytes) {
     }
 }
 
+const std::string FSU_HEADER_RULES =
+    "[data-tid=\"app-header\"],[data-tid=\"app-layout-area--header\"]{\n"
+    "background-color:#2E0F18!important;color:#FAF3ED!important;\n"
+    "border-bottom:3px solid #CEB888!important;}\n"
+    "[data-tid=\"app-bar\"],[data-tid=\"app-layout-area--app-bar\"]{\n"
+    "background-color:#22060E!important;}\n";
+
+// The darcula dark variant, then its fixed block, whose declarations come
+// later and so win over the variant's.
 TEST(ThemePayload, darcula_carries_one_sheet_for_both_modes) {
     const Sheets sheets = sheets_of("darcula");
     EXPECT_EQ(sheets.light, sheets.dark);
-    EXPECT_EQ(sheets.light, build_dark_variant(rgb("#3C3F41"), rgb("#CC7832")) +
-                                std::string(DARCULA_BLOCK));
-    EXPECT_TRUE(sheets.light.ends_with(
+    const std::string variant = build_dark_variant(rgb("#3C3F41"), rgb("#CC7832"));
+    ASSERT_TRUE(sheets.light.starts_with(variant));
+    const std::string block = sheets.light.substr(variant.size());
+    EXPECT_EQ(block.size(), 3150u);
+    EXPECT_TRUE(variant.starts_with(":root,*{\n--colorNeutralBackground1:#212324!important;\n"));
+    EXPECT_TRUE(block.starts_with(":root,*{\n--colorNeutralBackground1:#2B2B2B!important;\n"));
+    EXPECT_TRUE(block.ends_with(
+        "--colorPaletteGreenBorderActive:#6A8759!important;}\n"
+        "[data-tid=\"app-header\"],[data-tid=\"app-layout-area--header\"]{\n"
+        "background-color:#313335!important;}\n"
         "[data-tid=\"app-bar\"],[data-tid=\"app-layout-area--app-bar\"]{\n"
         "background-color:#2B2B2B!important;}\n"));
 }
 
-TEST(ThemePayload, fsu_dark_sheet_is_its_fixed_block_and_two_rule_blocks) {
+TEST(ThemePayload, fsu_sheets) {
     const std::string payload = theme_css_json("fsu");
     EXPECT_NE(payload.find(R"(,"dark":"\n\n:root,*{\n--colorNeutralBackground1:#2E0F18!important;)"),
               std::string::npos);
     const Sheets sheets = parse_payload(payload);
-    EXPECT_TRUE(sheets.dark.starts_with(fsu_dark_block()));
+    // The fixed block, then the purple palette of #782F40 and the purple hunt.
+    ASSERT_GT(sheets.dark.size(), 5721u);
+    EXPECT_TRUE(sheets.dark.substr(0, 5721).ends_with(FSU_HEADER_RULES));
+    EXPECT_TRUE(sheets.dark.substr(5721).starts_with(
+        ":root,*{--colorPalettePurpleBackground1:#EBE0E2!important;"));
     EXPECT_NE(sheets.dark.find("--colorPaletteCommunicationForeground:#884857!important;"),
               std::string::npos);
     EXPECT_NE(sheets.dark.find("[data-tid*=\"chat\"][data-is-mine=\"true\"]{\n"
                                "background-color:#8F6658!important;}\n"),
               std::string::npos);
-    EXPECT_EQ(sheets.light, build_light_variant(FSU_PALETTE, FSU_RAMP));
+    // The light variant alone, from the fsu palette and ramp.
+    const ThemePalette palette{rgb("#571F2E"), rgb("#782F40"), rgb("#CEB888"),
+                               rgb("#782F40"), rgb("#782F40"), rgb("#FAF3ED")};
+    const NeutralRamp ramp{rgb("#FFFFFF"), rgb("#FFFFFF"), rgb("#2B1218"), rgb("#571F2E"),
+                           rgb("#86573F"), rgb("#A98A76"), rgb("#B99F8D"), rgb("#571F2E")};
+    EXPECT_EQ(sheets.light, build_light_variant(palette, ramp));
 }
 
 TEST(ThemePayload, fsu_dark_block_ends_with_the_fsu_header_rules) {
-    EXPECT_TRUE(fsu_dark_block().ends_with(
-        "--colorShadowKey:#0000008C!important;\n}\n"
-        "[data-tid=\"app-header\"],[data-tid=\"app-layout-area--header\"]{\n"
-        "background-color:#2E0F18!important;color:#FAF3ED!important;\n"
-        "border-bottom:3px solid #CEB888!important;}\n"
-        "[data-tid=\"app-bar\"],[data-tid=\"app-layout-area--app-bar\"]{\n"
-        "background-color:#22060E!important;}\n"));
+    EXPECT_TRUE(fsu_dark_block().ends_with("--colorShadowKey:#0000008C!important;\n}\n" +
+                                           FSU_HEADER_RULES));
 }
 
 TEST(ThemePayload, halvik_and_tokyo_end_with_their_fixed_rules) {
     const Sheets halvik = sheets_of("halvik");
-    EXPECT_TRUE(halvik.light.ends_with(HALVIK_LIGHT_BLOCK));
+    EXPECT_TRUE(halvik.light.ends_with(
+        "--colorPaletteCommunicationBorder:#84754E!important;}\n"  // the end of the purple hunt
+        ":root,*{\n"
+        "--colorNeutralForeground2:#757575!important;\n"
+        "--colorPaletteRedBackground3:#C02B0A!important;\n"
+        "--colorPaletteRedForeground3:#C02B0A!important;\n"
+        "--colorPaletteRedBorderActive:#C02B0A!important;}\n"
+        "*::-webkit-scrollbar-thumb{background-color:#81AD68!important;}\n"));
     EXPECT_TRUE(halvik.dark.starts_with(build_dark_variant(rgb("#003C4E"), rgb("#84754E"))));
     EXPECT_TRUE(halvik.dark.ends_with(
         "--colorBrandForegroundLink:#3A9861!important;\n"
@@ -157,7 +181,11 @@ TEST(ThemePayload, halvik_and_tokyo_end_with_their_fixed_rules) {
         "*::-webkit-scrollbar-thumb{background-color:#5D7D4B!important;}\n"));
 
     const Sheets tokyo = sheets_of("tokyo");
-    EXPECT_TRUE(tokyo.light.ends_with(TOKYO_LIGHT_BLOCK));
+    EXPECT_TRUE(tokyo.light.ends_with(
+        "--colorPaletteCommunicationBorder:#EB471F!important;}\n"  // the end of the purple hunt
+        ":root,*{\n"
+        "--colorBrandBackgroundSelected:#EB471F!important;\n"
+        "--colorSubtleBackgroundSelected:#FADCD3!important;}\n"));
     EXPECT_TRUE(tokyo.dark.starts_with(build_dark_variant(rgb("#12162B"), rgb("#FF2E88"))));
     EXPECT_TRUE(tokyo.dark.ends_with(
         "--colorBrandForeground1:#22D3EE!important;\n"

@@ -70,7 +70,7 @@ TEST_F(SetTheme, applies_a_pick_everywhere) {
     EXPECT_THAT(checked_ids(), ElementsAre("tokyo"));
     EXPECT_THAT(shell.menu_item_checked("theme-default"), Optional(false));
     EXPECT_THAT(shell.evaluated_scripts("main"), ElementsAre(apply_theme_script("tokyo")));
-    EXPECT_EQ(state().THEME_PICK_STASH.get(), "tokyo (" + std::to_string(theme_css_json("tokyo").size()) + "B payload)");
+    EXPECT_EQ(state().THEME_PICK_STASH.get(), "tokyo (17566B payload)");
     EXPECT_THAT(shell.window("main")->title_bar_colour, Optional(window_shell::Colour{22, 94, 131}));
     EXPECT_THAT(shell.window("copilot")->title_bar_colour, Optional(window_shell::Colour{22, 94, 131}));
     EXPECT_EQ(state().CHROME_PAINT_STASH.get(), "tokyo/light #165e83 [main bg:ok th:ok] [copilot bg:ok th:ok]");
@@ -102,7 +102,7 @@ TEST_F(SetTheme, pick_without_the_main_view_still_persists_and_paints) {
     EXPECT_EQ(theme_file_bytes(), "team-alabama");
     EXPECT_THAT(checked_ids(), ElementsAre("team-alabama"));
     EXPECT_EQ(state().THEME_PICK_STASH.get(),
-              "team-alabama (" + std::to_string(theme_css_json("team-alabama").size()) + "B payload)");
+              "team-alabama (16560B payload)");
     EXPECT_EQ(state().CHROME_PAINT_STASH.get(), "team-alabama/light #a60c31 [copilot bg:ok th:ok]");
     EXPECT_EQ(shell.webview("main"), nullptr);
 }
@@ -148,7 +148,7 @@ TEST_F(SetTheme, failed_check_marks_and_evaluation_do_not_stop_the_pick) {
 TEST(SetThemeWithoutStates, works_without_registered_states) {
     window_shell::FakeShell shell;
     set_theme(shell, "easter");
-    EXPECT_EQ(app_state(shell).THEME_PICK_STASH.get(), "easter (" + std::to_string(theme_css_json("easter").size()) + "B payload)");
+    EXPECT_EQ(app_state(shell).THEME_PICK_STASH.get(), "easter (17351B payload)");
     // Nothing was stored, so the title bar follows the default theme.
     EXPECT_EQ(app_state(shell).CHROME_PAINT_STASH.get(), "default/light #ffffff");
 }
@@ -158,7 +158,7 @@ TEST(ThemeCommands, get_theme_css_answers_the_current_payload) {
     ThemeState state;
     state.name = "fsu";
     EXPECT_EQ(tavlin_get_theme_css(shell, state), theme_css_json("fsu"));
-    EXPECT_EQ(app_state(shell).CURRENT_PAYLOAD_STASH.get(), "fsu (" + std::to_string(theme_css_json("fsu").size()) + "B)");
+    EXPECT_EQ(app_state(shell).CURRENT_PAYLOAD_STASH.get(), "fsu (16564B)");
     state.name = "Tokyo";
     EXPECT_EQ(tavlin_get_theme_css(shell, state), R"({"light":"","dark":""})");
     EXPECT_EQ(app_state(shell).CURRENT_PAYLOAD_STASH.get(), "Tokyo (22B)");

@@ -1,11 +1,9 @@
-#include "theme/token_block.hpp"
+#include "theme/variant_sheets.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "theme/dark_tokens.hpp"
 
 namespace tavlin::theme {
 namespace {

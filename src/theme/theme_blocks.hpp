@@ -1,14 +1,21 @@
 #pragma once
 
-#include "theme/colour.hpp"
-#include "theme/light_tokens.hpp"
+#include <array>
+#include <string>
+#include <string_view>
 
+#include "theme/colour.hpp"
+#include "theme/token_sheet.hpp"
+#include "theme/variant_sheets.hpp"
+
+// The fixed parts of the themes whose sheets go beyond the two variants:
+// fsu, halvik, tokyo, darcula and the holidays. theme_payload.cpp puts
+// them together; the texts are data in theme_blocks.cpp.
 namespace tavlin::theme {
 
-// Fixed colours of the named themes' sheets.
-
-// Field order: canvas, surface, foreground1, foreground2, foreground3,
-// foreground4, disabled_foreground, own_bubble.
+// The neutral ramps of the named themes' light variants. Field order:
+// canvas, surface, foreground1, foreground2, foreground3, foreground4,
+// disabled_foreground, own_bubble.
 inline constexpr NeutralRamp FSU_RAMP{
     colour_literal("#FFFFFF"), colour_literal("#FFFFFF"), colour_literal("#2B1218"),
     colour_literal("#571F2E"), colour_literal("#86573F"), colour_literal("#A98A76"),
@@ -57,14 +64,34 @@ inline constexpr NamedDarkRuleColours TOKYO_DARK_RULE_COLOURS{
     colour_literal("#22D3EE"), colour_literal("#0B0E1A"), colour_literal("#73153D"),
 };
 
-// The fsu dark sheet: the header and app-bar colours of FSU_DARK_BLOCK, and
-// the colours of the purple rules that follow it.
-inline constexpr Rgb FSU_DARK_HEADER_BACKGROUND = colour_literal("#2E0F18");
-inline constexpr Rgb FSU_DARK_HEADER_TEXT = colour_literal("#FAF3ED");
-inline constexpr Rgb FSU_DARK_HEADER_BORDER = colour_literal("#CEB888");
-inline constexpr Rgb FSU_DARK_APP_BAR = colour_literal("#22060E");
+// The colours of the purple rules after the fsu dark block.
 inline constexpr Rgb FSU_DARK_PURPLE = colour_literal("#782F40");
 inline constexpr Rgb FSU_DARK_ACCENT = colour_literal("#CEB888");
 inline constexpr Rgb FSU_DARK_BUBBLE_TEXT = colour_literal("#FAF3ED");
+
+// Rule texts with values, templates for append_filled with the slots
+// value1, value2, ... in the order their theme fills them.
+extern const std::string_view HOLIDAY_LIGHT_RULES;  // value1 to value4
+extern const std::string_view HOLIDAY_DARK_RULES;   // value1 to value10
+extern const std::string_view HALVIK_DARK_RULES;    // value1 to value6
+extern const std::string_view TOKYO_DARK_RULES;     // value1 to value6
+
+// Fixed texts appended after a theme's variant sheets. Standing later in the
+// sheet, they override some of the variant's declarations. Each is a
+// declaration list (":root,*{", one declaration per line, the closing brace
+// straight after the last one), some with further rule lines.
+extern const std::string_view TOKYO_LIGHT_BLOCK;   // after the tokyo light variant
+extern const std::string_view HALVIK_LIGHT_BLOCK;  // after the halvik light variant
+// After the darcula dark variant; the result serves both modes.
+extern const std::string_view DARCULA_BLOCK;
+
+// The dark values of the fsu theme's fixed token block, one per token of
+// TOKEN_SHEET in the same order.
+extern const std::array<std::string_view, TOKEN_COUNT> FSU_DARK_TOKEN_VALUES;
+
+// FSU_DARK_BLOCK, the fixed start of the fsu dark sheet: two line feeds, the
+// token block of FSU_DARK_TOKEN_VALUES, then the fsu header and app-bar
+// rules. Built from its table on each call. Pure; any thread.
+std::string fsu_dark_block();
 
 }  // namespace tavlin::theme
