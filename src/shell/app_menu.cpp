@@ -8,9 +8,8 @@
 #include <vector>
 
 #include "common/app_state.hpp"
-#include "theme/college_teams.hpp"
+#include "theme/catalogue.hpp"
 #include "theme/persistence.hpp"
-#include "theme/theme_palette.hpp"
 
 namespace tavlin {
 namespace {

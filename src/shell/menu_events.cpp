@@ -7,7 +7,7 @@
 #include "manifest/services.hpp"
 #include "shell/main_window.hpp"
 #include "shell/navigation_policy.hpp"
-#include "theme/college_teams.hpp"
+#include "theme/catalogue.hpp"
 #include "theme/theme_selection.hpp"
 
 namespace tavlin {
