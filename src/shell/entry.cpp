@@ -8,6 +8,7 @@
 #include <ostream>
 #include <system_error>
 
+#include "shell/app_menu.hpp"
 #include "shell/command_dispatcher.hpp"
 #include "shell/menu_events.hpp"
 #include "shell/startup.hpp"
@@ -52,7 +53,7 @@ struct ApplicationSlot {
 
 window_shell::AppHooks app_hooks(const std::shared_ptr<ApplicationSlot>& slot) {
     window_shell::AppHooks hooks;
-    hooks.build_menu = nullptr;
+    hooks.build_menu = [](window_shell::WindowShell& app) { return build_menu(app); };
     hooks.on_menu = [](window_shell::WindowShell& app, const std::string& menu_id) { handle_menu(app, menu_id); };
     hooks.on_command = [](window_shell::CommandCall& call) { return handle_command(call); };
     hooks.setup = [slot](window_shell::WindowShell& app) {

@@ -1,5 +1,6 @@
 #include "shell/menu_events.hpp"
 
+#include "pages/slack_shortcut_commands.hpp"
 #include "shell/main_window.hpp"
 
 namespace tavlin {
@@ -9,6 +10,8 @@ void handle_menu(window_shell::WindowShell& app, const std::string& menu_id) {
         show_main(app);
     } else if (menu_id == "tray-quit") {
         app.exit(0);
+    } else if (menu_id == "slack-pin-current") {
+        pages::pin_current_slack_channel(app);
     }
 }
 
