@@ -39,7 +39,7 @@ bool tavlin_open_slack_shortcut(window_shell::WindowShell& app, SlackShortcutsSt
 // Removes every pin with the id; true when something was removed.
 bool tavlin_remove_slack_shortcut(window_shell::WindowShell& app, SlackShortcutsState& state, const std::string& id);
 
-// Asks the Teams page in "main" to fetch the list again. Any thread.
+// Asks the Teams page in "main" to fetch the list again. Main thread.
 void push_slack_shortcuts_changed(window_shell::WindowShell& app);
 
 // The menu action "Pin Current Slack Channel": asks the focused full Slack

@@ -59,6 +59,47 @@ const json SLACK_BUTTON = rail_button(
 const json ADD_BUTTON =
     rail_button("Add", "Open Slack in Tavlin to pin another channel", "tavlin-rail-add-glyph");
 
+// Watches the session bus for the launcher-entry badge signal of one
+// application (test processes running side by side share the bus).
+class BadgeWatcher {
+public:
+    explicit BadgeWatcher(std::string app_uri) : app_uri_(std::move(app_uri)) {
+        g_autoptr(GError) error = nullptr;
+        bus_ = window_shell::gtk::GObjectPtr<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error));
+        if (!bus_) return;
+        subscription_ = g_dbus_connection_signal_subscribe(bus_.get(), nullptr, "com.canonical.Unity.LauncherEntry",
+                                                           "Update", nullptr, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+                                                           on_signal, this, nullptr);
+    }
+    ~BadgeWatcher() {
+        if (bus_) g_dbus_connection_signal_unsubscribe(bus_.get(), subscription_);
+    }
+    BadgeWatcher(const BadgeWatcher&) = delete;
+    BadgeWatcher& operator=(const BadgeWatcher&) = delete;
+
+    // (count, visible) of each update, in order.
+    std::vector<std::pair<std::int64_t, bool>> updates;
+
+private:
+    static void on_signal(GDBusConnection*, const char*, const char*, const char*, const char*, GVariant* parameters,
+                          gpointer data) {
+        auto* watcher = static_cast<BadgeWatcher*>(data);
+        const char* uri = nullptr;
+        g_autoptr(GVariant) properties = nullptr;
+        g_variant_get(parameters, "(&s@a{sv})", &uri, &properties);
+        if (watcher->app_uri_ != uri) return;
+        std::int64_t count = 0;
+        gboolean visible = FALSE;
+        g_variant_lookup(properties, "count", "x", &count);
+        g_variant_lookup(properties, "count-visible", "b", &visible);
+        watcher->updates.emplace_back(count, visible);
+    }
+
+    std::string app_uri_;
+    window_shell::gtk::GObjectPtr<GDBusConnection> bus_;
+    guint subscription_ = 0;
+};
+
 class PageScripts : public PageBench {
 protected:
     // A Teams page in "main" whose rail has landed.
@@ -157,6 +198,18 @@ TEST_F(PageScripts, reports_reach_the_log_with_the_calling_web_view_and_their_cu
     EXPECT_EQ(log_messages(), expected);
 }
 
+TEST_F(PageScripts, a_pair_split_by_the_bridge_cut_reaches_the_log_as_a_replacement_character) {
+    open_window("main", Profile::Teams, PageInvoke::Real);
+    show("main", TEAMS_PAGE, TEAMS);
+    EXPECT_EQ(read("main", "window.__tavlinBridgeReport('split', 'x'.repeat(299) + '\\u{1F600}')"), true);
+    const std::string expected = "bridge split [main]: " + std::string(299, 'x') + "\xEF\xBF\xBD";
+    EXPECT_TRUE(run_until([&] {
+        for (const auto& line : log_messages())
+            if (line == expected) return true;
+        return false;
+    }));
+}
+
 // --- BadgeScript ----------------------------------------------------------
 
 TEST_F(PageScripts, a_title_change_reaches_the_badge_command_after_the_observer_starts) {
@@ -174,6 +227,20 @@ TEST_F(PageScripts, a_title_change_reaches_the_badge_command_after_the_observer_
     run("main", "document.title = ''; window.__tavlinReportTitle();");
     ASSERT_TRUE(wait_for("main", "window.__benchCalls.filter(c => c.command === 'tavlin_set_badge').length >= 2"));
     EXPECT_EQ(calls_of("main", "tavlin_set_badge").back().args, (json{{"title", ""}}));
+}
+
+TEST_F(PageScripts, a_title_change_in_the_page_reaches_the_launcher_badge) {
+    BadgeWatcher badge(std::string("application://") +
+                       g_application_get_application_id(G_APPLICATION(application_.get())));
+    open_window("main", Profile::Teams, PageInvoke::Real);
+    show("main", TEAMS_PAGE, TEAMS);
+    advance("main", milliseconds(2000));
+    run("main", "document.title = '(7) Chat | Microsoft Teams';");
+    ASSERT_TRUE(run_until([&] { return !badge.updates.empty(); }));
+    EXPECT_EQ(badge.updates.back(), (std::pair<std::int64_t, bool>{7, true}));
+    run("main", "document.title = 'Chat | Microsoft Teams';");
+    ASSERT_TRUE(run_until([&] { return badge.updates.size() >= 2; }));
+    EXPECT_EQ(badge.updates.back(), (std::pair<std::int64_t, bool>{0, false}));
 }
 
 // --- DropProbeScript ------------------------------------------------------
@@ -261,6 +328,17 @@ TEST_F(PageScripts, rail_lands_in_the_app_bar_and_reports_its_edge) {
     EXPECT_EQ(read("main", "document.getElementById('tavlin-rail-actions').getAttribute('aria-label')"),
               "Tavlin shortcuts");
     EXPECT_EQ(read("main", RAIL_BUTTONS), json::array({MUSE_BUTTON, DMS_BUTTON, SLACK_BUTTON}));
+    ASSERT_TRUE(wait_for("main", "document.querySelector('.tavlin-rail-muse-glyph img').naturalWidth > 0"));
+    EXPECT_EQ(read("main", R"JS((function () {
+      var glyphs = document.querySelectorAll('#tavlin-rail-actions .tavlin-rail-glyph');
+      var img = glyphs[0].firstChild;
+      return [glyphs[0].textContent, glyphs[0].getAttribute('aria-hidden'), img.tagName,
+              img.getAttribute('aria-hidden'), img.getAttribute('draggable'),
+              img.getAttribute('src').indexOf('data:image/png;base64,'), img.naturalWidth, img.naturalHeight,
+              img.getBoundingClientRect().width, glyphs[1].textContent, glyphs[2].textContent,
+              !!document.getElementById('tavlin-rail-style')];
+    })())JS"),
+              json::array({"", "true", "IMG", "true", "false", 0, 128, 128, 24, "@", "#", true}));
     advance("main", milliseconds(3000));
     auto insets = calls_of("main", "tavlin_set_pane_inset");
     ASSERT_EQ(insets.size(), 1u);
