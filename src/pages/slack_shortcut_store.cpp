@@ -32,15 +32,65 @@ bool is_segment(std::string_view segment, std::string_view first_letters) {
     return true;
 }
 
-// What a browser's address parser drops before it parses: C0 controls and
-// blanks at both ends, tabs and line breaks anywhere.
+// What a browser's address parser does before it parses an https address:
+// it drops C0 controls and blanks at both ends and tabs and line breaks
+// anywhere, and reads a backslash before the query as a slash.
 std::string strip_for_parsing(std::string_view url) {
     while (!url.empty() && static_cast<unsigned char>(url.front()) <= 0x20) url.remove_prefix(1);
     while (!url.empty() && static_cast<unsigned char>(url.back()) <= 0x20) url.remove_suffix(1);
     std::string kept;
-    for (char c : url)
-        if (c != '\t' && c != '\n' && c != '\r') kept += c;
+    bool in_query = false;
+    for (char c : url) {
+        if (c == '\t' || c == '\n' || c == '\r') continue;
+        if (c == '?' || c == '#') in_query = true;
+        kept += c == '\\' && !in_query ? '/' : c;
+    }
     return kept;
+}
+
+bool is_dot_segment(std::string_view segment, int dots) {
+    std::string lowered = ascii_lower(segment);
+    std::string expected;
+    for (int i = 0; i < dots; ++i) expected += ".";
+    if (lowered == expected) return true;
+    // "%2e" counts as a dot wherever it stands.
+    std::size_t found = 0;
+    for (std::size_t at = 0; at < lowered.size();) {
+        if (lowered.compare(at, 3, "%2e") == 0) {
+            at += 3;
+        } else if (lowered[at] == '.') {
+            at += 1;
+        } else {
+            return false;
+        }
+        ++found;
+    }
+    return static_cast<int>(found) == dots;
+}
+
+// The path's segments after its leading "/", with "." and ".." resolved as
+// a browser resolves them.
+std::vector<std::string_view> path_segments(std::string_view path) {
+    std::vector<std::string_view> raw;
+    for (std::size_t start = 0;;) {
+        const auto slash = path.find('/', start);
+        raw.push_back(path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    std::vector<std::string_view> segments;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        const bool last = i + 1 == raw.size();
+        if (is_dot_segment(raw[i], 2)) {
+            if (!segments.empty()) segments.pop_back();
+            if (last) segments.emplace_back();
+        } else if (is_dot_segment(raw[i], 1)) {
+            if (last) segments.emplace_back();
+        } else {
+            segments.push_back(raw[i]);
+        }
+    }
+    return segments;
 }
 
 // One UTF-8 character at the front of valid text: its code point and length.
@@ -124,13 +174,7 @@ std::optional<SlackChannelParts> slack_channel_parts(std::string_view url) {
     std::string_view path = parsed->encoded_path();
     if (!path.starts_with('/')) return std::nullopt;
     path.remove_prefix(1);
-    std::vector<std::string_view> segments;
-    for (std::size_t start = 0;;) {
-        const auto slash = path.find('/', start);
-        segments.push_back(path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
-        if (slash == std::string_view::npos) break;
-        start = slash + 1;
-    }
+    const auto segments = path_segments(path);
     if (segments.size() < 3 || segments[0] != "client") return std::nullopt;
     if (!is_segment(segments[1], "T") || !is_segment(segments[2], "CG")) return std::nullopt;
 

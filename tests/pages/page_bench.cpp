@@ -61,6 +61,7 @@ constexpr const char* RECORDER = R"JS(
 (function (mode, answers) {
   var calls = [];
   window.__benchCalls = calls;
+  window.__benchAnswers = answers;
   function record(command, args) {
     var copy = null;
     try { copy = args === undefined ? null : JSON.parse(JSON.stringify(args)); } catch (e) { copy = String(args); }

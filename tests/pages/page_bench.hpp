@@ -21,7 +21,8 @@ namespace tavlin::pages::testing {
 enum class PageInvoke {
     // A fake invoke function under the page API's name records each call
     // and answers from a table given when the web view is built (null by
-    // default, or a rejection).
+    // default, or a rejection); the page may change the table through
+    // window.__benchAnswers.
     Recording,
     // The page API's global is gone: the page has no invoke function.
     Missing,

@@ -377,6 +377,124 @@ TEST_F(PageScripts, rail_inserts_nothing_without_a_rail_shaped_element) {
     EXPECT_TRUE(calls_of("main", "tavlin_set_pane_inset").empty());
 }
 
+TEST_F(PageScripts, a_refresh_takes_a_json_array_and_keeps_the_list_otherwise) {
+    const std::string two =
+        R"([{"id":"T01-C02","name":"general","url":"https://app.slack.com/client/T01/C02"},)"
+        R"({"id":"T01-C03","name":"a very long channel name that does not fit","url":"https://app.slack.com/client/T01/C03"}])";
+    teams_with_rail(PageInvoke::Recording, {{"tavlin_get_slack_shortcuts", {{"value", two}}}});
+    const std::string captions =
+        "Array.from(document.querySelectorAll('#tavlin-rail-actions .tavlin-rail-label')).map(e => e.textContent)";
+    EXPECT_EQ(read("main", captions),
+              json::array({"Muse", "DMs", "general", "a very long channel name that does not fit", "Add"}));
+    EXPECT_EQ(read("main", "(function () { var l = document.querySelectorAll('.tavlin-rail-label')[3];"
+                           " return [l.scrollWidth > l.clientWidth, l.clientWidth <= 54,"
+                           " getComputedStyle(l).textOverflow]; })()"),
+              json::array({true, true, "ellipsis"}));
+
+    for (const char* answer : {"not json", R"({"id":1})"}) {
+        run("main", "window.__benchAnswers.tavlin_get_slack_shortcuts = {value: " + js_string(answer) +
+                        "}; window.__tavlinRefreshSlackShortcuts();");
+        advance("main", milliseconds(50));
+        EXPECT_EQ(read("main", captions).size(), 5u) << answer;
+    }
+    run("main", "window.__benchAnswers.tavlin_get_slack_shortcuts = {value: ''};"
+                " window.__tavlinRefreshSlackShortcuts();");
+    ASSERT_TRUE(wait_for("main", "document.querySelectorAll('#tavlin-rail-actions > button').length === 3"));
+    EXPECT_EQ(read("main", RAIL_BUTTONS), json::array({MUSE_BUTTON, DMS_BUTTON, SLACK_BUTTON}));
+}
+
+TEST_F(PageScripts, a_second_copy_of_the_rail_script_does_nothing) {
+    teams_with_rail(PageInvoke::Recording);
+    forget_calls("main");
+    run("main", "(0, eval)(" + js_string(scripts::RailScript) + ");");
+    advance("main", milliseconds(100));
+    EXPECT_TRUE(calls("main").empty());
+    EXPECT_EQ(read("main", "document.querySelectorAll('#tavlin-rail-actions').length"), 1);
+}
+
+TEST_F(PageScripts, the_remove_menu_closes_on_escape_a_click_outside_and_lost_focus) {
+    const std::string one = R"([{"id":"T01-C02","name":"general","url":"https://app.slack.com/client/T01/C02"}])";
+    teams_with_rail(PageInvoke::Recording, {{"tavlin_get_slack_shortcuts", {{"value", one}}}});
+    const std::string open_menu =
+        "document.querySelectorAll('#tavlin-rail-actions > button')[2].dispatchEvent("
+        "new MouseEvent('contextmenu', {bubbles: true, cancelable: true, clientX: 1, clientY: 2}));";
+    const std::string is_open = "!!document.getElementById('tavlin-rail-menu')";
+    run("main", open_menu);
+    EXPECT_EQ(read("main", "[document.getElementById('tavlin-rail-menu').style.left,"
+                           " document.getElementById('tavlin-rail-menu').style.top]"),
+              json::array({"4px", "4px"}));
+    run("main", "document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape'}));");
+    EXPECT_EQ(read("main", is_open), false);
+    run("main", open_menu);
+    run("main", "document.querySelector('#tavlin-rail-menu [role=menuitem]').dispatchEvent("
+                "new PointerEvent('pointerdown', {bubbles: true}));");
+    EXPECT_EQ(read("main", is_open), true);
+    run("main", "document.body.dispatchEvent(new PointerEvent('pointerdown', {bubbles: true}));");
+    EXPECT_EQ(read("main", is_open), false);
+    run("main", open_menu);
+    run("main", "window.dispatchEvent(new Event('blur'));");
+    EXPECT_EQ(read("main", is_open), false);
+    EXPECT_TRUE(calls_of("main", "tavlin_remove_slack_shortcut").empty());
+}
+
+TEST_F(PageScripts, the_rail_diagnosis_shows_where_the_section_landed) {
+    teams_with_rail(PageInvoke::Recording, {{"tavlin_pane_diagnose", {{"value", "inset=68"}}}});
+    run("main", "window.__tavlinRailDiagnose();");
+    ASSERT_TRUE(wait_for("main", "document.getElementById('tavlin-rail-toast')"));
+    const std::string text = read("main", "document.getElementById('tavlin-rail-toast').textContent");
+    std::vector<std::string> lines;
+    std::stringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 9u) << text;
+    EXPECT_EQ(lines[0], "Tavlin rail diagnosis");
+    EXPECT_EQ(lines[1], "page: teams.microsoft.com");
+    EXPECT_EQ(lines[2], "rail anchors found: 1 (landed via: [data-tid=\"app-bar\"])");
+    EXPECT_TRUE(lines[3].starts_with("section rect: 68x")) << lines[3];
+    EXPECT_TRUE(lines[3].ends_with(" \u2014 VISIBLE")) << lines[3];
+    EXPECT_EQ(lines[4], "children: 3, landed: YES");
+    EXPECT_EQ(lines[5], "parent: div [app-bar]");
+    EXPECT_EQ(lines[6], "slack shortcuts loaded: 0");
+    EXPECT_EQ(lines[7], "panes: inset=68");
+    EXPECT_EQ(lines[8], "(click to dismiss)");
+    advance("main", milliseconds(15000));
+    EXPECT_EQ(read("main", "!!document.getElementById('tavlin-rail-toast')"), true);
+    advance("main", milliseconds(5000));
+    EXPECT_EQ(read("main", "!!document.getElementById('tavlin-rail-toast')"), false);
+}
+
+struct InsetCase {
+    const char* name;
+    const char* width;
+    int reported;
+};
+
+class RailInset : public PageBench, public ::testing::WithParamInterface<InsetCase> {};
+
+TEST_P(RailInset, rounds_the_rail_edge_halves_up) {
+    open_window("main", Profile::Teams, PageInvoke::Recording);
+    show("main",
+         std::string(R"(<body style="margin:0"><div data-tid="app-bar" style="position:absolute;left:0;top:0;width:)") +
+             GetParam().width + R"(px;height:600px;display:flex;flex-direction:column"></div></body>)",
+         TEAMS);
+    advance("main", milliseconds(1600));
+    auto insets = calls_of("main", "tavlin_set_pane_inset");
+    ASSERT_EQ(insets.size(), 1u);
+    EXPECT_EQ(insets[0].args, (json{{"px", GetParam().reported}}));
+    // An edge that moves by less than a pixel is not sent again; a larger
+    // move is, whatever its size.
+    run("main", "document.querySelector('[data-tid=app-bar]').style.width = '" +
+                    std::to_string(GetParam().reported) + ".3px';");
+    advance("main", milliseconds(1600));
+    EXPECT_EQ(calls_of("main", "tavlin_set_pane_inset").size(), 1u);
+    run("main", "document.querySelector('[data-tid=app-bar]').style.width = '130px';");
+    advance("main", milliseconds(1600));
+    EXPECT_EQ(calls_of("main", "tavlin_set_pane_inset").back().args, (json{{"px", 130}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RailInset,
+                         ::testing::Values(InsetCase{"below_half", "72.4", 72}, InsetCase{"half", "72.5", 73}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PageScripts, a_click_on_a_teams_rail_icon_switches_back_to_teams) {
     teams_with_rail(PageInvoke::Recording);
     forget_calls("main");
