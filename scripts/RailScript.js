@@ -163,10 +163,10 @@
       el.id = TOAST_ID;
       el.textContent = message + '\n(click to dismiss)';
       el.title = 'Click to dismiss';
-      el.style.cssText = 'position:fixed;left:76px;bottom:26px;z-index:2147483647;padding:10px 14px;' +
+      el.setAttribute('style', 'position:fixed;left:76px;bottom:26px;z-index:2147483647;padding:10px 14px;' +
         'border-radius:8px;max-width:430px;cursor:pointer;background:rgba(30,30,30,0.96);color:#FFFFFF;' +
         'white-space:pre-line;text-align:left;box-shadow:0 8px 24px rgba(0,0,0,0.4);' +
-        'font:12px/1.5 ui-monospace,Menlo,monospace;';
+        'font:12px/1.5 ui-monospace,Menlo,monospace;');
       el.addEventListener('click', function () {
         try { if (el.parentNode) el.parentNode.removeChild(el); } catch (e) {}
       });
@@ -185,13 +185,13 @@
       menu.setAttribute('role', 'menu');
       var x = Math.max(4, event.clientX);
       var y = Math.max(4, event.clientY);
-      menu.style.cssText = 'position:fixed;z-index:2147483647;min-width:190px;padding:4px;border-radius:8px;' +
+      menu.setAttribute('style', 'position:fixed;z-index:2147483647;min-width:190px;padding:4px;border-radius:8px;' +
         'background:#2B2B2B;color:#FFFFFF;box-shadow:0 8px 24px rgba(0,0,0,0.45);' +
-        'font:13px -apple-system,"Segoe UI",Arial,sans-serif;left:' + x + 'px;top:' + y + 'px;';
+        'font:13px -apple-system,"Segoe UI",Arial,sans-serif;left:' + x + 'px;top:' + y + 'px;');
       var item = document.createElement('div');
       item.setAttribute('role', 'menuitem');
       item.textContent = 'Remove #' + shortcut.name;
-      item.style.cssText = 'padding:7px 12px;border-radius:5px;cursor:pointer;white-space:nowrap;';
+      item.setAttribute('style', 'padding:7px 12px;border-radius:5px;cursor:pointer;white-space:nowrap;');
       item.addEventListener('mouseenter', function () { item.style.background = 'rgba(255,255,255,0.14)'; });
       item.addEventListener('mouseleave', function () { item.style.background = 'transparent'; });
       item.addEventListener('click', function (clicked) {

@@ -22,10 +22,10 @@
       var el = document.createElement('div');
       el.id = TOAST_ID;
       el.textContent = String(msg);
-      el.style.cssText = 'position:fixed;left:50%;bottom:26px;transform:translateX(-50%);' +
+      el.setAttribute('style', 'position:fixed;left:50%;bottom:26px;transform:translateX(-50%);' +
         'z-index:2147483647;padding:9px 16px;border-radius:8px;background:rgba(30,30,30,0.94);' +
         'color:#FFFFFF;box-shadow:0 8px 24px rgba(0,0,0,0.4);' +
-        'font:13px -apple-system,"Segoe UI",Arial,sans-serif;pointer-events:none;';
+        'font:13px -apple-system,"Segoe UI",Arial,sans-serif;pointer-events:none;');
       (document.body || document.documentElement).appendChild(el);
       setTimeout(function () {
         try { if (el.parentNode) el.parentNode.removeChild(el); } catch (e) {}

@@ -243,6 +243,19 @@ TEST_F(PageScripts, a_title_change_in_the_page_reaches_the_launcher_badge) {
     EXPECT_EQ(badge.updates.back(), (std::pair<std::int64_t, bool>{0, false}));
 }
 
+TEST_F(PageScripts, a_page_without_a_title_element_at_two_seconds_gets_no_title_observer) {
+    open_window("main", Profile::Teams, PageInvoke::Recording);
+    show("main", "<body>no title yet</body>", TEAMS);
+    advance("main", milliseconds(2000));
+    run("main", "var t = document.createElement('title'); t.textContent = '(4) Chat'; document.head.appendChild(t);"
+                "t.textContent = '(5) Chat';");
+    advance("main", milliseconds(100));
+    EXPECT_TRUE(calls_of("main", "tavlin_set_badge").empty());
+    // The poll still finds the title.
+    run("main", "window.__tavlinReportTitle && window.__tavlinReportTitle();");
+    EXPECT_EQ(calls_of("main", "tavlin_set_badge").back().args, (json{{"title", "(5) Chat"}}));
+}
+
 // --- DropProbeScript ------------------------------------------------------
 
 TEST_F(PageScripts, drop_probe_reports_the_first_dragover_and_every_drop) {
@@ -515,6 +528,10 @@ TEST_F(PageScripts, a_refused_dms_request_shows_a_toast_and_reports_to_the_bridg
     EXPECT_EQ(read("main", "document.getElementById('tavlin-rail-toast').textContent"),
               "Tavlin: the DMs button could not reach the app (Error: refused)\n(click to dismiss)");
     EXPECT_EQ(read("main", "document.getElementById('tavlin-rail-toast').title"), "Click to dismiss");
+    EXPECT_EQ(read("main", "document.getElementById('tavlin-rail-toast').getAttribute('style')"),
+              "position:fixed;left:76px;bottom:26px;z-index:2147483647;padding:10px 14px;border-radius:8px;"
+              "max-width:430px;cursor:pointer;background:rgba(30,30,30,0.96);color:#FFFFFF;white-space:pre-line;"
+              "text-align:left;box-shadow:0 8px 24px rgba(0,0,0,0.4);font:12px/1.5 ui-monospace,Menlo,monospace;");
     auto reports = calls_of("main", "tavlin_bridge_report");
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].args,
@@ -551,7 +568,18 @@ TEST_F(PageScripts, slack_pin_sends_the_clean_name_and_the_full_address) {
     EXPECT_EQ(pins[0].args, (json{{"name", "general"}, {"url", SLACK_THREAD}}));
     EXPECT_EQ(read("slack-full", "document.getElementById('tavlin-slack-toast').textContent"),
               "Tavlin: pinned #general to the Teams rail");
-    advance("slack-full", milliseconds(4000));
+    EXPECT_EQ(read("slack-full", "document.getElementById('tavlin-slack-toast').getAttribute('style')"),
+              "position:fixed;left:50%;bottom:26px;transform:translateX(-50%);z-index:2147483647;"
+              "padding:9px 16px;border-radius:8px;background:rgba(30,30,30,0.94);color:#FFFFFF;"
+              "box-shadow:0 8px 24px rgba(0,0,0,0.4);font:13px -apple-system,\"Segoe UI\",Arial,sans-serif;"
+              "pointer-events:none;");
+    advance("slack-full", milliseconds(2000));
+    run("slack-full", "window.__tavlinSlackToast('second');");
+    EXPECT_EQ(read("slack-full", "Array.from(document.querySelectorAll('#tavlin-slack-toast')).map(e => e.textContent)"),
+              json::array({"second"}));
+    advance("slack-full", milliseconds(2000));
+    EXPECT_EQ(read("slack-full", "!!document.getElementById('tavlin-slack-toast')"), true);
+    advance("slack-full", milliseconds(2000));
     EXPECT_EQ(read("slack-full", "!!document.getElementById('tavlin-slack-toast')"), false);
 }
 
@@ -659,6 +687,12 @@ TEST_F(PageScripts, a_channel_pinned_from_the_menu_appears_on_the_rail_and_can_b
                            " document.getElementById('tavlin-rail-menu').style.top,"
                            " document.querySelector('#tavlin-rail-menu [role=menuitem]').textContent]"),
               json::array({"menu", "4px", "300px", "Remove #general"}));
+    EXPECT_EQ(read("main", "[document.getElementById('tavlin-rail-menu').getAttribute('style'),"
+                           " document.querySelector('#tavlin-rail-menu [role=menuitem]').getAttribute('style')]"),
+              json::array({"position:fixed;z-index:2147483647;min-width:190px;padding:4px;border-radius:8px;"
+                           "background:#2B2B2B;color:#FFFFFF;box-shadow:0 8px 24px rgba(0,0,0,0.45);"
+                           "font:13px -apple-system,\"Segoe UI\",Arial,sans-serif;left:4px;top:300px;",
+                           "padding:7px 12px;border-radius:5px;cursor:pointer;white-space:nowrap;"}));
     run("main", "document.querySelector('#tavlin-rail-menu [role=menuitem]').click();");
     ASSERT_TRUE(wait_for("main", "document.querySelectorAll('#tavlin-rail-actions > button').length === 3"));
     EXPECT_EQ(read("main", RAIL_BUTTONS), json::array({MUSE_BUTTON, DMS_BUTTON, SLACK_BUTTON}));
