@@ -36,6 +36,23 @@ struct ThemeChecks {
     std::vector<std::pair<std::string, std::string>> items;
 };
 
+// One pinned Slack channel: its id ("{team}-{channel}"), its clean
+// display name and its canonical address.
+struct SlackShortcut {
+    std::string id;
+    std::string name;
+    std::string url;
+
+    bool operator==(const SlackShortcut&) const = default;
+};
+
+// The pinned Slack channels in pin order, the order of the rail's buttons.
+// Registered once by the menu builder from the stored file.
+struct SlackShortcutsState {
+    std::mutex mutex;
+    std::vector<SlackShortcut> shortcuts;
+};
+
 // The Safe Links dismissals already issued, as (web-view label,
 // interstitial address) pairs in the order they were issued; at most one
 // pair per label.
@@ -108,6 +125,12 @@ struct AppState {
     // The last title-bar paint: "{id}/{mode} #{rrggbb}" followed by one
     // " [{label} bg:{ok|ERR} th:{ok|ERR}]" entry per painted window.
     TextStash CHROME_PAINT_STASH;
+
+    // Page reports: the latest Teams and Slack layout dumps, and the latest
+    // answer of the Slack pane's open-DMs function.
+    TextStash TEAMS_DUMP_STASH;
+    TextStash SLACK_DUMP_STASH;
+    TextStash DMS_ASK_STASH;
 
     // Rings read back by the pane-diagnose report.
     DiagRing DIAG_LIFECYCLE;

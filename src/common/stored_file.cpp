@@ -55,6 +55,8 @@ std::optional<std::string> read_whole(const std::filesystem::path& file) {
 
 }  // namespace
 
+std::optional<std::string> read_file_bytes(const std::filesystem::path& file) { return read_whole(file); }
+
 void rename_in_place(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& error) {
     std::filesystem::rename(from, to, error);
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -29,6 +30,9 @@ std::filesystem::path pending_file(const std::filesystem::path& target);
 // whether the file now holds the bytes; callers may ignore it.
 bool replace_file(const std::filesystem::path& target, std::string_view bytes,
                   const RenameStep& rename = rename_in_place);
+
+// The file's bytes as they are; none for a missing or unreadable file.
+std::optional<std::string> read_file_bytes(const std::filesystem::path& file);
 
 // The file's text with Unicode white space removed at both ends; empty for
 // a missing or unreadable file and for bytes that are not valid UTF-8.

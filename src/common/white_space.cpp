@@ -18,6 +18,12 @@ constexpr std::array<std::string_view, 25> WHITE_SPACE_UTF8 = {
 
 }  // namespace
 
+std::size_t white_space_at_front(std::string_view text) {
+    for (auto white : WHITE_SPACE_UTF8)
+        if (text.starts_with(white)) return white.size();
+    return 0;
+}
+
 std::string_view trim_white_space_front(std::string_view text) {
     for (bool trimmed = true; trimmed;) {
         trimmed = false;

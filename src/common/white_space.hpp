@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 // Unicode White_Space at the ends of a text, and strict UTF-8 validation:
@@ -13,6 +14,10 @@ namespace tavlin {
 std::string_view trim_white_space_front(std::string_view text);
 std::string_view trim_white_space_back(std::string_view text);
 std::string_view trim_white_space(std::string_view text);
+
+// The length in bytes of the White_Space character at the front of the
+// text, or 0 when it does not begin with one. Pure.
+std::size_t white_space_at_front(std::string_view text);
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF,
 // no truncated sequence. Pure.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/app_state.hpp"
+#include "pages/slack_shortcut_store.hpp"
 #include "theme/catalogue.hpp"
 #include "theme/persistence.hpp"
 
@@ -142,6 +143,9 @@ Submenu theme_menu(window_shell::WindowShell& app) {
     auto checks = std::make_shared<ThemeChecks>();
     checks->items = items.take_checks();
     app.states().register_state(std::move(checks));
+    auto shortcuts = std::make_shared<SlackShortcutsState>();
+    shortcuts->shortcuts = pages::load_slack_shortcuts(app);
+    app.states().register_state(std::move(shortcuts));
 
     std::vector<MenuEntry> entries = std::move(base);
     entries.emplace_back(submenu("Holidays", std::move(holidays)));

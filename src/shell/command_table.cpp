@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "pages/page_reports.hpp"
+#include "pages/slack_shortcut_commands.hpp"
 #include "shell/command_inputs.hpp"
 #include "shell/unread_badge.hpp"
 #include "theme/slack_theme.hpp"
@@ -21,6 +23,24 @@ std::vector<CommandRow> build_command_table() {
         command_row("tavlin_get_theme_css", &theme::tavlin_get_theme_css, App{}, SharedState<ThemeState>{}),
         command_row("tavlin_theme_applied", &theme::tavlin_theme_applied, App{}, Integer{"cssBytes"}),
         command_row("tavlin_get_slack_theme_css", &theme::tavlin_get_slack_theme_css, App{}, Flag{"dark"}),
+        command_row("tavlin_pin_slack_channel", &pages::tavlin_pin_slack_channel, App{},
+                    SharedState<SlackShortcutsState>{}, Text{"name"}, Text{"url"}),
+        command_row("tavlin_get_slack_shortcuts", &pages::tavlin_get_slack_shortcuts,
+                    SharedState<SlackShortcutsState>{}),
+        command_row("tavlin_open_slack_shortcut", &pages::tavlin_open_slack_shortcut, App{},
+                    SharedState<SlackShortcutsState>{}, OptionalText{"url"}),
+        command_row("tavlin_remove_slack_shortcut", &pages::tavlin_remove_slack_shortcut, App{},
+                    SharedState<SlackShortcutsState>{}, Text{"id"}),
+        command_row("tavlin_drop_probe", &pages::tavlin_drop_probe, App{}, CallingWebView{}, Text{"detail"}),
+        command_row("tavlin_banner_probe", &pages::tavlin_banner_probe, App{}, CallingWebView{}, Text{"detail"}),
+        command_row("tavlin_bridge_report", &pages::tavlin_bridge_report, App{}, CallingWebView{}, Text{"kind"},
+                    Text{"detail"}),
+        command_row("tavlin_rail_probe_report", &pages::tavlin_rail_probe_report, App{}, CallingWebView{},
+                    Text{"kind"}, Text{"detail"}),
+        command_row("tavlin_teams_dump_report", &pages::tavlin_teams_dump_report, App{}, Text{"text"}),
+        command_row("tavlin_slack_dump_report", &pages::tavlin_slack_dump_report, App{}, Text{"text"}),
+        command_row("tavlin_pane_diagnose_report", &pages::tavlin_pane_diagnose_report, App{}, Text{"kind"},
+                    Text{"text"}),
     };
 }
 

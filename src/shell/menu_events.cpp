@@ -5,6 +5,7 @@
 
 #include "common/labels.hpp"
 #include "manifest/services.hpp"
+#include "pages/slack_shortcut_commands.hpp"
 #include "shell/main_window.hpp"
 #include "shell/navigation_policy.hpp"
 #include "theme/catalogue.hpp"
@@ -75,6 +76,8 @@ void handle_menu(window_shell::WindowShell& app, const std::string& menu_id) {
         evaluate_if_present(app, PANE_SLACK_LABEL, "window.__tavlinSlackDump && window.__tavlinSlackDump()");
     } else if (menu_id == "teams-reactions-diagnose") {
         evaluate_if_present(app, MAIN_LABEL, "window.__tavlinTeamsDump && window.__tavlinTeamsDump()");
+    } else if (menu_id == "slack-pin-current") {
+        pages::pin_current_slack_channel(app);
     }
 }
 

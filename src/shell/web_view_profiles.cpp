@@ -8,9 +8,23 @@ namespace tavlin {
 
 // Each set lists the scripts of scripts/ (embedded as tavlin::scripts::<Name>)
 // in the order they run; a script joins its sets when it is written.
-const std::vector<std::string_view> TeamsScriptSet = {};
-const std::vector<std::string_view> SlackPaneScriptSet = {};
-const std::vector<std::string_view> SlackWindowScriptSet = {};
+const std::vector<std::string_view> TeamsScriptSet = {
+    scripts::BridgeScript,
+    scripts::BadgeScript,
+    scripts::PerfScript,
+    scripts::RailScript,
+    scripts::DropProbeScript,
+};
+const std::vector<std::string_view> SlackPaneScriptSet = {
+    scripts::BridgeScript,
+    scripts::SlackScript,
+    scripts::DropProbeScript,
+};
+const std::vector<std::string_view> SlackWindowScriptSet = {
+    scripts::BridgeScript,
+    scripts::SlackScript,
+    scripts::DropProbeScript,
+};
 
 std::string join_scripts(std::span<const std::string_view> scripts) {
     std::string joined;

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -108,6 +109,16 @@ TEST_F(EntryHooksTest, registers_menu_builder_menu_command_and_setup_hooks) {
     EXPECT_TRUE(hooks.on_command);
     EXPECT_TRUE(hooks.setup);
     EXPECT_TRUE(on_run_event);
+}
+
+TEST_F(EntryHooksTest, menu_builder_registers_the_stored_slack_pins) {
+    std::ofstream(data_dir.path() / "slack-shortcuts.json")
+        << R"([["T01-C02","#general","https://app.slack.com/client/T01/C02/thread/x"]])";
+    ASSERT_TRUE(hooks.build_menu(shell).ok());
+    auto* pins = shell.states().find<SlackShortcutsState>();
+    ASSERT_NE(pins, nullptr);
+    const std::vector<SlackShortcut> expected = {{"T01-C02", "general", "https://app.slack.com/client/T01/C02"}};
+    EXPECT_EQ(pins->shortcuts, expected);
 }
 
 TEST_F(EntryHooksTest, setup_hook_sets_up_the_application_and_run_events_reach_it) {

@@ -58,6 +58,16 @@ TEST_F(MenuEventsTest, quit_ends_the_application_with_status_0) {
     }
 }
 
+TEST_F(MenuEventsTest, pin_current_slack_channel_asks_the_slack_pane) {
+    handle_menu(shell, "slack-pin-current");  // no Slack view yet: nothing to ask
+    window_shell::WebViewSpec pane;
+    pane.label = "pane-slack";
+    ASSERT_TRUE(shell.add_child_webview("main", pane, {72, 0}, {600, 600}).ok());
+    handle_menu(shell, "slack-pin-current");
+    EXPECT_EQ(shell.evaluated_scripts("pane-slack"),
+              std::vector<std::string>{"window.__tavlinPinCurrentChannel && window.__tavlinPinCurrentChannel()"});
+}
+
 TEST_F(MenuEventsTest, theme_items_pick_their_theme) {
     const std::pair<const char*, const char*> picks[] = {
         {"theme-team-notre-dame", "team-notre-dame"}, {"theme-darcula", "darcula"},

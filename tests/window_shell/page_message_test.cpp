@@ -98,5 +98,22 @@ TEST(PageMessage, page_api_script_carries_its_secret_and_no_placeholder) {
     EXPECT_EQ(script.find("@TAVLIN_"), std::string::npos);
 }
 
+TEST(PageMessage, lone_surrogates_become_the_replacement_character) {
+    struct Case {
+        std::string json, mended;
+    };
+    const Case cases[] = {
+        {R"({"a":"x\ud800"})", R"({"a":"x\ufffd"})"},
+        {R"({"a":"\udc00y"})", R"({"a":"\ufffdy"})"},
+        {R"({"a":"\ud83d\ude00"})", R"({"a":"\ud83d\ude00"})"},
+        {R"({"a":"\ud83d\ud83d\ude00"})", R"({"a":"\ufffd\ud83d\ude00"})"},
+        {R"({"a":"\\ud800"})", R"({"a":"\\ud800"})"},
+        {R"({"a":"\u0041\n\""})", R"({"a":"\u0041\n\""})"},
+        {"{\"a\":\"\xED\xA0\x80z\"}", "{\"a\":\"\xEF\xBF\xBDz\"}"},
+        {"{\"a\":\"\xF0\x9F\x98\x80\"}", "{\"a\":\"\xF0\x9F\x98\x80\"}"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(mend_lone_surrogates(c.json), c.mended) << c.json;
+}
+
 }  // namespace
 }  // namespace tavlin::window_shell::gtk

@@ -69,8 +69,8 @@ std::variant<CommandArguments, std::string> read_arguments(JSCValue* args, const
     if (jsc_value_is_undefined(args) || jsc_value_is_null(args)) return CommandArguments{nlohmann::json()};
     g_autofree char* json = jsc_value_to_json(args, 0);
     if (json == nullptr) return "malformed page call: the arguments of " + command + " are not JSON";
-    const std::string_view text(json);
-    if (auto refused = payload_rejection(command, text.size())) return *refused;
+    if (auto refused = payload_rejection(command, std::string_view(json).size())) return *refused;
+    const std::string text = mend_lone_surrogates(json);
     auto parsed = nlohmann::json::parse(text, nullptr, false);
     if (parsed.is_discarded()) return "malformed page call: the arguments of " + command + " are not JSON";
     return CommandArguments{std::move(parsed)};

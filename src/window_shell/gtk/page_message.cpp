@@ -30,7 +30,68 @@ bool is_hostless_address(std::string_view page) {
     });
 }
 
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The UTF-16 unit of a "\uXXXX" escape at the front of text, or -1.
+long escaped_unit(std::string_view text) {
+    if (text.size() < 6 || text[0] != '\\' || text[1] != 'u') return -1;
+    long unit = 0;
+    for (std::size_t i = 2; i < 6; ++i) {
+        const int digit = hex_digit(text[i]);
+        if (digit < 0) return -1;
+        unit = unit * 16 + digit;
+    }
+    return unit;
+}
+
+bool is_high(long unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool is_low(long unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// A surrogate encoded on its own as three bytes (ED A0..BF xx), as an
+// engine that writes its strings unchecked would.
+bool raw_surrogate_at(std::string_view text, std::size_t at) {
+    return at + 2 < text.size() && static_cast<unsigned char>(text[at]) == 0xED &&
+           static_cast<unsigned char>(text[at + 1]) >= 0xA0 && static_cast<unsigned char>(text[at + 1]) <= 0xBF;
+}
+
 }  // namespace
+
+std::string mend_lone_surrogates(std::string_view json) {
+    std::string mended;
+    mended.reserve(json.size());
+    std::size_t at = 0;
+    while (at < json.size()) {
+        if (json[at] == '\\' && at + 1 < json.size()) {
+            const long unit = escaped_unit(json.substr(at));
+            if (unit < 0) {
+                mended.append(json.substr(at, 2));  // any other escape, "\\" included
+                at += 2;
+                continue;
+            }
+            if (is_high(unit) && is_low(escaped_unit(json.substr(at + 6)))) {
+                mended.append(json.substr(at, 12));
+                at += 12;
+                continue;
+            }
+            mended.append(is_high(unit) || is_low(unit) ? std::string_view("\\ufffd") : json.substr(at, 6));
+            at += 6;
+            continue;
+        }
+        if (raw_surrogate_at(json, at)) {
+            mended.append("\xEF\xBF\xBD");
+            at += 3;
+            continue;
+        }
+        mended += json[at];
+        ++at;
+    }
+    return mended;
+}
 
 std::string new_page_secret() {
     std::array<std::uint8_t, 16> bytes{};

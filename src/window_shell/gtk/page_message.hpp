@@ -60,6 +60,13 @@ std::optional<std::string> page_message_rejection(const PageMessageFields& messa
 // none. Pure.
 std::optional<std::string> payload_rejection(std::string_view command, std::size_t payload_bytes);
 
+// The JSON text of a page call's arguments with every lone UTF-16
+// surrogate turned into U+FFFD, written as "\ufffd" where the page's JSON
+// escaped it and as its UTF-8 bytes where the text carried it raw. A page
+// that cuts a text in UTF-16 units may split a pair; its call must still go
+// through. Pure.
+std::string mend_lone_surrogates(std::string_view json);
+
 // The page API for one web view, with its secret, the channel's name and
 // the global it is reached through written in. Pure.
 std::string page_api_script(std::string_view secret, std::string_view global);

@@ -1,0 +1,32 @@
+
+(function () {
+  try {
+    if (window.__tavlinBadgeInstalled) return;
+    window.__tavlinBadgeInstalled = true;
+  } catch (e) { return; }
+
+  var GLOBAL = '@PAGE_API_GLOBAL@';
+
+  function reportTitle() {
+    try {
+      var shell = window[GLOBAL];
+      if (!shell || !shell.core) return;
+      // The answer is not awaited: the launcher badge is all it changes.
+      shell.core.invoke('tavlin_set_badge', { title: document.title || '' });
+    } catch (e) {}
+  }
+
+  try { window.__tavlinReportTitle = reportTitle; } catch (e) {}
+
+  try {
+    setTimeout(function () {
+      try {
+        var title = document.querySelector('title');
+        if (!title) return;
+        new MutationObserver(function () {
+          try { window.__tavlinReportTitle(); } catch (e) {}
+        }).observe(title, { childList: true, characterData: true });
+      } catch (e) {}
+    }, 2000);
+  } catch (e) {}
+})();

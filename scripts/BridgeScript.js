@@ -1,0 +1,75 @@
+
+(function () {
+  try {
+    if (window.__tavlinBridgeInstalled) return;
+    window.__tavlinBridgeInstalled = true;
+  } catch (e) { return; }
+
+  var GLOBAL = '@PAGE_API_GLOBAL@';
+  var LIMIT = 300;
+
+  function invokeFunction() {
+    try {
+      var shell = window[GLOBAL];
+      var core = shell && shell.core;
+      var invoke = core && core.invoke;
+      return typeof invoke === 'function' ? invoke : null;
+    } catch (e) { return null; }
+  }
+
+  function asText(value) {
+    if (value === null || value === undefined) return '';
+    try { return String(value); } catch (e) { return ''; }
+  }
+
+  function report(kind, detail) {
+    try {
+      var invoke = invokeFunction();
+      if (!invoke) return false;
+      var promise = invoke.call(window[GLOBAL].core, 'tavlin_bridge_report',
+                                { kind: kind, detail: asText(detail).slice(0, LIMIT) });
+      if (promise && typeof promise.then === 'function') promise.then(null, function () {});
+      return true;
+    } catch (e) { return false; }
+  }
+
+  try { window.__tavlinBridgeReport = report; } catch (e) {}
+
+  function mentionsBridge(text) {
+    return text.indexOf('messageHandlers') !== -1 || text.indexOf(GLOBAL) !== -1;
+  }
+
+  function announce() {
+    var host = '';
+    try { host = location.hostname || ''; } catch (e) { host = ''; }
+    report('ready', host);
+  }
+
+  try {
+    if (document.readyState === 'loading') {
+      var announced = false;
+      document.addEventListener('DOMContentLoaded', function () {
+        if (announced) return;
+        announced = true;
+        announce();
+      });
+    } else {
+      announce();
+    }
+  } catch (e) {}
+
+  try {
+    window.addEventListener('error', function (event) {
+      try {
+        var message = asText(event && event.message);
+        if (mentionsBridge(message)) report('page-error', message);
+      } catch (e) {}
+    });
+    window.addEventListener('unhandledrejection', function (event) {
+      try {
+        var reason = asText(event && event.reason);
+        if (mentionsBridge(reason)) report('page-error', reason);
+      } catch (e) {}
+    });
+  } catch (e) {}
+})();

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/app_state.hpp"
+#include "window_shell/window_shell.hpp"
+
+// The page commands and the menu action of pinned Slack channels. The
+// commands run on the dispatcher's thread (the main thread) and answer the
+// page with a flag or a text; they never fail towards it.
+namespace tavlin::pages {
+
+// The most channels the rail holds; a channel already pinned can always be
+// pinned again.
+inline constexpr std::size_t SLACK_PIN_LIMIT = 24;
+
+inline constexpr std::string_view REFRESH_SLACK_SHORTCUTS_SCRIPT =
+    "window.__tavlinRefreshSlackShortcuts && window.__tavlinRefreshSlackShortcuts()";
+inline constexpr std::string_view PIN_CURRENT_CHANNEL_SCRIPT =
+    "window.__tavlinPinCurrentChannel && window.__tavlinPinCurrentChannel()";
+
+// Pins the channel of a Slack channel address under a cleaned name,
+// replacing an entry with its id in place or appending one; saves the list
+// and tells the Teams page. False for an address that is not a channel's,
+// or a new channel while 24 are pinned.
+bool tavlin_pin_slack_channel(window_shell::WindowShell& app, SlackShortcutsState& state, const std::string& name,
+                              const std::string& url);
+
+// The list as compact JSON, "[]" when empty.
+std::string tavlin_get_slack_shortcuts(SlackShortcutsState& state);
+
+// Opens a pinned channel in the Slack pane (none: the pane as it is).
+// False, showing nothing, for an address whose channel is not pinned.
+bool tavlin_open_slack_shortcut(window_shell::WindowShell& app, SlackShortcutsState& state,
+                                const std::optional<std::string>& url);
+
+// Removes every pin with the id; true when something was removed.
+bool tavlin_remove_slack_shortcut(window_shell::WindowShell& app, SlackShortcutsState& state, const std::string& id);
+
+// Asks the Teams page in "main" to fetch the list again. Main thread.
+void push_slack_shortcuts_changed(window_shell::WindowShell& app);
+
+// The menu action "Pin Current Slack Channel": asks the focused full Slack
+// window, else the Slack pane, to pin the channel it shows. Main thread.
+void pin_current_slack_channel(window_shell::WindowShell& app);
+
+}  // namespace tavlin::pages

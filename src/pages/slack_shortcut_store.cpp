@@ -1,0 +1,263 @@
+#include "pages/slack_shortcut_store.hpp"
+
+#include <boost/url/parse.hpp>
+#include <nlohmann/json.hpp>
+
+#include <set>
+
+#include "common/stored_file.hpp"
+#include "common/text_cut.hpp"
+#include "common/white_space.hpp"
+#include "manifest/services.hpp"
+
+namespace tavlin::pages {
+namespace {
+
+std::string ascii_lower(std::string_view text) {
+    std::string lowered(text);
+    for (char& c : lowered)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lowered;
+}
+
+bool is_ascii_alnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
+// A team segment starts with "T", a channel segment with "C" or "G"
+// (direct messages, "D…", are not pinned); both go on with ASCII letters and
+// digits only.
+bool is_segment(std::string_view segment, std::string_view first_letters) {
+    if (segment.size() < 2 || first_letters.find(segment[0]) == std::string_view::npos) return false;
+    for (char c : segment.substr(1))
+        if (!is_ascii_alnum(c)) return false;
+    return true;
+}
+
+// What a browser's address parser does before it parses an https address:
+// it drops C0 controls and blanks at both ends and tabs and line breaks
+// anywhere, and reads a backslash before the query as a slash.
+std::string strip_for_parsing(std::string_view url) {
+    while (!url.empty() && static_cast<unsigned char>(url.front()) <= 0x20) url.remove_prefix(1);
+    while (!url.empty() && static_cast<unsigned char>(url.back()) <= 0x20) url.remove_suffix(1);
+    std::string kept;
+    bool in_query = false;
+    for (char c : url) {
+        if (c == '\t' || c == '\n' || c == '\r') continue;
+        if (c == '?' || c == '#') in_query = true;
+        kept += c == '\\' && !in_query ? '/' : c;
+    }
+    return kept;
+}
+
+bool is_dot_segment(std::string_view segment, int dots) {
+    std::string lowered = ascii_lower(segment);
+    std::string expected;
+    for (int i = 0; i < dots; ++i) expected += ".";
+    if (lowered == expected) return true;
+    // "%2e" counts as a dot wherever it stands.
+    std::size_t found = 0;
+    for (std::size_t at = 0; at < lowered.size();) {
+        if (lowered.compare(at, 3, "%2e") == 0) {
+            at += 3;
+        } else if (lowered[at] == '.') {
+            at += 1;
+        } else {
+            return false;
+        }
+        ++found;
+    }
+    return static_cast<int>(found) == dots;
+}
+
+// The path's segments after its leading "/", with "." and ".." resolved as
+// a browser resolves them.
+std::vector<std::string_view> path_segments(std::string_view path) {
+    std::vector<std::string_view> raw;
+    for (std::size_t start = 0;;) {
+        const auto slash = path.find('/', start);
+        raw.push_back(path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    std::vector<std::string_view> segments;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        const bool last = i + 1 == raw.size();
+        if (is_dot_segment(raw[i], 2)) {
+            if (!segments.empty()) segments.pop_back();
+            if (last) segments.emplace_back();
+        } else if (is_dot_segment(raw[i], 1)) {
+            if (last) segments.emplace_back();
+        } else {
+            segments.push_back(raw[i]);
+        }
+    }
+    return segments;
+}
+
+// One UTF-8 character at the front of valid text: its code point and length.
+std::pair<char32_t, std::size_t> decode_front(std::string_view text) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    if (length > text.size()) length = text.size();
+    char32_t value = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
+    for (std::size_t i = 1; i < length; ++i) value = (value << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
+    return {value, length};
+}
+
+bool is_control(char32_t c) { return c <= 0x1F || (c >= 0x7F && c <= 0x9F); }
+
+// Records in the file: objects with exactly the string members id, name and
+// url (other keys skipped), or arrays of three strings.
+std::optional<SlackShortcut> stored_record(const nlohmann::json& element) {
+    if (element.is_array()) {
+        if (element.size() != 3) return std::nullopt;
+        for (const auto& part : element)
+            if (!part.is_string()) return std::nullopt;
+        return SlackShortcut{element[0].get<std::string>(), element[1].get<std::string>(),
+                             element[2].get<std::string>()};
+    }
+    if (!element.is_object()) return std::nullopt;
+    SlackShortcut record;
+    for (auto [key, field] : {std::pair{"id", &record.id}, {"name", &record.name}, {"url", &record.url}}) {
+        auto member = element.find(key);
+        if (member == element.end() || !member->is_string()) return std::nullopt;
+        *field = member->get<std::string>();
+    }
+    return record;
+}
+
+// The JSON reader keeps one of two members with the same key without a
+// word; a duplicate anywhere in the file makes it unusable instead.
+nlohmann::json parse_without_duplicates(std::string_view text) {
+    std::vector<std::set<std::string>> open_objects;
+    bool duplicate = false;
+    auto watch = [&](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        using Event = nlohmann::json::parse_event_t;
+        if (event == Event::object_start) open_objects.emplace_back();
+        if (event == Event::object_end && !open_objects.empty()) open_objects.pop_back();
+        if (event == Event::key && !open_objects.empty() &&
+            !open_objects.back().insert(parsed.get<std::string>()).second)
+            duplicate = true;
+        return true;
+    };
+    auto document = nlohmann::json::parse(text, watch, false);
+    if (duplicate) return nlohmann::json::value_t::discarded;
+    return document;
+}
+
+nlohmann::ordered_json record_json(const SlackShortcut& shortcut) {
+    nlohmann::ordered_json record = nlohmann::ordered_json::object();
+    record["id"] = shortcut.id;
+    record["name"] = shortcut.name;
+    record["url"] = shortcut.url;
+    return record;
+}
+
+std::optional<std::string> dump(const std::vector<SlackShortcut>& shortcuts, int indent) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const auto& shortcut : shortcuts) list.push_back(record_json(shortcut));
+    try {
+        return list.dump(indent);
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;  // text that is not UTF-8
+    }
+}
+
+}  // namespace
+
+std::optional<SlackChannelParts> slack_channel_parts(std::string_view url) {
+    const std::string stripped = strip_for_parsing(url);
+    auto parsed = boost::urls::parse_uri(stripped);
+    if (!parsed || !parsed->has_authority()) return std::nullopt;
+    if (ascii_lower(parsed->scheme()) != "https") return std::nullopt;
+    if (ascii_lower(parsed->host()) != services::SLACK_CLIENT_HOST) return std::nullopt;
+
+    std::string_view path = parsed->encoded_path();
+    if (!path.starts_with('/')) return std::nullopt;
+    path.remove_prefix(1);
+    const auto segments = path_segments(path);
+    if (segments.size() < 3 || segments[0] != "client") return std::nullopt;
+    if (!is_segment(segments[1], "T") || !is_segment(segments[2], "CG")) return std::nullopt;
+
+    const std::string team(segments[1]);
+    const std::string channel(segments[2]);
+    return SlackChannelParts{team + "-" + channel,
+                             "https://" + std::string(services::SLACK_CLIENT_HOST) + "/client/" + team + "/" + channel};
+}
+
+std::string slack_shortcut_name(std::string_view raw) {
+    // Control characters become blanks, white-space runs one blank, with
+    // none at either end.
+    std::string spaced;
+    bool pending_blank = false;
+    while (!raw.empty()) {
+        std::size_t white = white_space_at_front(raw);
+        auto [code, length] = decode_front(raw);
+        if (white == 0 && is_control(code)) white = length;
+        if (white > 0) {
+            pending_blank = !spaced.empty();
+            raw.remove_prefix(white);
+            continue;
+        }
+        if (pending_blank) spaced += ' ';
+        pending_blank = false;
+        spaced.append(raw.substr(0, length));
+        raw.remove_prefix(length);
+    }
+    std::string_view name = spaced;
+    while (name.starts_with('#')) name.remove_prefix(1);
+    name = trim_white_space(name);
+    name = cut_characters(name, SLACK_NAME_MAX_CHARACTERS);
+    return name.empty() ? std::string("channel") : std::string(name);
+}
+
+std::optional<std::filesystem::path> slack_shortcuts_file(const window_shell::WindowShell& app) {
+    auto dir = app.data_dir();
+    if (!dir) return std::nullopt;
+    return *dir / SLACK_SHORTCUTS_FILE;
+}
+
+std::vector<SlackShortcut> parse_slack_shortcuts(std::string_view text) {
+    if (!is_valid_utf8(text)) return {};
+    const nlohmann::json document = parse_without_duplicates(text);
+    if (document.is_discarded() || !document.is_array()) return {};
+    std::vector<SlackShortcut> stored;
+    for (const auto& element : document) {
+        auto record = stored_record(element);
+        if (!record) return {};
+        stored.push_back(std::move(*record));
+    }
+    std::vector<SlackShortcut> kept;
+    for (const auto& record : stored) {
+        auto parts = slack_channel_parts(record.url);
+        if (!parts || parts->id != record.id) continue;
+        kept.push_back({parts->id, slack_shortcut_name(record.name), parts->canonical_url});
+    }
+    return kept;
+}
+
+std::optional<std::string> slack_shortcuts_file_text(const std::vector<SlackShortcut>& shortcuts) {
+    return dump(shortcuts, 2);
+}
+
+std::optional<std::string> slack_shortcuts_compact_json(const std::vector<SlackShortcut>& shortcuts) {
+    return dump(shortcuts, -1);
+}
+
+std::vector<SlackShortcut> load_slack_shortcuts(const window_shell::WindowShell& app) {
+    auto file = slack_shortcuts_file(app);
+    if (!file) return {};
+    auto bytes = read_file_bytes(*file);
+    return parse_slack_shortcuts(bytes ? *bytes : std::string());
+}
+
+void persist_slack_shortcuts(const window_shell::WindowShell& app, const std::vector<SlackShortcut>& shortcuts) {
+    auto file = slack_shortcuts_file(app);
+    if (!file) return;
+    auto text = slack_shortcuts_file_text(shortcuts);
+    if (!text) return;
+    // Through a temporary file and a rename: a crash or a full disk halfway
+    // must not leave a cut file that the next start reads as no pins at all.
+    (void)replace_file(*file, *text);
+}
+
+}  // namespace tavlin::pages

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "common/app_state.hpp"
+#include "window_shell/window_shell.hpp"
+
+// The store of pinned Slack channels: the rule that reads a channel address,
+// the cleaning of display names, and slack-shortcuts.json. Nothing here logs
+// or reports an error: an unreadable file is an empty list, a file that
+// cannot be written keeps its old content.
+namespace tavlin::pages {
+
+inline constexpr std::string_view SLACK_SHORTCUTS_FILE = "slack-shortcuts.json";
+inline constexpr std::size_t SLACK_NAME_MAX_CHARACTERS = 48;
+
+struct SlackChannelParts {
+    std::string id;             // "{team}-{channel}"
+    std::string canonical_url;  // "https://{client host}/client/{team}/{channel}"
+};
+
+// The id and canonical address of a Slack channel address, or none when it
+// is not one: https on the Slack client's host exactly, path
+// /client/T…/C… or /client/T…/G…, further segments, query and fragment
+// ignored. Pure.
+std::optional<SlackChannelParts> slack_channel_parts(std::string_view url);
+
+// A display name cleaned for the rail: control characters and white-space
+// runs become one blank, leading "#" go, at most 48 characters, "channel"
+// when nothing is left. Pure.
+std::string slack_shortcut_name(std::string_view raw);
+
+// Where the list is kept; none when the data directory is unknown. Any
+// thread.
+std::optional<std::filesystem::path> slack_shortcuts_file(const window_shell::WindowShell& app);
+
+// The records of a file's text that pass the rules, rebuilt canonical, in
+// file order; empty for any text that is not exactly one array of records.
+// Pure.
+std::vector<SlackShortcut> parse_slack_shortcuts(std::string_view text);
+
+// The list in the file's pretty form ("[]" when empty), or none when it
+// cannot be serialised. Pure.
+std::optional<std::string> slack_shortcuts_file_text(const std::vector<SlackShortcut>& shortcuts);
+
+// The list as one compact JSON line, or none when it cannot be serialised.
+// Pure.
+std::optional<std::string> slack_shortcuts_compact_json(const std::vector<SlackShortcut>& shortcuts);
+
+// Reads the stored list; never fails. Called once while the application is
+// built.
+std::vector<SlackShortcut> load_slack_shortcuts(const window_shell::WindowShell& app);
+
+// Replaces the stored list. The caller holds the list's lock, so writes
+// never overlap. Never fails towards its caller.
+void persist_slack_shortcuts(const window_shell::WindowShell& app, const std::vector<SlackShortcut>& shortcuts);
+
+}  // namespace tavlin::pages

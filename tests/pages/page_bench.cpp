@@ -1,0 +1,204 @@
+#include "page_bench.hpp"
+
+#include <fstream>
+
+#include "common/js_string.hpp"
+#include "manifest/permission_table.hpp"
+#include "shell/app_menu.hpp"
+#include "shell/command_dispatcher.hpp"
+#include "shell/web_view_profiles.hpp"
+
+namespace tavlin::pages::testing {
+namespace {
+
+// Page time starts at a fixed instant and moves only when a test says so.
+constexpr const char* FAKE_CLOCK = R"JS(
+(function () {
+  var realSetTimeout = window.setTimeout.bind(window);
+  var epoch = 1767225600000;
+  var elapsed = 0;
+  var timers = [];
+  var nextId = 1;
+  function add(fn, delay, args, repeat) {
+    var wait = Math.max(0, Number(delay) || 0);
+    var id = nextId++;
+    timers.push({ id: id, at: elapsed + wait, fn: fn, args: args, every: repeat ? Math.max(1, wait) : 0 });
+    return id;
+  }
+  function clear(id) { timers = timers.filter(function (t) { return t.id !== id; }); }
+  window.setTimeout = function (fn, delay) { return add(fn, delay, [].slice.call(arguments, 2), false); };
+  window.setInterval = function (fn, delay) { return add(fn, delay, [].slice.call(arguments, 2), true); };
+  window.clearTimeout = clear;
+  window.clearInterval = clear;
+  Date.now = function () { return epoch + elapsed; };
+  try { Object.defineProperty(performance, 'now', { value: function () { return elapsed; }, configurable: true }); }
+  catch (e) {}
+  function step(until) {
+    for (;;) {
+      var due = null;
+      timers.forEach(function (t) { if (t.at <= until && (!due || t.at < due.at)) due = t; });
+      if (!due) break;
+      elapsed = due.at;
+      if (due.every) due.at += due.every; else clear(due.id);
+      try { if (typeof due.fn === 'function') due.fn.apply(window, due.args); } catch (e) {}
+    }
+    elapsed = until;
+  }
+  window.__benchClock = {
+    advance: async function (ms) {
+      var end = elapsed + ms;
+      while (elapsed < end) {
+        step(Math.min(end, elapsed + 50));
+        await new Promise(function (resolve) { realSetTimeout(resolve, 0); });
+      }
+    },
+    pending: function () { return timers.length; }
+  };
+})();
+)JS";
+
+constexpr const char* RECORDER = R"JS(
+(function (mode, answers) {
+  var calls = [];
+  window.__benchCalls = calls;
+  window.__benchAnswers = answers;
+  function record(command, args) {
+    var copy = null;
+    try { copy = args === undefined ? null : JSON.parse(JSON.stringify(args)); } catch (e) { copy = String(args); }
+    calls.push({ command: command, args: copy });
+  }
+  var shell = window.__TAVLIN_SHELL__;
+  if (mode === 'missing') {
+    try { delete window.__TAVLIN_SHELL__; } catch (e) {}
+    return;
+  }
+  if (mode === 'real') {
+    var real = shell.core.invoke;
+    shell.core.invoke = function (command, args) {
+      record(command, args);
+      return real.call(this, command, args);
+    };
+    return;
+  }
+  shell = shell || {};
+  shell.core = {
+    invoke: function (command, args) {
+      record(command, args);
+      var answer = answers[command];
+      if (answer && 'reject' in answer) return Promise.reject(new Error(answer.reject));
+      return Promise.resolve(answer && 'value' in answer ? answer.value : null);
+    }
+  };
+  window.__TAVLIN_SHELL__ = shell;
+})
+)JS";
+
+const char* mode_name(PageInvoke invoke) {
+    switch (invoke) {
+        case PageInvoke::Recording: return "recording";
+        case PageInvoke::Missing: return "missing";
+        case PageInvoke::Real: return "real";
+    }
+    return "recording";
+}
+
+window_shell::WebViewSpec bench_spec(const std::string& label, Profile profile, PageInvoke invoke,
+                                     const nlohmann::json& answers) {
+    auto spec = web_view_spec(label, "", profile);
+    spec.init_script = bench_prelude(invoke, answers) + spec.init_script;
+    return spec;
+}
+
+}  // namespace
+
+std::string bench_prelude(PageInvoke invoke, const nlohmann::json& answers) {
+    return std::string(FAKE_CLOCK) + RECORDER + "(" + js_string(mode_name(invoke)) + ", JSON.parse(" +
+           js_string(answers.dump()) + "));\n";
+}
+
+void PageBench::SetUp() {
+    GtkShellTest::SetUp();
+    auto table = manifest::build_permission_table();
+    ASSERT_TRUE(table.ok());
+    auto shared = std::make_shared<manifest::PermissionTable>(std::move(table.value()));
+    admits_ = [shared](std::string_view command, std::string_view window, std::string_view url) {
+        return shared->admits(command, window, url);
+    };
+    command_hook_ = [](window_shell::CommandCall& call) { return handle_command(call); };
+    // The application's own menu hook registers the shared states.
+    ASSERT_TRUE(build_menu(shell()).ok());
+}
+
+void PageBench::open_window(const std::string& label, Profile profile, PageInvoke invoke,
+                            const nlohmann::json& answers) {
+    window_shell::WindowSpec spec;
+    spec.title = label;
+    spec.inner_size = {1280, 800};
+    spec.webview = bench_spec(label, profile, invoke, answers);
+    build(std::move(spec));
+}
+
+void PageBench::open_pane(const std::string& window, const std::string& label, Profile profile, PageInvoke invoke,
+                          const nlohmann::json& answers) {
+    auto added = shell().add_child_webview(window, bench_spec(label, profile, invoke, answers), {68, 0}, {600, 800});
+    ASSERT_TRUE(added.ok()) << (added.ok() ? "" : added.error().message);
+}
+
+void PageBench::show(const std::string& label, const std::string& html, const std::string& address) {
+    load_page(label, html, address);
+}
+
+void PageBench::advance(const std::string& label, std::chrono::milliseconds by) {
+    run(label, "await window.__benchClock.advance(" + std::to_string(by.count()) + ");");
+}
+
+bool PageBench::wait_for(const std::string& label, const std::string& expression) {
+    return run_until([&] {
+        auto result = call(label, "try { return Boolean(" + expression + "); } catch (e) { return false; }");
+        return result.ok && result.json == "true";
+    });
+}
+
+nlohmann::json PageBench::read(const std::string& label, const std::string& expression) {
+    const std::string text = value(label, "return JSON.stringify((" + expression + ") ?? null);");
+    auto outer = nlohmann::json::parse(text, nullptr, false);
+    if (!outer.is_string()) return nlohmann::json::value_t::discarded;
+    return nlohmann::json::parse(outer.get<std::string>(), nullptr, false);
+}
+
+void PageBench::run(const std::string& label, const std::string& statements) {
+    auto result = call(label, statements + "\nreturn null;");
+    EXPECT_TRUE(result.ok) << result.error << "\n" << statements;
+}
+
+std::vector<RecordedCall> PageBench::calls(const std::string& label) {
+    std::vector<RecordedCall> recorded;
+    for (const auto& entry : read(label, "window.__benchCalls"))
+        recorded.push_back({entry["command"].get<std::string>(), entry["args"]});
+    return recorded;
+}
+
+std::vector<RecordedCall> PageBench::calls_of(const std::string& label, const std::string& command) {
+    std::vector<RecordedCall> found;
+    for (auto& call : calls(label))
+        if (call.command == command) found.push_back(call);
+    return found;
+}
+
+void PageBench::forget_calls(const std::string& label) { run(label, "window.__benchCalls.length = 0;"); }
+
+std::filesystem::path PageBench::data_dir() const { return shell_->data_dir().value_or(""); }
+
+std::vector<std::string> PageBench::log_messages() const {
+    std::vector<std::string> messages;
+    std::ifstream file(data_dir() / "tavlin-diag.log");
+    for (std::string line; std::getline(file, line);) {
+        const auto prefix_end = line.find("] ");
+        messages.push_back(!line.empty() && line.front() == '[' && prefix_end != std::string::npos
+                               ? line.substr(prefix_end + 2)
+                               : line);
+    }
+    return messages;
+}
+
+}  // namespace tavlin::pages::testing

@@ -1,0 +1,79 @@
+// The page scripts as the application carries them: framed so that a set
+// joins into one statement list, with the service hosts written in, and
+// never assigning HTML text (Teams enforces Trusted Types).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "page_scripts.hpp"
+#include "shell/web_view_profiles.hpp"
+
+namespace tavlin::pages {
+namespace {
+
+struct NamedScript {
+    const char* name;
+    std::string_view text;
+};
+
+const std::vector<NamedScript> SCRIPTS = {
+    {"BridgeScript", scripts::BridgeScript},       {"BadgeScript", scripts::BadgeScript},
+    {"DropProbeScript", scripts::DropProbeScript}, {"PerfScript", scripts::PerfScript},
+    {"RailScript", scripts::RailScript},           {"SlackScript", scripts::SlackScript},
+};
+
+TEST(PageScripts, each_begins_with_a_line_feed_and_ends_with_a_semicolon_and_a_line_feed) {
+    for (const auto& script : SCRIPTS) {
+        EXPECT_TRUE(script.text.starts_with("\n")) << script.name;
+        EXPECT_TRUE(script.text.ends_with(";\n")) << script.name;
+    }
+}
+
+TEST(PageScripts, carry_the_service_hosts_and_no_placeholder) {
+    const std::regex placeholder("@[A-Z_]+@");
+    for (const auto& script : SCRIPTS) {
+        const std::string text(script.text);
+        EXPECT_FALSE(std::regex_search(text, placeholder)) << script.name;
+        // Every script but PerfScript sends commands.
+        if (script.text != scripts::PerfScript) {
+            EXPECT_NE(text.find("'__TAVLIN_SHELL__'"), std::string::npos) << script.name;
+        }
+    }
+    for (std::string_view gated : {scripts::PerfScript, scripts::RailScript}) {
+        EXPECT_NE(gated.find("'teams.microsoft.com'"), std::string::npos);
+        EXPECT_NE(gated.find("'teams.cloud.microsoft'"), std::string::npos);
+    }
+    EXPECT_NE(scripts::SlackScript.find("'slack.com'"), std::string::npos);
+    EXPECT_NE(scripts::SlackScript.find("'app.slack.com'"), std::string::npos);
+}
+
+TEST(PageScripts, no_script_assigns_html_text) {
+    const std::regex html_sink(R"(innerHTML|outerHTML|insertAdjacentHTML|document\.write)");
+    for (const auto& script : SCRIPTS) EXPECT_FALSE(std::regex_search(std::string(script.text), html_sink)) << script.name;
+    // The sources as written, including scripts not yet in any set.
+    for (const auto& entry : std::filesystem::directory_iterator(TAVLIN_SCRIPTS_DIR)) {
+        if (entry.path().extension() != ".js") continue;
+        std::ifstream file(entry.path());
+        std::stringstream text;
+        text << file.rdbuf();
+        EXPECT_FALSE(std::regex_search(text.str(), html_sink)) << entry.path();
+    }
+}
+
+TEST(PageScripts, sets_hold_their_scripts_in_order) {
+    const std::vector<std::string_view> teams = {scripts::BridgeScript, scripts::BadgeScript, scripts::PerfScript,
+                                                 scripts::RailScript, scripts::DropProbeScript};
+    const std::vector<std::string_view> slack = {scripts::BridgeScript, scripts::SlackScript,
+                                                 scripts::DropProbeScript};
+    EXPECT_EQ(TeamsScriptSet, teams);
+    EXPECT_EQ(SlackPaneScriptSet, slack);
+    EXPECT_EQ(SlackWindowScriptSet, slack);
+}
+
+}  // namespace
+}  // namespace tavlin::pages

@@ -1,0 +1,247 @@
+#include "pages/slack_shortcut_store.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../shell/shell_test_support.hpp"
+#include "window_shell/fake/fake_shell.hpp"
+
+namespace tavlin::pages {
+namespace {
+
+using testing::TemporaryDataDir;
+using testing::with_data_dir;
+
+struct PartsCase {
+    const char* name;
+    const char* url;
+    std::optional<std::pair<std::string, std::string>> expected;
+};
+
+const std::string CANONICAL = "https://app.slack.com/client/T01/C02";
+
+const std::vector<PartsCase> PARTS_CASES = {
+    {"bare_channel", "https://app.slack.com/client/T01/C02", std::pair{"T01-C02", CANONICAL}},
+    {"thread_and_query", "https://app.slack.com/client/T01/C02/thread/C02-1?x=1#f", std::pair{"T01-C02", CANONICAL}},
+    {"trailing_slash", "https://app.slack.com/client/T01/C02/", std::pair{"T01-C02", CANONICAL}},
+    {"upper_case_scheme_and_host", "HTTPS://APP.SLACK.COM/client/T01/C02", std::pair{"T01-C02", CANONICAL}},
+    {"port_is_dropped", "https://app.slack.com:8443/client/T01/C02", std::pair{"T01-C02", CANONICAL}},
+    {"user_info_is_dropped", "https://u:p@app.slack.com/client/T01/C02", std::pair{"T01-C02", CANONICAL}},
+    {"private_channel", "https://app.slack.com/client/T0A1B2C3D/G0E4F5",
+     std::pair{"T0A1B2C3D-G0E4F5", "https://app.slack.com/client/T0A1B2C3D/G0E4F5"}},
+    {"mixed_case_rest", "https://app.slack.com/client/Tab9/Cxy7",
+     std::pair{"Tab9-Cxy7", "https://app.slack.com/client/Tab9/Cxy7"}},
+    {"blanks_and_tabs_around", " \thttps://app.slack.com/client/T01/\tC02\n ", std::pair{"T01-C02", CANONICAL}},
+    {"backslashes_as_slashes", "https://app.slack.com\\client\\T01\\C02", std::pair{"T01-C02", CANONICAL}},
+    {"dot_segments_resolved", "https://app.slack.com/client/x/../T01/./C02", std::pair{"T01-C02", CANONICAL}},
+    {"encoded_dot_segments", "https://app.slack.com/client/T01/C09/%2E%2e/C02", std::pair{"T01-C02", CANONICAL}},
+    {"encoded_host", "https://app%2Eslack.com/client/T01/C02", std::pair{"T01-C02", CANONICAL}},
+    {"trailing_dot_host", "https://app.slack.com./client/T01/C02", std::nullopt},
+    {"dots_climb_out_of_client", "https://app.slack.com/client/../T01/C02/C03", std::nullopt},
+    {"direct_message", "https://app.slack.com/client/T01/D02", std::nullopt},
+    {"lower_case_team", "https://app.slack.com/client/t01/C02", std::nullopt},
+    {"lower_case_channel", "https://app.slack.com/client/T01/c02", std::nullopt},
+    {"bare_team_letter", "https://app.slack.com/client/T/C02", std::nullopt},
+    {"bare_channel_letter", "https://app.slack.com/client/T01/C", std::nullopt},
+    {"encoded_segment", "https://app.slack.com/client/T01/C0%41", std::nullopt},
+    {"non_ascii_segment", "https://app.slack.com/client/T01/C0\xC3\xA9", std::nullopt},
+    {"two_segments", "https://app.slack.com/client/T01", std::nullopt},
+    {"not_client", "https://app.slack.com/clients/T01/C02", std::nullopt},
+    {"subdomain", "https://x.app.slack.com/client/T01/C02", std::nullopt},
+    {"other_slack_host", "https://slack.com/client/T01/C02", std::nullopt},
+    {"workspace_host", "https://acme.slack.com/client/T01/C02", std::nullopt},
+    {"http", "http://app.slack.com/client/T01/C02", std::nullopt},
+    {"relative", "/client/T01/C02", std::nullopt},
+    {"not_a_url", "app.slack.com/client/T01/C02", std::nullopt},
+    {"empty", "", std::nullopt},
+};
+
+class SlackChannelParts : public ::testing::TestWithParam<PartsCase> {};
+
+TEST_P(SlackChannelParts, reads_id_and_canonical_address) {
+    const auto& c = GetParam();
+    auto parts = slack_channel_parts(c.url);
+    ASSERT_EQ(parts.has_value(), c.expected.has_value()) << c.url;
+    if (parts) {
+        EXPECT_EQ(parts->id, c.expected->first);
+        EXPECT_EQ(parts->canonical_url, c.expected->second);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SlackChannelParts, ::testing::ValuesIn(PARTS_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct NameCase {
+    const char* name;
+    std::string raw;
+    std::string expected;
+};
+
+std::string repeat(std::string_view piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+const std::vector<NameCase> NAME_CASES = {
+    {"hash_and_blanks", "  #general ", "general"},
+    {"two_hashes_and_runs", "## team   news", "team news"},
+    {"lone_hash", "#", "channel"},
+    {"empty", "", "channel"},
+    {"only_blanks", " \t\n ", "channel"},
+    {"tab_inside", "team\tnews", "team news"},
+    {"line_feed_inside", "team\nnews", "team news"},
+    {"control_characters", std::string("a\x01") + "b\x7F" + "c\xC2\x90" + "d", "a b c d"},
+    {"no_break_space_run", "a\xC2\xA0\xE3\x80\x80 b", "a b"},
+    {"hash_after_blank_kept", "a #b", "a #b"},
+    {"hashes_then_blank", "# # x", "# x"},
+    {"cut_at_48", repeat("a", 60), repeat("a", 48)},
+    {"cut_keeps_blank", repeat("a", 47) + " bcd", repeat("a", 47) + " "},
+    {"astral_48_whole", repeat("\xF0\x9F\x98\x80", 48), repeat("\xF0\x9F\x98\x80", 48)},
+    {"astral_cut", repeat("\xF0\x9F\x98\x80", 50), repeat("\xF0\x9F\x98\x80", 48)},
+    {"quotes_kept", "say \"hi\" \\o/", "say \"hi\" \\o/"},
+};
+
+class SlackShortcutName : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(SlackShortcutName, cleans_the_display_name) {
+    EXPECT_EQ(slack_shortcut_name(GetParam().raw), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SlackShortcutName, ::testing::ValuesIn(NAME_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+std::string read_file(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+TEST(SlackShortcutsFile, pretty_form_byte_for_byte) {
+    std::vector<SlackShortcut> list = {
+        {"T01-C02", "general", "https://app.slack.com/client/T01/C02"},
+        {"T01-G03", "say \"hi\" \\", "https://app.slack.com/client/T01/G03"},
+    };
+    EXPECT_EQ(*slack_shortcuts_file_text(list),
+              "[\n"
+              "  {\n"
+              "    \"id\": \"T01-C02\",\n"
+              "    \"name\": \"general\",\n"
+              "    \"url\": \"https://app.slack.com/client/T01/C02\"\n"
+              "  },\n"
+              "  {\n"
+              "    \"id\": \"T01-G03\",\n"
+              "    \"name\": \"say \\\"hi\\\" \\\\\",\n"
+              "    \"url\": \"https://app.slack.com/client/T01/G03\"\n"
+              "  }\n"
+              "]");
+    EXPECT_EQ(*slack_shortcuts_file_text({}), "[]");
+    EXPECT_EQ(*slack_shortcuts_compact_json(list),
+              "[{\"id\":\"T01-C02\",\"name\":\"general\",\"url\":\"https://app.slack.com/client/T01/C02\"},"
+              "{\"id\":\"T01-G03\",\"name\":\"say \\\"hi\\\" \\\\\",\"url\":\"https://app.slack.com/client/T01/G03\"}]");
+    EXPECT_EQ(*slack_shortcuts_compact_json({}), "[]");
+}
+
+TEST(SlackShortcutsFile, control_characters_escape_in_lower_case) {
+    std::vector<SlackShortcut> list = {{"T1-C1", "a\x1f\tb", "u"}};
+    EXPECT_NE(slack_shortcuts_compact_json(list)->find("\"a\\u001f\\tb\""), std::string::npos);
+}
+
+const SlackShortcut GENERAL{"T01-C02", "general", "https://app.slack.com/client/T01/C02"};
+
+struct LoadCase {
+    const char* name;
+    std::string text;
+    std::vector<SlackShortcut> expected;
+};
+
+const std::vector<LoadCase> LOAD_CASES = {
+    {"empty_text", "", {}},
+    {"empty_array", "[]", {}},
+    {"white_space_around", " \n[ ]\n ", {}},
+    {"object_record",
+     R"([{"id":"T01-C02","name":"general","url":"https://app.slack.com/client/T01/C02"}])", {GENERAL}},
+    {"members_in_any_order",
+     R"([{"url":"https://app.slack.com/client/T01/C02","name":"general","id":"T01-C02"}])", {GENERAL}},
+    {"three_string_array", R"([["T01-C02","general","https://app.slack.com/client/T01/C02"]])", {GENERAL}},
+    {"extra_keys_skipped",
+     R"([{"id":"T01-C02","x":[1,{}],"name":"general","url":"https://app.slack.com/client/T01/C02"}])", {GENERAL}},
+    {"name_cleaned_url_canonical",
+     R"([{"id":"T01-C02","name":"  #general ","url":"https://app.slack.com/client/T01/C02/thread/C02-9?x=1"}])",
+     {GENERAL}},
+    {"duplicate_member",
+     R"([{"id":"T01-C02","id":"T01-C02","name":"general","url":"https://app.slack.com/client/T01/C02"}])", {}},
+    {"duplicate_extra_member",
+     R"([{"id":"T01-C02","x":1,"x":2,"name":"general","url":"https://app.slack.com/client/T01/C02"}])", {}},
+    {"missing_member_spoils_all",
+     R"([["T01-C02","general","https://app.slack.com/client/T01/C02"],{"id":"T01-C03","name":"x"}])", {}},
+    {"non_string_member", R"([{"id":"T01-C02","name":7,"url":"https://app.slack.com/client/T01/C02"}])", {}},
+    {"two_element_array", R"([["T01-C02","general"]])", {}},
+    {"four_element_array", R"([["T01-C02","general","https://app.slack.com/client/T01/C02","x"]])", {}},
+    {"second_value_after_array", "[] []", {}},
+    {"object_at_top", R"({"id":"T01-C02"})", {}},
+    {"not_json", "[", {}},
+    {"not_utf8", "[\"\xff\"]", {}},
+    {"id_of_other_channel_dropped",
+     R"([["T01-C09","a","https://app.slack.com/client/T01/C02"],["T01-C02","general","https://app.slack.com/client/T01/C02"]])",
+     {GENERAL}},
+    {"bad_url_dropped", R"([["T01-D02","dm","https://app.slack.com/client/T01/D02"]])", {}},
+    {"same_id_twice_kept",
+     R"([["T01-C02","general","https://app.slack.com/client/T01/C02"],["T01-C02","general","https://app.slack.com/client/T01/C02"]])",
+     {GENERAL, GENERAL}},
+};
+
+class LoadSlackShortcuts : public ::testing::TestWithParam<LoadCase> {};
+
+TEST_P(LoadSlackShortcuts, keeps_only_a_wholly_valid_array) {
+    EXPECT_EQ(parse_slack_shortcuts(GetParam().text), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LoadSlackShortcuts, ::testing::ValuesIn(LOAD_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SlackShortcutsStore, loads_what_it_persisted_and_writes_through_no_leftover_file) {
+    TemporaryDataDir dir;
+    window_shell::FakeShell app(with_data_dir(dir));
+    const auto nested = dir.path() / "slack-shortcuts.json";
+    EXPECT_TRUE(load_slack_shortcuts(app).empty());
+
+    persist_slack_shortcuts(app, {GENERAL});
+    EXPECT_EQ(read_file(nested),
+              "[\n  {\n    \"id\": \"T01-C02\",\n    \"name\": \"general\",\n"
+              "    \"url\": \"https://app.slack.com/client/T01/C02\"\n  }\n]");
+    EXPECT_EQ(load_slack_shortcuts(app), std::vector<SlackShortcut>{GENERAL});
+
+    persist_slack_shortcuts(app, {});
+    EXPECT_EQ(read_file(nested), "[]");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"slack-shortcuts.json"});
+}
+
+TEST(SlackShortcutsStore, creates_a_missing_data_directory) {
+    TemporaryDataDir dir;
+    window_shell::FakeShell::Options options;
+    options.data_dir = dir.path() / "a" / "b";
+    window_shell::FakeShell app(options);
+    persist_slack_shortcuts(app, {GENERAL});
+    EXPECT_EQ(load_slack_shortcuts(app), std::vector<SlackShortcut>{GENERAL});
+}
+
+TEST(SlackShortcutsStore, without_a_data_directory_reads_nothing_and_writes_nothing) {
+    window_shell::FakeShell app;
+    EXPECT_FALSE(slack_shortcuts_file(app).has_value());
+    EXPECT_TRUE(load_slack_shortcuts(app).empty());
+    persist_slack_shortcuts(app, {GENERAL});
+}
+
+}  // namespace
+}  // namespace tavlin::pages
