@@ -6,6 +6,7 @@
 #include "window_shell/gtk/data_dir.hpp"
 #include "window_shell/gtk/gtk_menu_bar.hpp"
 #include "window_shell/gtk/gtk_tray.hpp"
+#include "window_shell/gtk/main_thread_tasks.hpp"
 #include "window_shell/gtk/title_bar_style.hpp"
 
 namespace tavlin::window_shell::gtk {
@@ -15,13 +16,6 @@ namespace {
 constexpr const char* LAUNCHER_ENTRY_PATH = "/app/tavlin/desktop/LauncherEntry";
 constexpr const char* LAUNCHER_ENTRY_INTERFACE = "com.canonical.Unity.LauncherEntry";
 
-gboolean run_task(gpointer data) {
-    (*static_cast<Task*>(data))();
-    return G_SOURCE_REMOVE;
-}
-
-void delete_task(gpointer data) { delete static_cast<Task*>(data); }
-
 }  // namespace
 
 GtkShell::GtkShell(GtkApplication* application, ShellConfig config, AppHooks hooks)
@@ -30,6 +24,7 @@ GtkShell::GtkShell(GtkApplication* application, ShellConfig config, AppHooks hoo
       hooks_(std::move(hooks)),
       main_thread_(std::this_thread::get_id()),
       data_dir_(data_dir_from_environment(config_.bundle_identifier)),
+      tasks_(MainThreadTasks::create(g_main_context_default())),
       self_(std::make_shared<GtkShell*>(this)) {
     if (GtkSettings* settings = gtk_settings_get_default()) {
         for (const char* property : {"notify::gtk-theme-name", "notify::gtk-application-prefer-dark-theme"})
@@ -54,6 +49,9 @@ void GtkShell::on_desktop_theme_changed() {
 
 GtkShell::~GtkShell() {
     tearing_down_ = true;
+    // Nothing posted to this shell runs once it is gone, not even what the
+    // windows' last events post below.
+    tasks_->close();
     theme_connections_.clear();
     *self_ = nullptr;
     trays_.clear();
@@ -108,13 +106,12 @@ std::optional<std::string> GtkShell::window_of_webview(const std::string& label)
 }
 
 Status GtkShell::post(Task task) {
-    g_idle_add_full(G_PRIORITY_DEFAULT, run_task, new Task(std::move(task)), delete_task);
+    if (!tasks_->post(std::move(task))) return make_error("the shell is gone");
     return {};
 }
 
 Status GtkShell::post_delayed(std::chrono::milliseconds delay, Task task) {
-    const auto milliseconds = delay.count() < 0 ? 0 : static_cast<guint>(delay.count());
-    g_timeout_add_full(G_PRIORITY_DEFAULT, milliseconds, run_task, new Task(std::move(task)), delete_task);
+    if (!tasks_->post_delayed(delay, std::move(task))) return make_error("the shell is gone");
     return {};
 }
 

@@ -18,6 +18,7 @@
 
 namespace tavlin::window_shell::gtk {
 
+class MainThreadTasks;
 class MenuBarActions;
 class TrayIcon;
 
@@ -179,6 +180,8 @@ private:
     AppHooks hooks_;
     std::thread::id main_thread_;
     std::optional<std::filesystem::path> data_dir_;
+    // What post and post_delayed hand to the main loop.
+    std::shared_ptr<MainThreadTasks> tasks_;
     GObjectPtr<WebKitWebContext> context_;
     std::map<std::string, std::unique_ptr<WindowRecord>> windows_;
     std::map<std::string, std::unique_ptr<WebViewRecord>> webviews_;
