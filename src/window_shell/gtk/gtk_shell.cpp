@@ -24,8 +24,7 @@ GtkShell::GtkShell(GtkApplication* application, ShellConfig config, AppHooks hoo
       hooks_(std::move(hooks)),
       main_thread_(std::this_thread::get_id()),
       data_dir_(data_dir_from_environment(config_.bundle_identifier)),
-      tasks_(MainThreadTasks::create(g_main_context_default())),
-      self_(std::make_shared<GtkShell*>(this)) {
+      tasks_(MainThreadTasks::create(g_main_context_default())) {
     if (GtkSettings* settings = gtk_settings_get_default()) {
         for (const char* property : {"notify::gtk-theme-name", "notify::gtk-application-prefer-dark-theme"})
             theme_connections_.emplace_back(settings, property, G_CALLBACK(on_theme_setting), this);
@@ -53,7 +52,6 @@ GtkShell::~GtkShell() {
     // windows' last events post below.
     tasks_->close();
     theme_connections_.clear();
-    *self_ = nullptr;
     trays_.clear();
     menu_bar_.reset();
     std::vector<std::string> labels;

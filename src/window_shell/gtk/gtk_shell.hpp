@@ -180,7 +180,8 @@ private:
     AppHooks hooks_;
     std::thread::id main_thread_;
     std::optional<std::filesystem::path> data_dir_;
-    // What post and post_delayed hand to the main loop.
+    // What post and post_delayed hand to the main loop; closed when the
+    // shell goes, so no task runs against a shell that is gone.
     std::shared_ptr<MainThreadTasks> tasks_;
     GObjectPtr<WebKitWebContext> context_;
     std::map<std::string, std::unique_ptr<WindowRecord>> windows_;
@@ -190,9 +191,6 @@ private:
     std::vector<SignalConnection> theme_connections_;
     std::uint64_t next_window_serial_ = 1;
     bool tearing_down_ = false;
-    // Shared with tasks carried to the main thread, which do nothing once
-    // the shell is gone.
-    std::shared_ptr<GtkShell*> self_;
 
     // Labels of live web views, for the checks of any-thread operations.
     mutable std::mutex labels_mutex_;

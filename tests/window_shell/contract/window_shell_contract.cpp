@@ -293,6 +293,24 @@ TEST_P(WindowShellContract, what_a_delayed_task_posts_runs_before_the_next_delay
     EXPECT_THAT(ran, ElementsAre("posted", "first due", "posted by first due", "second due", "delayed by first due"));
 }
 
+TEST_P(WindowShellContract, tasks_of_a_destroyed_shell_never_run_and_are_let_go) {
+    bool ran = false;
+    auto held = std::make_shared<int>(0);
+    ASSERT_TRUE(shell().post([&ran, held] { ran = true; }).ok());
+    ASSERT_TRUE(shell().post_delayed(10ms, [&ran, held] { ran = true; }).ok());
+    std::thread worker([&] {
+        EXPECT_TRUE(shell().post([&ran, held] { ran = true; }).ok());
+        EXPECT_TRUE(shell().post_delayed(0ms, [&ran, held] { ran = true; }).ok());
+    });
+    worker.join();
+
+    driver().destroy_shell();
+    driver().let_time_pass(100ms);
+
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(held.use_count(), 1);
+}
+
 TEST_P(WindowShellContract, tasks_may_be_posted_from_another_thread) {
     std::vector<std::string> ran;
     Status posted = make_error("not run");
