@@ -91,12 +91,20 @@ TEST_F(GtkMenus, the_tray_writes_its_icon_and_reports_its_items) {
                  MenuItem{"tray-quit", "Quit", true, std::nullopt}};
     ASSERT_TRUE(shell().create_tray(std::move(tray)).ok());
 
-    const auto icon = *shell().data_dir() / "tavlin-tray-icon.png";
-    ASSERT_TRUE(std::filesystem::exists(icon));
-    auto pixbuf = GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_new_from_file(icon.c_str(), nullptr));
+    // The image goes to the session's runtime directory, not among the
+    // user's data, and shows the icon's pixels.
+    const auto icon = shell().tray_icon_file("tavlin-tray");
+    ASSERT_TRUE(icon.has_value());
+    EXPECT_EQ(icon->parent_path(),
+              std::filesystem::path(g_get_user_runtime_dir()) / g_application_get_application_id(
+                                                                    G_APPLICATION(application_.get())));
+    EXPECT_FALSE(std::filesystem::exists(*shell().data_dir() / icon->filename()));
+    auto pixbuf = GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_new_from_file(icon->c_str(), nullptr));
     ASSERT_TRUE(pixbuf);
     EXPECT_EQ(gdk_pixbuf_get_width(pixbuf.get()), 32);
     EXPECT_EQ(gdk_pixbuf_get_height(pixbuf.get()), 32);
+    const guint8* first = gdk_pixbuf_read_pixels(pixbuf.get());
+    EXPECT_EQ(std::vector<int>(first, first + 4), (std::vector<int>{0xc0, 0, 0, 0xff}));
 
     GtkWidget* menu = shell().tray_menu_widget("tavlin-tray");
     ASSERT_NE(menu, nullptr);
@@ -107,6 +115,10 @@ TEST_F(GtkMenus, the_tray_writes_its_icon_and_reports_its_items) {
     gtk_menu_item_activate(GTK_MENU_ITEM(children->data));
     g_list_free(children);
     EXPECT_EQ(menu_events_, (std::vector<std::string>{"tray-quit", "tray-open"}));
+
+    // The file goes with the tray.
+    shell_.reset();
+    EXPECT_FALSE(std::filesystem::exists(*icon));
 }
 
 TEST_F(GtkMenus, refuses_an_icon_whose_pixels_do_not_match_its_size) {

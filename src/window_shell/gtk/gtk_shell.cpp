@@ -1,5 +1,6 @@
 #include "window_shell/gtk/gtk_shell.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -163,11 +164,17 @@ void GtkShell::set_external_opener(std::string program) {
 }
 
 Status GtkShell::create_tray(TraySpec spec) {
-    // In the data directory when there is one, in the user's runtime
-    // directory otherwise.
-    const std::filesystem::path icon_directory =
-        data_dir_ ? *data_dir_ : std::filesystem::path(g_get_user_runtime_dir()) / config_.bundle_identifier;
-    auto tray = TrayIcon::create(std::move(spec), icon_directory, [this](const std::string& id) {
+    // The icon's file belongs to the running session, not to the user's
+    // data: in the runtime directory, or the cache directory when the
+    // runtime one takes no file (GLib names the cache when there is none).
+    std::vector<std::filesystem::path> icon_directories;
+    for (const char* base : {g_get_user_runtime_dir(), g_get_user_cache_dir()}) {
+        if (base == nullptr || *base == '\0') continue;
+        const auto directory = std::filesystem::path(base) / config_.bundle_identifier;
+        if (std::find(icon_directories.begin(), icon_directories.end(), directory) == icon_directories.end())
+            icon_directories.push_back(directory);
+    }
+    auto tray = TrayIcon::create(std::move(spec), icon_directories, [this](const std::string& id) {
         if (hooks_.on_menu) hooks_.on_menu(*this, id);
     });
     if (!tray) return tray.error();
@@ -257,6 +264,12 @@ GtkWidget* GtkShell::tray_menu_widget(const std::string& tray_id) const {
     for (const auto& tray : trays_)
         if (tray->id() == tray_id) return tray->menu_widget();
     return nullptr;
+}
+
+std::optional<std::filesystem::path> GtkShell::tray_icon_file(const std::string& tray_id) const {
+    for (const auto& tray : trays_)
+        if (tray->id() == tray_id) return tray->icon_file();
+    return std::nullopt;
 }
 
 }  // namespace tavlin::window_shell::gtk

@@ -150,6 +150,8 @@ public:
     GtkWidget* title_bar_widget(const std::string& label) const;
     WebKitWebView* webview_widget(const std::string& label) const;
     GtkWidget* tray_menu_widget(const std::string& tray_id) const;
+    // The file the tray's indicator takes its image from, if any.
+    std::optional<std::filesystem::path> tray_icon_file(const std::string& tray_id) const;
 
 private:
     friend struct WebViewSignals;
