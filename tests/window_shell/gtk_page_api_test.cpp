@@ -114,6 +114,24 @@ TEST_F(GtkPageApi, admits_the_teams_page_and_sets_the_badge) {
     EXPECT_FALSE(watcher.updates.back().visible);
 }
 
+// The engine leaves some bytes of an address raw ("|", "[", a second "#");
+// a Teams page at such an address is still the Teams page.
+TEST_F(GtkPageApi, admits_teams_pages_whatever_their_path_query_or_fragment_hold) {
+    const char* const ADDRESSES[] = {
+        "https://teams.microsoft.com/",        "https://teams.microsoft.com/a|b",
+        "https://teams.microsoft.com/#/x|y",   "https://teams.microsoft.com/?q=[1]",
+        "https://teams.microsoft.com/#a#b",
+    };
+    build("main");
+    for (const char* address : ADDRESSES) {
+        load_page("main", PAGE, address);
+        // The raw bytes do reach the page's address.
+        EXPECT_EQ(value("main", "return location.href"), nlohmann::json(address).dump());
+        EXPECT_EQ(invoke("main", "'tavlin_set_badge'", "{title: '(3) Chat'}"), "resolved null") << address;
+    }
+    EXPECT_EQ(dispatcher_.commands.size(), std::size(ADDRESSES));
+}
+
 TEST_F(GtkPageApi, refuses_pages_that_no_grant_admits) {
     build("main");
     for (const char* base : {"https://claude.ai/", "http://teams.microsoft.com/", "https://microsoft.com/",
