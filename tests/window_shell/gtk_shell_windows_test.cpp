@@ -283,14 +283,12 @@ TEST_F(GtkShellWindows, reports_a_desktop_theme_change_to_every_window) {
     build("copilot");
     record_events("main");
     record_events("copilot");
-    GtkSettings* settings = gtk_settings_get_default();
-    g_object_set(settings, "gtk-application-prefer-dark-theme", TRUE, nullptr);
+    const ScopedDesktopSetting prefer_dark("gtk-application-prefer-dark-theme", true);
     for (const char* label : {"main", "copilot"}) {
         const auto changes = events_of<window_event::ThemeChanged>(label);
         ASSERT_EQ(changes.size(), 1u) << label;
         EXPECT_EQ(changes[0].appearance, Appearance::Dark);
     }
-    g_object_set(settings, "gtk-application-prefer-dark-theme", FALSE, nullptr);
 }
 
 TEST_F(GtkShellWindows, keeps_website_data_in_the_data_directory_across_restarts) {
