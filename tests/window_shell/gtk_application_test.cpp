@@ -120,7 +120,9 @@ int run_with_a_file_for_data_home(const IconPlaces& places, const std::string& i
     hooks.setup = [root](WindowShell& app) -> Status {
         TraySpec tray;
         tray.id = "tavlin-tray";
-        tray.icon = Icon{2, 2, std::vector<std::uint8_t>(16, 0xff)};
+        // An icon refers to its pixels; these outlive the tray.
+        static const std::vector<std::uint8_t> pixels(2 * 2 * 4, 0xff);
+        tray.icon = Icon{2, 2, pixels};
         tray.menu = {MenuItem{"tray-open", "Open Tavlin", true, std::nullopt}};
         if (auto created = app.create_tray(std::move(tray)); !created) return created;
         const auto file = static_cast<GtkShell&>(app).tray_icon_file("tavlin-tray");
