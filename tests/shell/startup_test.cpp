@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "manifest/window_icon.hpp"
 #include "common/app_state.hpp"
 #include "common/diag_log.hpp"
+#include "shell/menu_events.hpp"
 #include "shell_test_support.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 
@@ -87,27 +89,43 @@ TEST_F(StartupTest, setup_takes_chrome_state_from_the_stored_mode) {
     EXPECT_EQ(chrome->mode, "dark");
 }
 
-TEST_F(StartupTest, setup_creates_the_tray_icon_with_its_menu) {
+// The tray as the user meets it: the application's icon, the menu's
+// entries in order, and what choosing each one does. The tray hands a
+// chosen item's id to the menu handler, as the menu bar does.
+TEST_F(StartupTest, setup_creates_the_tray_whose_items_open_the_window_and_quit) {
     ASSERT_TRUE(setup_app(shell).ok());
     const auto& tray = shell.tray();
     ASSERT_TRUE(tray.has_value());
     EXPECT_EQ(tray->id, "tavlin-tray");
-    ASSERT_TRUE(tray->icon.has_value());
-    EXPECT_EQ(tray->icon->rgba.data(), manifest::window_icon().rgba.data());
+    // A left click is the icon's own; the menu opens on a right click.
     EXPECT_FALSE(tray->menu_on_left_click);
-    ASSERT_EQ(tray->menu.size(), 3u);
-    const auto* open = std::get_if<window_shell::MenuItem>(&tray->menu[0]);
-    const auto* quit = std::get_if<window_shell::MenuItem>(&tray->menu[2]);
-    ASSERT_NE(open, nullptr);
-    ASSERT_NE(quit, nullptr);
-    EXPECT_TRUE(std::holds_alternative<window_shell::Separator>(tray->menu[1]));
-    EXPECT_EQ(open->id, "tray-open");
-    EXPECT_EQ(open->label, "Open Tavlin");
-    EXPECT_EQ(quit->id, "tray-quit");
-    EXPECT_EQ(quit->label, "Quit");
-    for (const auto* item : {open, quit}) {
-        EXPECT_TRUE(item->enabled);
-        EXPECT_FALSE(item->accelerator.has_value());
+    ASSERT_TRUE(tray->icon.has_value());
+    const auto window_icon = manifest::window_icon();
+    EXPECT_EQ(tray->icon->width, window_icon.width);
+    EXPECT_EQ(tray->icon->height, window_icon.height);
+    EXPECT_TRUE(std::ranges::equal(tray->icon->rgba, window_icon.rgba));
+
+    std::vector<std::string> shown;
+    std::map<std::string, std::string> id_of;
+    for (const auto& entry : tray->menu) {
+        if (const auto* item = std::get_if<window_shell::MenuItem>(&entry)) {
+            shown.push_back(item->label + (item->enabled ? "" : " (disabled)") +
+                            (item->accelerator ? " " + *item->accelerator : ""));
+            id_of[item->label] = item->id;
+        } else {
+            shown.push_back(std::holds_alternative<window_shell::Separator>(entry) ? "---" : "other");
+        }
+    }
+    ASSERT_THAT(shown, ElementsAre("Open Tavlin", "---", "Quit"));
+
+    hide_main();
+    handle_menu(shell, id_of["Open Tavlin"]);
+    EXPECT_TRUE(shell.window("main")->visible);
+    try {
+        handle_menu(shell, id_of["Quit"]);
+        ADD_FAILURE() << "Quit did not end the application";
+    } catch (const window_shell::FakeExit& exit) {
+        EXPECT_EQ(exit.status, 0);
     }
 }
 

@@ -78,7 +78,7 @@ TEST_F(GtkMenus, installs_the_menu_bar_and_reports_each_choice_once) {
     EXPECT_FALSE(shell().set_menu_item_checked("theme-none", true).ok());
 }
 
-TEST_F(GtkMenus, the_tray_writes_its_icon_and_reports_its_items) {
+TEST_F(GtkMenus, the_tray_shows_its_icon_and_menu_and_reports_each_choice) {
     std::vector<std::uint8_t> pixels(32 * 32 * 4, 0);
     for (std::size_t i = 0; i < pixels.size(); i += 4) {
         pixels[i] = 0xc0;
@@ -106,14 +106,24 @@ TEST_F(GtkMenus, the_tray_writes_its_icon_and_reports_its_items) {
     const guint8* first = gdk_pixbuf_read_pixels(pixbuf.get());
     EXPECT_EQ(std::vector<int>(first, first + 4), (std::vector<int>{0xc0, 0, 0, 0xff}));
 
+    // The menu as the user sees it, and what choosing an item reports.
     GtkWidget* menu = shell().tray_menu_widget("tavlin-tray");
     ASSERT_NE(menu, nullptr);
+    std::vector<GtkMenuItem*> items;
+    std::vector<std::string> shown;
     GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
-    ASSERT_EQ(g_list_length(children), 3u);
-    EXPECT_STREQ(gtk_menu_item_get_label(GTK_MENU_ITEM(children->data)), "Open Tavlin");
-    gtk_menu_item_activate(GTK_MENU_ITEM(g_list_nth_data(children, 2)));
-    gtk_menu_item_activate(GTK_MENU_ITEM(children->data));
+    for (GList* child = children; child != nullptr; child = child->next) {
+        auto* item = GTK_MENU_ITEM(child->data);
+        items.push_back(item);
+        if (GTK_IS_SEPARATOR_MENU_ITEM(item))
+            shown.emplace_back("---");
+        else if (gtk_widget_get_visible(GTK_WIDGET(item)) && gtk_widget_get_sensitive(GTK_WIDGET(item)))
+            shown.emplace_back(gtk_menu_item_get_label(item));
+    }
     g_list_free(children);
+    ASSERT_EQ(shown, (std::vector<std::string>{"Open Tavlin", "---", "Quit"}));
+    gtk_menu_item_activate(items[2]);
+    gtk_menu_item_activate(items[0]);
     EXPECT_EQ(menu_events_, (std::vector<std::string>{"tray-quit", "tray-open"}));
 
     // The file goes with the tray.
