@@ -12,17 +12,13 @@ struct MainThreadTasks::Source {
 };
 
 GSourceFuncs MainThreadTasks::SOURCE_FUNCS = {
-    // No prepare or check: the source is ready by its ready time alone.
-    nullptr,
-    nullptr,
-    &MainThreadTasks::dispatch,
-    &MainThreadTasks::finalize,
-    nullptr,
-    nullptr,
+    &MainThreadTasks::prepare, &MainThreadTasks::check, &MainThreadTasks::dispatch,
+    &MainThreadTasks::finalize, nullptr,                 nullptr,
 };
 
 std::shared_ptr<MainThreadTasks> MainThreadTasks::create(GMainContext* context) {
     std::shared_ptr<MainThreadTasks> tasks(new MainThreadTasks());
+    tasks->context_ = g_main_context_ref(context);
     GSource* source = g_source_new(&SOURCE_FUNCS, sizeof(Source));
     reinterpret_cast<Source*>(source)->owner = new std::weak_ptr<MainThreadTasks>(tasks);
     g_source_set_name(source, "main-thread tasks");
@@ -30,30 +26,42 @@ std::shared_ptr<MainThreadTasks> MainThreadTasks::create(GMainContext* context) 
     // A task may run a nested main loop (a modal dialog); the tasks behind
     // it still run meanwhile.
     g_source_set_can_recurse(source, TRUE);
-    g_source_set_ready_time(source, -1);
     g_source_attach(source, context);
     tasks->source_ = source;
     return tasks;
 }
 
-MainThreadTasks::~MainThreadTasks() { close(); }
+MainThreadTasks::~MainThreadTasks() {
+    close();
+    g_main_context_unref(context_);
+}
 
 bool MainThreadTasks::post(Task task) {
-    std::lock_guard lock(mutex_);
-    if (closed_) return false;
-    immediate_.push_back(std::move(task));
-    arm_locked();
+    {
+        std::lock_guard lock(mutex_);
+        if (closed_) return false;
+        immediate_.push_back(std::move(task));
+    }
+    wake();
     return true;
 }
 
 bool MainThreadTasks::post_delayed(std::chrono::milliseconds delay, Task task) {
     const std::int64_t microseconds =
         std::chrono::duration_cast<std::chrono::microseconds>(std::max(delay, std::chrono::milliseconds{0})).count();
-    std::lock_guard lock(mutex_);
-    if (closed_) return false;
-    delayed_.emplace(DelayedKey{g_get_monotonic_time() + microseconds, next_sequence_++}, std::move(task));
-    arm_locked();
+    {
+        std::lock_guard lock(mutex_);
+        if (closed_) return false;
+        delayed_.emplace(DelayedKey{g_get_monotonic_time() + microseconds, next_sequence_++}, std::move(task));
+    }
+    wake();
     return true;
+}
+
+void MainThreadTasks::wake() {
+    // The loop's own thread asks the source again before it next sleeps;
+    // another thread must wake a loop that may be asleep already.
+    if (!g_main_context_is_owner(context_)) g_main_context_wakeup(context_);
 }
 
 void MainThreadTasks::close() {
@@ -76,14 +84,25 @@ void MainThreadTasks::close() {
     // again, and is refused.
 }
 
-void MainThreadTasks::arm_locked() {
-    if (closed_ || source_ == nullptr) return;
-    gint64 ready_time = -1;  // never: nothing waits
-    if (!immediate_.empty())
-        ready_time = 0;  // at once
-    else if (!delayed_.empty())
-        ready_time = delayed_.begin()->first.first;
-    g_source_set_ready_time(source_, ready_time);
+std::int64_t MainThreadTasks::wait_time() {
+    std::lock_guard lock(mutex_);
+    if (closed_) return -1;
+    if (!immediate_.empty()) return 0;
+    if (delayed_.empty()) return -1;  // nothing waits: sleep until woken
+    return std::max<std::int64_t>(0, delayed_.begin()->first.first - g_get_monotonic_time());
+}
+
+gboolean MainThreadTasks::prepare(GSource* source, gint* timeout) {
+    const auto tasks = reinterpret_cast<Source*>(source)->owner->lock();
+    const std::int64_t wait = tasks ? tasks->wait_time() : -1;
+    // Rounded up: a loop that woke a little early would only turn again.
+    *timeout = wait < 0 ? -1 : gint(std::min<std::int64_t>((wait + 999) / 1000, G_MAXINT));
+    return wait == 0;
+}
+
+gboolean MainThreadTasks::check(GSource* source) {
+    const auto tasks = reinterpret_cast<Source*>(source)->owner->lock();
+    return tasks && tasks->wait_time() == 0;
 }
 
 gboolean MainThreadTasks::dispatch(GSource* source, GSourceFunc, gpointer) {
@@ -116,7 +135,6 @@ void MainThreadTasks::run_turn() {
                 if (closed_ || immediate_.empty()) return;
                 task = std::move(immediate_.front());
                 immediate_.pop_front();
-                arm_locked();
             }
             if (task) task();
         }
@@ -129,12 +147,9 @@ void MainThreadTasks::run_turn() {
                 auto node = delayed_.extract(delayed_.begin());
                 task = std::move(node.mapped());
             }
-            arm_locked();
         }
         if (task) task();
     }
-    std::lock_guard lock(mutex_);
-    arm_locked();
 }
 
 }  // namespace tavlin::window_shell::gtk

@@ -20,10 +20,11 @@ namespace tavlin::window_shell::gtk {
 // they were added, not in the order they fell due, so a loop that wakes
 // late (a loaded machine) would run a later task first. Here every delayed
 // task waits in one queue ordered by due time (posting order among equals)
-// and the source is armed for the earliest of them only: it never wakes the
-// loop while nothing is due. Tasks posted to run at once go before any
-// delayed task, and the tasks a task posts run before the next one falls
-// to be run, as the fake's clock does it.
+// and the source asks the loop to sleep until the earliest of them only, or
+// until woken when none waits: it never wakes the loop while nothing is
+// due. Tasks posted to run at once go before any delayed task, and the
+// tasks a task posts run before the next delayed task, as the fake's clock
+// does it.
 //
 // Once closed (its shell is gone) it runs nothing more: the tasks still
 // waiting are dropped with what they hold, and later posts are refused.
@@ -50,16 +51,22 @@ private:
     struct Source;
 
     MainThreadTasks() = default;
+    static gboolean prepare(GSource* source, gint* timeout);
+    static gboolean check(GSource* source);
     static gboolean dispatch(GSource* source, GSourceFunc, gpointer);
     static void finalize(GSource* source);
     static GSourceFuncs SOURCE_FUNCS;
 
+    // Microseconds until a task is to run: 0 when one is, -1 when none
+    // waits.
+    std::int64_t wait_time();
+    // Has the loop ask the source again after a post.
+    void wake();
     // One turn of the source: the tasks posted to run at once, or else the
     // earliest delayed task if it is due.
     void run_turn();
-    // Sets when the source is next ready; expects mutex_ held.
-    void arm_locked();
 
+    GMainContext* context_ = nullptr;
     std::mutex mutex_;
     bool closed_ = false;
     GSource* source_ = nullptr;
