@@ -127,6 +127,10 @@ std::optional<Icon> GtkShell::default_window_icon() const { return config_.windo
 
 Status GtkShell::set_badge(const std::string& window_label, std::optional<std::int64_t> count) {
     if (!window_exists(window_label)) return no_such("window", window_label);
+    // The application sets the badge at every report of the page (every
+    // few seconds); the desktop hears of it only when it changes, since
+    // each signal wakes every listener on the bus.
+    if (badge_sent_ && *badge_sent_ == count) return {};
     g_autoptr(GError) error = nullptr;
     g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     if (bus == nullptr) return make_error(std::string("no session bus: ") + error->message);
@@ -142,6 +146,7 @@ Status GtkShell::set_badge(const std::string& window_label, std::optional<std::i
         return make_error(std::string("badge signal failed: ") + error->message);
     if (!g_dbus_connection_flush_sync(bus, nullptr, &error))
         return make_error(std::string("badge signal failed: ") + error->message);
+    badge_sent_ = count;
     return {};
 }
 

@@ -191,6 +191,8 @@ private:
     std::unique_ptr<MenuBarActions> menu_bar_;
     std::vector<std::unique_ptr<TrayIcon>> trays_;
     std::vector<SignalConnection> theme_connections_;
+    // The badge the desktop was last told of; none before the first.
+    std::optional<std::optional<std::int64_t>> badge_sent_;
     std::uint64_t next_window_serial_ = 1;
     bool tearing_down_ = false;
 
