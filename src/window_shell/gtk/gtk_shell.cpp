@@ -171,7 +171,8 @@ void GtkShell::set_external_opener(std::string program) {
 Status GtkShell::create_tray(TraySpec spec) {
     // The icon's file belongs to the running session, not to the user's
     // data: in the runtime directory, or the cache directory when the
-    // runtime one takes no file (GLib names the cache when there is none).
+    // runtime one takes no file. Without a runtime directory GLib answers
+    // the cache directory for it.
     std::vector<std::filesystem::path> icon_directories;
     for (const char* base : {g_get_user_runtime_dir(), g_get_user_cache_dir()}) {
         if (base == nullptr || *base == '\0') continue;
