@@ -170,9 +170,14 @@ public:
     virtual Status focus_webview(const std::string& label) = 0;
 
     // --- Application -------------------------------------------------------
-    // Any thread: runs the task on the main thread after the current event.
+    // Any thread: runs the task on the main thread after the current event,
+    // in posting order, before any delayed task. A task still waiting when
+    // the shell is destroyed is dropped, never run.
     virtual Status post(Task task) = 0;
     // Any thread: runs the task on the main thread once the delay has passed.
+    // Delayed tasks run in the order they fall due (posting order among
+    // equals), however late the loop gets to them; each one's posted tasks
+    // run before the next. Dropped like post's when the shell goes.
     virtual Status post_delayed(std::chrono::milliseconds delay, Task task) = 0;
     // Ends the process with the status.
     [[noreturn]] virtual void exit(int status) = 0;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -88,41 +89,40 @@ TEST_F(StartupTest, setup_takes_chrome_state_from_the_stored_mode) {
     EXPECT_EQ(chrome->mode, "dark");
 }
 
-// What the user finds in the tray: the application's icon and a menu that
-// reads "Open Tavlin", a separator, "Quit"; choosing an item reaches the
-// menu handler under its id.
-TEST_F(StartupTest, setup_creates_a_tray_whose_menu_opens_and_quits) {
+// The tray as the user meets it: the application's icon, the menu's
+// entries in order, and what choosing each one does. The tray hands a
+// chosen item's id to the menu handler, as the menu bar does.
+TEST_F(StartupTest, setup_creates_the_tray_whose_items_open_the_window_and_quit) {
     ASSERT_TRUE(setup_app(shell).ok());
     const auto& tray = shell.tray();
     ASSERT_TRUE(tray.has_value());
     EXPECT_EQ(tray->id, "tavlin-tray");
+    // A left click is the icon's own; the menu opens on a right click.
+    EXPECT_FALSE(tray->menu_on_left_click);
     ASSERT_TRUE(tray->icon.has_value());
     const auto window_icon = manifest::window_icon();
-    EXPECT_EQ(tray->icon->width, 32u);
-    EXPECT_EQ(tray->icon->height, 32u);
-    EXPECT_TRUE(std::equal(tray->icon->rgba.begin(), tray->icon->rgba.end(), window_icon.rgba.begin(),
-                           window_icon.rgba.end()));
-    EXPECT_FALSE(tray->menu_on_left_click);
+    EXPECT_EQ(tray->icon->width, window_icon.width);
+    EXPECT_EQ(tray->icon->height, window_icon.height);
+    EXPECT_TRUE(std::ranges::equal(tray->icon->rgba, window_icon.rgba));
 
     std::vector<std::string> shown;
-    std::vector<std::string> ids;
+    std::map<std::string, std::string> id_of;
     for (const auto& entry : tray->menu) {
         if (const auto* item = std::get_if<window_shell::MenuItem>(&entry)) {
-            shown.push_back(item->enabled && !item->accelerator ? item->label : item->label + " (altered)");
-            ids.push_back(item->id);
+            shown.push_back(item->label + (item->enabled ? "" : " (disabled)") +
+                            (item->accelerator ? " " + *item->accelerator : ""));
+            id_of[item->label] = item->id;
         } else {
-            shown.push_back(std::holds_alternative<window_shell::Separator>(entry) ? "---" : "?");
+            shown.push_back(std::holds_alternative<window_shell::Separator>(entry) ? "---" : "other");
         }
     }
-    EXPECT_THAT(shown, ElementsAre("Open Tavlin", "---", "Quit"));
-    ASSERT_EQ(ids.size(), 2u);
+    ASSERT_THAT(shown, ElementsAre("Open Tavlin", "---", "Quit"));
 
-    shell.request_close("main");
-    ASSERT_FALSE(shell.window("main")->visible);
-    handle_menu(shell, ids[0]);
+    hide_main();
+    handle_menu(shell, id_of["Open Tavlin"]);
     EXPECT_TRUE(shell.window("main")->visible);
     try {
-        handle_menu(shell, ids[1]);
+        handle_menu(shell, id_of["Quit"]);
         ADD_FAILURE() << "Quit did not end the application";
     } catch (const window_shell::FakeExit& exit) {
         EXPECT_EQ(exit.status, 0);

@@ -8,6 +8,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <vector>
+
+#include "window_shell/gtk/gtk_shell.hpp"
 
 namespace tavlin::window_shell::gtk {
 namespace {
@@ -73,6 +79,78 @@ TEST_F(GtkApplicationRun, builds_the_menu_before_setup_and_exits_with_the_given_
     EXPECT_EXIT(std::exit(run_in_order(unique_id("order"))), ::testing::ExitedWithCode(7),
                 "^menu built\nsetup ran, menu bar installed\n$");
 }
+
+// The tray takes its image from a file, which must never keep the
+// application from starting: not when the data home is a regular file,
+// nor when the runtime or cache directory is one too.
+struct IconPlaces {
+    const char* name;
+    bool runtime_is_file;
+    bool cache_is_file;
+    const char* image_in;  // "runtime", "cache" or "none"
+};
+
+void PrintTo(const IconPlaces& places, std::ostream* out) { *out << places.name; }
+
+const IconPlaces ICON_PLACES[] = {
+    {"data_home_is_a_file", false, false, "runtime"},
+    {"runtime_dir_is_a_file_too", true, false, "cache"},
+    {"runtime_and_cache_dirs_are_files_too", true, true, "none"},
+};
+
+// Runs in the child: its folders, and the environment naming them, are its
+// own; they go before it ends.
+int run_with_a_file_for_data_home(const IconPlaces& places, const std::string& id) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tavlin-apptest-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return 90;
+    const std::filesystem::path root(pattern);
+    auto make = [&root](const char* name, bool as_file) {
+        const auto path = root / name;
+        if (as_file)
+            std::ofstream(path) << "a file, not a folder\n";
+        else
+            std::filesystem::create_directory(path);
+        return path;
+    };
+    setenv("XDG_DATA_HOME", make("data", true).c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", make("runtime", places.runtime_is_file).c_str(), 1);
+    setenv("XDG_CACHE_HOME", make("cache", places.cache_is_file).c_str(), 1);
+
+    AppHooks hooks;
+    hooks.setup = [root](WindowShell& app) -> Status {
+        TraySpec tray;
+        tray.id = "tavlin-tray";
+        // An icon refers to its pixels; these outlive the tray.
+        static const std::vector<std::uint8_t> pixels(2 * 2 * 4, 0xff);
+        tray.icon = Icon{2, 2, pixels};
+        tray.menu = {MenuItem{"tray-open", "Open Tavlin", true, std::nullopt}};
+        if (auto created = app.create_tray(std::move(tray)); !created) return created;
+        const auto file = static_cast<GtkShell&>(app).tray_icon_file("tavlin-tray");
+        std::string image_in = "none";
+        for (const char* name : {"runtime", "cache"})
+            if (file && std::filesystem::exists(*file) && file->parent_path().parent_path() == root / name)
+                image_in = name;
+        std::fprintf(stderr, "tray image in %s\n", image_in.c_str());
+        (void)app.post([&app, root] {
+            std::error_code ignored;
+            std::filesystem::remove_all(root, ignored);
+            app.exit(0);
+        });
+        return {};
+    };
+    return run_gtk_application(config_for(id), std::move(hooks), nullptr);
+}
+
+class GtkApplicationTrayImage : public GtkApplicationRun, public ::testing::WithParamInterface<IconPlaces> {};
+
+TEST_P(GtkApplicationTrayImage, starts_with_the_tray_wherever_its_image_can_go) {
+    const IconPlaces& places = GetParam();
+    EXPECT_EXIT(std::exit(run_with_a_file_for_data_home(places, unique_id("tray"))), ::testing::ExitedWithCode(0),
+                std::string("tray image in ") + places.image_in + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, GtkApplicationTrayImage, ::testing::ValuesIn(ICON_PLACES),
+                         [](const ::testing::TestParamInfo<IconPlaces>& info) { return info.param.name; });
 
 // A second launch of a running application reaches the first one as a
 // re-open event and builds nothing of its own. The first instance starts the

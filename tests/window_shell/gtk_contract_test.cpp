@@ -47,8 +47,10 @@ public:
 
     void let_time_pass(std::chrono::milliseconds duration) override {
         run_main_loop_for(duration);
-        run_pending();
+        if (shell_) run_pending();
     }
+
+    void destroy_shell() override { shell_.reset(); }
 
     std::vector<std::string> marks_in_page(const std::string& webview_label) override {
         WebKitWebView* view = shell_->webview_widget(webview_label);

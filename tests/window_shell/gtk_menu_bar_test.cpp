@@ -78,7 +78,7 @@ TEST_F(GtkMenus, installs_the_menu_bar_and_reports_each_choice_once) {
     EXPECT_FALSE(shell().set_menu_item_checked("theme-none", true).ok());
 }
 
-TEST_F(GtkMenus, the_tray_writes_its_icon_and_reports_its_items) {
+TEST_F(GtkMenus, the_tray_shows_its_icon_and_menu_and_reports_each_choice) {
     std::vector<std::uint8_t> pixels(32 * 32 * 4, 0);
     for (std::size_t i = 0; i < pixels.size(); i += 4) {
         pixels[i] = 0xc0;
@@ -91,22 +91,44 @@ TEST_F(GtkMenus, the_tray_writes_its_icon_and_reports_its_items) {
                  MenuItem{"tray-quit", "Quit", true, std::nullopt}};
     ASSERT_TRUE(shell().create_tray(std::move(tray)).ok());
 
-    const auto icon = *shell().data_dir() / "tavlin-tray-icon.png";
-    ASSERT_TRUE(std::filesystem::exists(icon));
-    auto pixbuf = GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_new_from_file(icon.c_str(), nullptr));
+    // The image goes to the session's runtime directory, not among the
+    // user's data, and shows the icon's pixels.
+    const auto icon = shell().tray_icon_file("tavlin-tray");
+    ASSERT_TRUE(icon.has_value());
+    EXPECT_EQ(icon->parent_path(),
+              std::filesystem::path(g_get_user_runtime_dir()) / g_application_get_application_id(
+                                                                    G_APPLICATION(application_.get())));
+    EXPECT_FALSE(std::filesystem::exists(*shell().data_dir() / icon->filename()));
+    auto pixbuf = GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_new_from_file(icon->c_str(), nullptr));
     ASSERT_TRUE(pixbuf);
     EXPECT_EQ(gdk_pixbuf_get_width(pixbuf.get()), 32);
     EXPECT_EQ(gdk_pixbuf_get_height(pixbuf.get()), 32);
+    const guint8* first = gdk_pixbuf_read_pixels(pixbuf.get());
+    EXPECT_EQ(std::vector<int>(first, first + 4), (std::vector<int>{0xc0, 0, 0, 0xff}));
 
+    // The menu as the user sees it, and what choosing an item reports.
     GtkWidget* menu = shell().tray_menu_widget("tavlin-tray");
     ASSERT_NE(menu, nullptr);
+    std::vector<GtkMenuItem*> items;
+    std::vector<std::string> shown;
     GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
-    ASSERT_EQ(g_list_length(children), 3u);
-    EXPECT_STREQ(gtk_menu_item_get_label(GTK_MENU_ITEM(children->data)), "Open Tavlin");
-    gtk_menu_item_activate(GTK_MENU_ITEM(g_list_nth_data(children, 2)));
-    gtk_menu_item_activate(GTK_MENU_ITEM(children->data));
+    for (GList* child = children; child != nullptr; child = child->next) {
+        auto* item = GTK_MENU_ITEM(child->data);
+        items.push_back(item);
+        if (GTK_IS_SEPARATOR_MENU_ITEM(item))
+            shown.emplace_back("---");
+        else if (gtk_widget_get_visible(GTK_WIDGET(item)) && gtk_widget_get_sensitive(GTK_WIDGET(item)))
+            shown.emplace_back(gtk_menu_item_get_label(item));
+    }
     g_list_free(children);
+    ASSERT_EQ(shown, (std::vector<std::string>{"Open Tavlin", "---", "Quit"}));
+    gtk_menu_item_activate(items[2]);
+    gtk_menu_item_activate(items[0]);
     EXPECT_EQ(menu_events_, (std::vector<std::string>{"tray-quit", "tray-open"}));
+
+    // The file goes with the tray.
+    shell_.reset();
+    EXPECT_FALSE(std::filesystem::exists(*icon));
 }
 
 TEST_F(GtkMenus, refuses_an_icon_whose_pixels_do_not_match_its_size) {

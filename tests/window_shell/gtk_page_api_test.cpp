@@ -114,6 +114,41 @@ TEST_F(GtkPageApi, admits_the_teams_page_and_sets_the_badge) {
     EXPECT_FALSE(watcher.updates.back().visible);
 }
 
+// The engine leaves some bytes of an address raw ("|", "[", a second "#");
+// a Teams page at such an address is still the Teams page.
+TEST_F(GtkPageApi, admits_teams_pages_whatever_their_path_query_or_fragment_hold) {
+    const char* const ADDRESSES[] = {
+        "https://teams.microsoft.com/",        "https://teams.microsoft.com/a|b",
+        "https://teams.microsoft.com/#/x|y",   "https://teams.microsoft.com/?q=[1]",
+        "https://teams.microsoft.com/#a#b",
+    };
+    build("main");
+    for (const char* address : ADDRESSES) {
+        load_page("main", PAGE, address);
+        // The raw bytes do reach the page's address.
+        EXPECT_EQ(value("main", "return location.href"), nlohmann::json(address).dump());
+        EXPECT_EQ(invoke("main", "'tavlin_set_badge'", "{title: '(3) Chat'}"), "resolved null") << address;
+    }
+    EXPECT_EQ(dispatcher_.commands.size(), std::size(ADDRESSES));
+}
+
+// The page reports its title every few seconds; the desktop hears only of
+// changes.
+TEST_F(GtkPageApi, tells_the_desktop_of_a_badge_only_when_it_changes) {
+    BadgeWatcher watcher("application://app.tavlin.test" + std::to_string(getpid()));
+    ASSERT_TRUE(watcher.connected()) << "a session bus is needed (run under dbus-run-session)";
+    build("main");
+    const std::optional<std::int64_t> SET[] = {3, 3, 3, 4, std::nullopt, std::nullopt, 0, 0, 4};
+    for (const auto& count : SET) ASSERT_TRUE(shell().set_badge("main", count).ok());
+    // Signals arrive in the order sent: once the last is in, any repeat
+    // before it would be too.
+    ASSERT_TRUE(run_until([&] { return watcher.updates.size() >= 5 && watcher.updates.back().count == 4; }));
+    std::vector<std::string> seen;
+    for (const auto& update : watcher.updates)
+        seen.push_back(update.visible ? std::to_string(update.count) : "none");
+    EXPECT_EQ(seen, (std::vector<std::string>{"3", "4", "none", "0", "4"}));
+}
+
 TEST_F(GtkPageApi, refuses_pages_that_no_grant_admits) {
     build("main");
     for (const char* base : {"https://claude.ai/", "http://teams.microsoft.com/", "https://microsoft.com/",

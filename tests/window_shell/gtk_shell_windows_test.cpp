@@ -161,6 +161,27 @@ TEST_F(GtkShellWindows, scripts_from_a_worker_reach_the_page_in_order) {
     EXPECT_EQ(value("main", "return window.seen"), expected + "]");
 }
 
+// The shell may end inside one of its own tasks (a test's, or the
+// application's exit path): what waits behind it is dropped, windows and
+// scripts included.
+TEST_F(GtkShellWindows, a_task_that_ends_the_shell_runs_nothing_after_it) {
+    build("main");
+    std::vector<std::string> ran;
+    ASSERT_TRUE(shell().post([&] {
+        ran.push_back("ending");
+        shell_.reset();
+    }).ok());
+    ASSERT_TRUE(shell().post([&] { ran.push_back("behind"); }).ok());
+    ASSERT_TRUE(shell().post_delayed(std::chrono::milliseconds(0), [&] { ran.push_back("delayed"); }).ok());
+    std::thread worker([this] { EXPECT_TRUE(shell().evaluate_script("main", "window.late = 1").ok()); });
+    worker.join();
+
+    run_for(std::chrono::milliseconds(200));
+
+    EXPECT_EQ(ran, std::vector<std::string>{"ending"});
+    EXPECT_EQ(shell_, nullptr);
+}
+
 TEST_F(GtkShellWindows, places_added_web_views_in_logical_pixels) {
     build("main");
     ASSERT_TRUE(shell().add_child_webview("main", webview_spec("pane-slack"), {100, 20}, {300, 200}).ok());
@@ -262,14 +283,12 @@ TEST_F(GtkShellWindows, reports_a_desktop_theme_change_to_every_window) {
     build("copilot");
     record_events("main");
     record_events("copilot");
-    GtkSettings* settings = gtk_settings_get_default();
-    g_object_set(settings, "gtk-application-prefer-dark-theme", TRUE, nullptr);
+    const ScopedDesktopSetting prefer_dark("gtk-application-prefer-dark-theme", true);
     for (const char* label : {"main", "copilot"}) {
         const auto changes = events_of<window_event::ThemeChanged>(label);
         ASSERT_EQ(changes.size(), 1u) << label;
         EXPECT_EQ(changes[0].appearance, Appearance::Dark);
     }
-    g_object_set(settings, "gtk-application-prefer-dark-theme", FALSE, nullptr);
 }
 
 TEST_F(GtkShellWindows, keeps_website_data_in_the_data_directory_across_restarts) {

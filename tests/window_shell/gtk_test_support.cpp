@@ -73,6 +73,16 @@ ScriptResult call_in_page(WebKitWebView* view, const std::string& body, std::chr
     return pending->result;
 }
 
+ScopedDesktopSetting::ScopedDesktopSetting(const char* property, bool value)
+    : settings_(GObjectPtr<GtkSettings>::retain(gtk_settings_get_default())), property_(property) {
+    g_object_get(settings_.get(), property, &previous_, nullptr);
+    g_object_set(settings_.get(), property, gboolean(value), nullptr);
+}
+
+ScopedDesktopSetting::~ScopedDesktopSetting() {
+    g_object_set(settings_.get(), property_.c_str(), previous_, nullptr);
+}
+
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "tavlin-gtk-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");

@@ -32,6 +32,22 @@ private:
     std::filesystem::path path_;
 };
 
+// A boolean setting of the desktop (GtkSettings, shared by the whole test
+// process) changed for one scope: the value it had comes back however the
+// scope ends, a failed assertion included.
+class ScopedDesktopSetting {
+public:
+    ScopedDesktopSetting(const char* property, bool value);
+    ~ScopedDesktopSetting();
+    ScopedDesktopSetting(const ScopedDesktopSetting&) = delete;
+    ScopedDesktopSetting& operator=(const ScopedDesktopSetting&) = delete;
+
+private:
+    GObjectPtr<GtkSettings> settings_;
+    std::string property_;
+    gboolean previous_ = FALSE;
+};
+
 // What one page-side evaluation gave: the value as JSON, or the error's text.
 struct ScriptResult {
     bool ok = false;

@@ -1,11 +1,13 @@
 #include "window_shell/gtk/gtk_shell.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "window_shell/gtk/data_dir.hpp"
 #include "window_shell/gtk/gtk_menu_bar.hpp"
 #include "window_shell/gtk/gtk_tray.hpp"
+#include "window_shell/gtk/main_thread_tasks.hpp"
 #include "window_shell/gtk/title_bar_style.hpp"
 
 namespace tavlin::window_shell::gtk {
@@ -15,13 +17,6 @@ namespace {
 constexpr const char* LAUNCHER_ENTRY_PATH = "/app/tavlin/desktop/LauncherEntry";
 constexpr const char* LAUNCHER_ENTRY_INTERFACE = "com.canonical.Unity.LauncherEntry";
 
-gboolean run_task(gpointer data) {
-    (*static_cast<Task*>(data))();
-    return G_SOURCE_REMOVE;
-}
-
-void delete_task(gpointer data) { delete static_cast<Task*>(data); }
-
 }  // namespace
 
 GtkShell::GtkShell(GtkApplication* application, ShellConfig config, AppHooks hooks)
@@ -30,7 +25,7 @@ GtkShell::GtkShell(GtkApplication* application, ShellConfig config, AppHooks hoo
       hooks_(std::move(hooks)),
       main_thread_(std::this_thread::get_id()),
       data_dir_(data_dir_from_environment(config_.bundle_identifier)),
-      self_(std::make_shared<GtkShell*>(this)) {
+      tasks_(MainThreadTasks::create(g_main_context_default())) {
     if (GtkSettings* settings = gtk_settings_get_default()) {
         for (const char* property : {"notify::gtk-theme-name", "notify::gtk-application-prefer-dark-theme"})
             theme_connections_.emplace_back(settings, property, G_CALLBACK(on_theme_setting), this);
@@ -54,8 +49,10 @@ void GtkShell::on_desktop_theme_changed() {
 
 GtkShell::~GtkShell() {
     tearing_down_ = true;
+    // Nothing posted to this shell runs once it is gone, not even what the
+    // windows' last events post below.
+    tasks_->close();
     theme_connections_.clear();
-    *self_ = nullptr;
     trays_.clear();
     menu_bar_.reset();
     std::vector<std::string> labels;
@@ -108,13 +105,12 @@ std::optional<std::string> GtkShell::window_of_webview(const std::string& label)
 }
 
 Status GtkShell::post(Task task) {
-    g_idle_add_full(G_PRIORITY_DEFAULT, run_task, new Task(std::move(task)), delete_task);
+    if (!tasks_->post(std::move(task))) return make_error("the shell is gone");
     return {};
 }
 
 Status GtkShell::post_delayed(std::chrono::milliseconds delay, Task task) {
-    const auto milliseconds = delay.count() < 0 ? 0 : static_cast<guint>(delay.count());
-    g_timeout_add_full(G_PRIORITY_DEFAULT, milliseconds, run_task, new Task(std::move(task)), delete_task);
+    if (!tasks_->post_delayed(delay, std::move(task))) return make_error("the shell is gone");
     return {};
 }
 
@@ -131,6 +127,10 @@ std::optional<Icon> GtkShell::default_window_icon() const { return config_.windo
 
 Status GtkShell::set_badge(const std::string& window_label, std::optional<std::int64_t> count) {
     if (!window_exists(window_label)) return no_such("window", window_label);
+    // The application sets the badge at every report of the page (every
+    // few seconds); the desktop hears of it only when it changes, since
+    // each signal wakes every listener on the bus.
+    if (badge_sent_ && *badge_sent_ == count) return {};
     g_autoptr(GError) error = nullptr;
     g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     if (bus == nullptr) return make_error(std::string("no session bus: ") + error->message);
@@ -146,6 +146,7 @@ Status GtkShell::set_badge(const std::string& window_label, std::optional<std::i
         return make_error(std::string("badge signal failed: ") + error->message);
     if (!g_dbus_connection_flush_sync(bus, nullptr, &error))
         return make_error(std::string("badge signal failed: ") + error->message);
+    badge_sent_ = count;
     return {};
 }
 
@@ -168,11 +169,18 @@ void GtkShell::set_external_opener(std::string program) {
 }
 
 Status GtkShell::create_tray(TraySpec spec) {
-    // In the data directory when there is one, in the user's runtime
-    // directory otherwise.
-    const std::filesystem::path icon_directory =
-        data_dir_ ? *data_dir_ : std::filesystem::path(g_get_user_runtime_dir()) / config_.bundle_identifier;
-    auto tray = TrayIcon::create(std::move(spec), icon_directory, [this](const std::string& id) {
+    // The icon's file belongs to the running session, not to the user's
+    // data: in the runtime directory, or the cache directory when the
+    // runtime one takes no file. Without a runtime directory GLib answers
+    // the cache directory for it.
+    std::vector<std::filesystem::path> icon_directories;
+    for (const char* base : {g_get_user_runtime_dir(), g_get_user_cache_dir()}) {
+        if (base == nullptr || *base == '\0') continue;
+        const auto directory = std::filesystem::path(base) / config_.bundle_identifier;
+        if (std::find(icon_directories.begin(), icon_directories.end(), directory) == icon_directories.end())
+            icon_directories.push_back(directory);
+    }
+    auto tray = TrayIcon::create(std::move(spec), icon_directories, [this](const std::string& id) {
         if (hooks_.on_menu) hooks_.on_menu(*this, id);
     });
     if (!tray) return tray.error();
@@ -262,6 +270,12 @@ GtkWidget* GtkShell::tray_menu_widget(const std::string& tray_id) const {
     for (const auto& tray : trays_)
         if (tray->id() == tray_id) return tray->menu_widget();
     return nullptr;
+}
+
+std::optional<std::filesystem::path> GtkShell::tray_icon_file(const std::string& tray_id) const {
+    for (const auto& tray : trays_)
+        if (tray->id() == tray_id) return tray->icon_file();
+    return std::nullopt;
 }
 
 }  // namespace tavlin::window_shell::gtk

@@ -18,6 +18,7 @@
 
 namespace tavlin::window_shell::gtk {
 
+class MainThreadTasks;
 class MenuBarActions;
 class TrayIcon;
 
@@ -149,6 +150,8 @@ public:
     GtkWidget* title_bar_widget(const std::string& label) const;
     WebKitWebView* webview_widget(const std::string& label) const;
     GtkWidget* tray_menu_widget(const std::string& tray_id) const;
+    // The file the tray's indicator takes its image from, if any.
+    std::optional<std::filesystem::path> tray_icon_file(const std::string& tray_id) const;
 
 private:
     friend struct WebViewSignals;
@@ -179,17 +182,19 @@ private:
     AppHooks hooks_;
     std::thread::id main_thread_;
     std::optional<std::filesystem::path> data_dir_;
+    // What post and post_delayed hand to the main loop; closed when the
+    // shell goes, so no task runs against a shell that is gone.
+    std::shared_ptr<MainThreadTasks> tasks_;
     GObjectPtr<WebKitWebContext> context_;
     std::map<std::string, std::unique_ptr<WindowRecord>> windows_;
     std::map<std::string, std::unique_ptr<WebViewRecord>> webviews_;
     std::unique_ptr<MenuBarActions> menu_bar_;
     std::vector<std::unique_ptr<TrayIcon>> trays_;
     std::vector<SignalConnection> theme_connections_;
+    // The badge the desktop was last told of; none before the first.
+    std::optional<std::optional<std::int64_t>> badge_sent_;
     std::uint64_t next_window_serial_ = 1;
     bool tearing_down_ = false;
-    // Shared with tasks carried to the main thread, which do nothing once
-    // the shell is gone.
-    std::shared_ptr<GtkShell*> self_;
 
     // Labels of live web views, for the checks of any-thread operations.
     mutable std::mutex labels_mutex_;

@@ -391,10 +391,8 @@ Status GtkShell::evaluate_script(const std::string& label, const std::string& sc
         std::lock_guard lock(labels_mutex_);
         if (!live_webviews_.contains(label)) return no_such("web view", label);
     }
-    std::weak_ptr<GtkShell*> self = self_;
-    return post([self, label, script] {
-        if (auto shell = self.lock()) (void)(*shell)->run_script(label, script);
-    });
+    // Tasks run only while the shell lives.
+    return post([this, label, script] { (void)run_script(label, script); });
 }
 
 Status GtkShell::reload(const std::string& label) {
@@ -403,10 +401,7 @@ Status GtkShell::reload(const std::string& label) {
         std::lock_guard lock(labels_mutex_);
         if (!live_webviews_.contains(label)) return no_such("web view", label);
     }
-    std::weak_ptr<GtkShell*> self = self_;
-    return post([self, label] {
-        if (auto shell = self.lock()) (void)(*shell)->run_reload(label);
-    });
+    return post([this, label] { (void)run_reload(label); });
 }
 
 Status GtkShell::navigate(const std::string& label, const std::string& url) {

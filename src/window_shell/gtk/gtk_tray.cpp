@@ -11,33 +11,41 @@ namespace {
 
 constexpr const char* ICON_NAME = "tavlin-tray-icon";
 
-Result<std::filesystem::path> write_icon(const Icon& icon, const std::filesystem::path& directory) {
+Status check_icon(const Icon& icon) {
     const std::size_t expected = std::size_t(icon.width) * icon.height * 4;
     if (icon.width == 0 || icon.height == 0 || icon.rgba.size() != expected)
         return make_error("the tray icon's pixels do not match its size");
-    std::error_code ignored;
-    std::filesystem::create_directories(directory, ignored);
-    const auto path = directory / (std::string(ICON_NAME) + ".png");
+    return {};
+}
 
+// The first of the directories that takes the icon as a PNG file, or none.
+std::optional<std::filesystem::path> write_icon(const Icon& icon,
+                                                const std::vector<std::filesystem::path>& directories) {
     auto pixbuf = GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_new_from_data(
         icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, int(icon.width), int(icon.height), int(icon.width) * 4,
         nullptr, nullptr));
-    g_autoptr(GError) error = nullptr;
-    if (!gdk_pixbuf_save(pixbuf.get(), path.c_str(), "png", &error, nullptr))
-        return make_error(std::string("cannot write the tray icon: ") + error->message);
-    return path;
+    for (const auto& directory : directories) {
+        std::error_code ignored;
+        std::filesystem::create_directories(directory, ignored);
+        const auto path = directory / (std::string(ICON_NAME) + ".png");
+        if (gdk_pixbuf_save(pixbuf.get(), path.c_str(), "png", nullptr, nullptr)) return path;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
 
-Result<std::unique_ptr<TrayIcon>> TrayIcon::create(TraySpec spec, const std::filesystem::path& icon_directory,
+Result<std::unique_ptr<TrayIcon>> TrayIcon::create(TraySpec spec,
+                                                   const std::vector<std::filesystem::path>& icon_directories,
                                                    ItemHandler on_item) {
     if (spec.id.empty()) return make_error("a tray icon needs an id");
     std::optional<std::filesystem::path> icon_file;
     if (spec.icon) {
-        auto written = write_icon(*spec.icon, icon_directory);
-        if (!written) return written.error();
-        icon_file = written.value();
+        if (auto valid = check_icon(*spec.icon); !valid) return valid.error();
+        icon_file = write_icon(*spec.icon, icon_directories);
+        // The file is only how the indicator takes an image; a tray without
+        // one still opens the application.
+        if (!icon_file) g_message("the tray icon has no image: no directory took its file");
     }
 
     std::unique_ptr<TrayIcon> tray(new TrayIcon());
@@ -56,12 +64,18 @@ Result<std::unique_ptr<TrayIcon>> TrayIcon::create(TraySpec spec, const std::fil
         app_indicator_set_secondary_activate_target(tray->indicator_.get(), tray->first_item_);
     app_indicator_set_status(tray->indicator_.get(), APP_INDICATOR_STATUS_ACTIVE);
     tray->spec_ = std::move(spec);
+    tray->icon_file_ = std::move(icon_file);
     return tray;
 }
 
 TrayIcon::~TrayIcon() {
     items_.clear();
     if (indicator_) app_indicator_set_status(indicator_.get(), APP_INDICATOR_STATUS_PASSIVE);
+    if (icon_file_) {
+        std::error_code ignored;
+        std::filesystem::remove(*icon_file_, ignored);
+        std::filesystem::remove(icon_file_->parent_path(), ignored);  // only if nothing else is in it
+    }
 }
 
 GtkWidget* TrayIcon::build_menu(const std::vector<MenuEntry>& entries) {

@@ -25,9 +25,12 @@ class TrayIcon {
 public:
     using ItemHandler = std::function<void(const std::string& menu_id)>;
 
-    // The icon image is written as a PNG file into icon_directory, since
-    // indicators take icons by file.
-    static Result<std::unique_ptr<TrayIcon>> create(TraySpec spec, const std::filesystem::path& icon_directory,
+    // Indicators take their image by file: the icon is written as a PNG
+    // file into the first of icon_directories that takes it, and removed
+    // with the tray. When none does, the tray has no image. Refused: no id,
+    // or an icon whose pixels do not match its size.
+    static Result<std::unique_ptr<TrayIcon>> create(TraySpec spec,
+                                                    const std::vector<std::filesystem::path>& icon_directories,
                                                     ItemHandler on_item);
     ~TrayIcon();
     TrayIcon(const TrayIcon&) = delete;
@@ -35,6 +38,8 @@ public:
 
     const std::string& id() const { return spec_.id; }
     GtkWidget* menu_widget() const { return menu_.get(); }
+    // The file the indicator takes its image from; none without an image.
+    const std::optional<std::filesystem::path>& icon_file() const { return icon_file_; }
 
 private:
     struct Item {
@@ -52,6 +57,7 @@ private:
     GObjectPtr<GtkWidget> menu_;
     GObjectPtr<AppIndicator> indicator_;
     GtkWidget* first_item_ = nullptr;
+    std::optional<std::filesystem::path> icon_file_;
     std::vector<std::unique_ptr<Item>> items_;
 };
 

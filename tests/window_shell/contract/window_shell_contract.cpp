@@ -265,6 +265,52 @@ TEST_P(WindowShellContract, delayed_tasks_run_in_due_order_once_due) {
     EXPECT_THAT(ran, ElementsAre("20", "60"));
 }
 
+TEST_P(WindowShellContract, delayed_tasks_that_fall_due_together_run_in_due_order) {
+    std::vector<std::string> ran;
+    ASSERT_TRUE(shell().post_delayed(60ms, [&] { ran.push_back("60"); }).ok());
+    ASSERT_TRUE(shell().post_delayed(20ms, [&] { ran.push_back("20"); }).ok());
+    ASSERT_TRUE(shell().post_delayed(20ms, [&] { ran.push_back("20 posted later"); }).ok());
+    // Holds the main loop until all three are due, as a loaded machine may.
+    ASSERT_TRUE(shell().post([] { std::this_thread::sleep_for(150ms); }).ok());
+
+    driver().let_time_pass(200ms);
+
+    EXPECT_THAT(ran, ElementsAre("20", "20 posted later", "60"));
+}
+
+TEST_P(WindowShellContract, what_a_delayed_task_posts_runs_before_the_next_delayed_task) {
+    std::vector<std::string> ran;
+    ASSERT_TRUE(shell().post_delayed(0ms, [&] {
+        ran.push_back("first due");
+        (void)shell().post([&] { ran.push_back("posted by first due"); });
+        (void)shell().post_delayed(0ms, [&] { ran.push_back("delayed by first due"); });
+    }).ok());
+    ASSERT_TRUE(shell().post_delayed(0ms, [&] { ran.push_back("second due"); }).ok());
+    ASSERT_TRUE(shell().post([&] { ran.push_back("posted"); }).ok());
+
+    driver().let_time_pass(100ms);
+
+    EXPECT_THAT(ran, ElementsAre("posted", "first due", "posted by first due", "second due", "delayed by first due"));
+}
+
+TEST_P(WindowShellContract, tasks_of_a_destroyed_shell_never_run_and_are_let_go) {
+    bool ran = false;
+    auto held = std::make_shared<int>(0);
+    ASSERT_TRUE(shell().post([&ran, held] { ran = true; }).ok());
+    ASSERT_TRUE(shell().post_delayed(10ms, [&ran, held] { ran = true; }).ok());
+    std::thread worker([&] {
+        EXPECT_TRUE(shell().post([&ran, held] { ran = true; }).ok());
+        EXPECT_TRUE(shell().post_delayed(0ms, [&ran, held] { ran = true; }).ok());
+    });
+    worker.join();
+
+    driver().destroy_shell();
+    driver().let_time_pass(100ms);
+
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(held.use_count(), 1);
+}
+
 TEST_P(WindowShellContract, tasks_may_be_posted_from_another_thread) {
     std::vector<std::string> ran;
     Status posted = make_error("not run");

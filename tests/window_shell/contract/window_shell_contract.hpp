@@ -11,7 +11,9 @@
 //      due (a virtual clock for the fake, the real main loop for GTK);
 //      marks_in_page(label) tells which mark_script() texts have run in the
 //      web view's page, in order (GTK can read back the page global
-//      MARKS_GLOBAL; the fake reads its record with marks_from_scripts()).
+//      MARKS_GLOBAL; the fake reads its record with marks_from_scripts());
+//      destroy_shell() ends the shell, after which only let_time_pass() is
+//      called, and runs the main loop the shell used, if any.
 //   2. In a test file linked with tavlin_window_shell_contract:
 //        INSTANTIATE_TEST_SUITE_P(Fake, WindowShellContract,
 //                                 ::testing::Values(ShellBackend{"fake", make_fake_driver}),
@@ -40,6 +42,7 @@ public:
     virtual void run_pending() = 0;
     virtual void let_time_pass(std::chrono::milliseconds duration) = 0;
     virtual std::vector<std::string> marks_in_page(const std::string& webview_label) = 0;
+    virtual void destroy_shell() = 0;
 };
 
 struct ShellBackend {
