@@ -199,27 +199,26 @@
 
   // Installs a payload. It is remembered as the last payload, and
   // acknowledged, only once it is on screen: a payload that could not be
-  // shown (no root element yet) is shown again by the poll, and a later
-  // identical pull is not dropped as already applied.
+  // shown (no root element yet) is shown by the poll from the stored texts,
+  // and a later identical pull is applied, not dropped as already shown.
   function applyTheme(payload) {
     try {
-      if (payload === undefined || payload === null || payload === '') {
-        lightText = '';
-        darkText = '';
-        if (show() && typeof payload === 'string') lastPayload = payload;
-        return;
-      }
-      var sheets = sheetsOf(payload);
+      var empty = payload === undefined || payload === null || payload === '';
+      var sheets = empty ? ['', ''] : sheetsOf(payload);
       lightText = sheets[0];
       darkText = sheets[1];
-      try { evaluateMode(); } catch (e) {}
+      if (!empty) {
+        try { evaluateMode(); } catch (e) {}
+      }
       if (!show()) {
         lastPayload = null;
         return;
       }
       if (typeof payload === 'string') lastPayload = payload;
-      sendQuietly('tavlin_theme_applied', { cssBytes: (lightText + '|' + darkText).length });
-    } catch (e) {}
+      if (!empty) sendQuietly('tavlin_theme_applied', { cssBytes: (lightText + '|' + darkText).length });
+    } catch (e) {
+      lastPayload = null;
+    }
   }
 
   function forceModeReport() {
@@ -237,7 +236,7 @@
         try {
           var text = answer === undefined || answer === null ? '' : String(answer);
           if (text === lastPayload) return;
-          window.__tavlinApplyTheme(text);
+          if (typeof window.__tavlinApplyTheme === 'function') window.__tavlinApplyTheme(text);
         } catch (e) {}
       }, function () {});
     } catch (e) {}
@@ -255,7 +254,6 @@
     if (observerStarted) return;
     var root = document.documentElement;
     if (!root) return;
-    observerStarted = true;
     var armed = false;
     var observer = new MutationObserver(function () {
       if (armed) return;
@@ -267,6 +265,7 @@
     });
     var options = { attributes: true, attributeFilter: ['data-theme', 'class', 'style'] };
     observer.observe(root, options);
+    observerStarted = true;
     if (document.body) observer.observe(document.body, options);
   }
 
