@@ -177,6 +177,17 @@ TEST_F(ThemeScript, a_pick_on_a_dark_page_shows_the_dark_variant) {
     EXPECT_EQ(page_styles(), styles(0, 0));
 }
 
+TEST_F(ThemeScript, a_popup_showing_a_teams_page_pulls_and_shows_the_theme_like_the_main_window) {
+    open_window("popup-1", Profile::Teams, PageInvoke::Real);
+    set_current_theme("tokyo");
+    show("popup-1", DARK_PAGE, "https://teams.microsoft.com/v2/?meeting=1");
+    advance("popup-1", milliseconds(1600));
+    EXPECT_TRUE(ack_becomes("17044B"));
+    EXPECT_EQ(page_styles("popup-1"), styles(0, 8903));
+    ASSERT_FALSE(modes_reported("popup-1").empty());
+    EXPECT_EQ(modes_reported("popup-1").back(), "dark");
+}
+
 // --- Mode detection -----------------------------------------------------------
 
 struct ModeCase {
