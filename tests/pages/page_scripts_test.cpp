@@ -25,6 +25,7 @@ const std::vector<NamedScript> SCRIPTS = {
     {"BridgeScript", scripts::BridgeScript},       {"BadgeScript", scripts::BadgeScript},
     {"DropProbeScript", scripts::DropProbeScript}, {"PerfScript", scripts::PerfScript},
     {"RailScript", scripts::RailScript},           {"SlackScript", scripts::SlackScript},
+    {"ThemeScript", scripts::ThemeScript},
 };
 
 TEST(PageScripts, each_begins_with_a_line_feed_and_ends_with_a_semicolon_and_a_line_feed) {
@@ -44,7 +45,7 @@ TEST(PageScripts, carry_the_service_hosts_and_no_placeholder) {
             EXPECT_NE(text.find("'__TAVLIN_SHELL__'"), std::string::npos) << script.name;
         }
     }
-    for (std::string_view gated : {scripts::PerfScript, scripts::RailScript}) {
+    for (std::string_view gated : {scripts::PerfScript, scripts::RailScript, scripts::ThemeScript}) {
         EXPECT_NE(gated.find("'teams.microsoft.com'"), std::string::npos);
         EXPECT_NE(gated.find("'teams.cloud.microsoft'"), std::string::npos);
     }
@@ -66,7 +67,8 @@ TEST(PageScripts, no_script_assigns_html_text) {
 }
 
 TEST(PageScripts, sets_hold_their_scripts_in_order) {
-    const std::vector<std::string_view> teams = {scripts::BridgeScript, scripts::BadgeScript, scripts::PerfScript,
+    const std::vector<std::string_view> teams = {scripts::BridgeScript, scripts::BadgeScript,
+                                                 scripts::ThemeScript, scripts::PerfScript,
                                                  scripts::RailScript, scripts::DropProbeScript};
     const std::vector<std::string_view> slack = {scripts::BridgeScript, scripts::SlackScript,
                                                  scripts::DropProbeScript};
