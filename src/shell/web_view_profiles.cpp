@@ -18,6 +18,7 @@ const std::vector<std::string_view> TeamsScriptSet = {
 const std::vector<std::string_view> SlackPaneScriptSet = {
     scripts::BridgeScript,
     scripts::SlackScript,
+    scripts::SlackChromeScript,
     scripts::DropProbeScript,
 };
 const std::vector<std::string_view> SlackWindowScriptSet = {

@@ -25,6 +25,7 @@ const std::vector<NamedScript> SCRIPTS = {
     {"BridgeScript", scripts::BridgeScript},       {"BadgeScript", scripts::BadgeScript},
     {"DropProbeScript", scripts::DropProbeScript}, {"PerfScript", scripts::PerfScript},
     {"RailScript", scripts::RailScript},           {"SlackScript", scripts::SlackScript},
+    {"SlackChromeScript", scripts::SlackChromeScript},
 };
 
 TEST(PageScripts, each_begins_with_a_line_feed_and_ends_with_a_semicolon_and_a_line_feed) {
@@ -48,7 +49,8 @@ TEST(PageScripts, carry_the_service_hosts_and_no_placeholder) {
         EXPECT_NE(gated.find("'teams.microsoft.com'"), std::string::npos);
         EXPECT_NE(gated.find("'teams.cloud.microsoft'"), std::string::npos);
     }
-    EXPECT_NE(scripts::SlackScript.find("'slack.com'"), std::string::npos);
+    for (std::string_view gated : {scripts::SlackScript, scripts::SlackChromeScript})
+        EXPECT_NE(gated.find("'slack.com'"), std::string::npos);
     EXPECT_NE(scripts::SlackScript.find("'app.slack.com'"), std::string::npos);
 }
 
@@ -70,8 +72,10 @@ TEST(PageScripts, sets_hold_their_scripts_in_order) {
                                                  scripts::RailScript, scripts::DropProbeScript};
     const std::vector<std::string_view> slack = {scripts::BridgeScript, scripts::SlackScript,
                                                  scripts::DropProbeScript};
+    const std::vector<std::string_view> slack_pane = {scripts::BridgeScript, scripts::SlackScript,
+                                                      scripts::SlackChromeScript, scripts::DropProbeScript};
     EXPECT_EQ(TeamsScriptSet, teams);
-    EXPECT_EQ(SlackPaneScriptSet, slack);
+    EXPECT_EQ(SlackPaneScriptSet, slack_pane);
     EXPECT_EQ(SlackWindowScriptSet, slack);
 }
 
