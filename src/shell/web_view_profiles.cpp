@@ -14,6 +14,7 @@ const std::vector<std::string_view> TeamsScriptSet = {
     scripts::PerfScript,
     scripts::RailScript,
     scripts::DropProbeScript,
+    scripts::BannerSweepScript,
 };
 const std::vector<std::string_view> SlackPaneScriptSet = {
     scripts::BridgeScript,

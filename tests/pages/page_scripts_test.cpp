@@ -25,7 +25,7 @@ const std::vector<NamedScript> SCRIPTS = {
     {"BridgeScript", scripts::BridgeScript},       {"BadgeScript", scripts::BadgeScript},
     {"DropProbeScript", scripts::DropProbeScript}, {"PerfScript", scripts::PerfScript},
     {"RailScript", scripts::RailScript},           {"SlackScript", scripts::SlackScript},
-    {"SlackChromeScript", scripts::SlackChromeScript},
+    {"SlackChromeScript", scripts::SlackChromeScript}, {"BannerSweepScript", scripts::BannerSweepScript},
 };
 
 TEST(PageScripts, each_begins_with_a_line_feed_and_ends_with_a_semicolon_and_a_line_feed) {
@@ -45,7 +45,7 @@ TEST(PageScripts, carry_the_service_hosts_and_no_placeholder) {
             EXPECT_NE(text.find("'__TAVLIN_SHELL__'"), std::string::npos) << script.name;
         }
     }
-    for (std::string_view gated : {scripts::PerfScript, scripts::RailScript}) {
+    for (std::string_view gated : {scripts::PerfScript, scripts::RailScript, scripts::BannerSweepScript}) {
         EXPECT_NE(gated.find("'teams.microsoft.com'"), std::string::npos);
         EXPECT_NE(gated.find("'teams.cloud.microsoft'"), std::string::npos);
     }
@@ -69,7 +69,8 @@ TEST(PageScripts, no_script_assigns_html_text) {
 
 TEST(PageScripts, sets_hold_their_scripts_in_order) {
     const std::vector<std::string_view> teams = {scripts::BridgeScript, scripts::BadgeScript, scripts::PerfScript,
-                                                 scripts::RailScript, scripts::DropProbeScript};
+                                                 scripts::RailScript, scripts::DropProbeScript,
+                                                 scripts::BannerSweepScript};
     const std::vector<std::string_view> slack = {scripts::BridgeScript, scripts::SlackScript,
                                                  scripts::DropProbeScript};
     const std::vector<std::string_view> slack_pane = {scripts::BridgeScript, scripts::SlackScript,
