@@ -11,6 +11,7 @@ namespace tavlin {
 const std::vector<std::string_view> TeamsScriptSet = {
     scripts::BridgeScript,
     scripts::BadgeScript,
+    scripts::SearchScript,
     scripts::PerfScript,
     scripts::RailScript,
     scripts::DropProbeScript,
