@@ -12,6 +12,7 @@ const std::vector<std::string_view> TeamsScriptSet = {
     scripts::BridgeScript,
     scripts::BadgeScript,
     scripts::SearchScript,
+    scripts::MarkReadScript,
     scripts::PerfScript,
     scripts::RailScript,
     scripts::DropProbeScript,

@@ -26,7 +26,7 @@ const std::vector<NamedScript> SCRIPTS = {
     {"DropProbeScript", scripts::DropProbeScript}, {"PerfScript", scripts::PerfScript},
     {"RailScript", scripts::RailScript},           {"SlackScript", scripts::SlackScript},
     {"SlackChromeScript", scripts::SlackChromeScript}, {"BannerSweepScript", scripts::BannerSweepScript},
-    {"SearchScript", scripts::SearchScript},
+    {"SearchScript", scripts::SearchScript},           {"MarkReadScript", scripts::MarkReadScript},
 };
 
 TEST(PageScripts, each_begins_with_a_line_feed_and_ends_with_a_semicolon_and_a_line_feed) {
@@ -41,13 +41,15 @@ TEST(PageScripts, carry_the_service_hosts_and_no_placeholder) {
     for (const auto& script : SCRIPTS) {
         const std::string text(script.text);
         EXPECT_FALSE(std::regex_search(text, placeholder)) << script.name;
-        // Every script but PerfScript and SearchScript sends commands.
-        if (script.text != scripts::PerfScript && script.text != scripts::SearchScript) {
+        // Every script but PerfScript, SearchScript and MarkReadScript sends
+        // commands.
+        if (script.text != scripts::PerfScript && script.text != scripts::SearchScript &&
+            script.text != scripts::MarkReadScript) {
             EXPECT_NE(text.find("'__TAVLIN_SHELL__'"), std::string::npos) << script.name;
         }
     }
     for (std::string_view gated : {scripts::PerfScript, scripts::RailScript, scripts::BannerSweepScript,
-                                   scripts::SearchScript}) {
+                                   scripts::SearchScript, scripts::MarkReadScript}) {
         EXPECT_NE(gated.find("'teams.microsoft.com'"), std::string::npos);
         EXPECT_NE(gated.find("'teams.cloud.microsoft'"), std::string::npos);
     }
@@ -71,7 +73,7 @@ TEST(PageScripts, no_script_assigns_html_text) {
 
 TEST(PageScripts, sets_hold_their_scripts_in_order) {
     const std::vector<std::string_view> teams = {scripts::BridgeScript, scripts::BadgeScript, scripts::SearchScript,
-                                                 scripts::PerfScript,
+                                                 scripts::MarkReadScript, scripts::PerfScript,
                                                  scripts::RailScript, scripts::DropProbeScript,
                                                  scripts::BannerSweepScript};
     const std::vector<std::string_view> slack = {scripts::BridgeScript, scripts::SlackScript,
