@@ -230,9 +230,17 @@ TEST_F(SearchToggle, the_page_removing_the_button_or_the_widget_is_repaired) {
     EXPECT_EQ(read("main", "document.querySelectorAll('#tavlin-search-toggle').length"), 1);
 }
 
-TEST_F(SearchToggle, an_idle_header_is_left_untouched) {
-    open(HEADER);
-    advance("main", milliseconds(3000));
+// The whole Teams set on a page it has tidied: a folded search field, a
+// hidden banner, a chat list.
+TEST_F(SearchToggle, an_idle_tidied_page_is_left_untouched) {
+    open(page(widget("widget", "field") + AVATAR,
+              R"(<div id="banner" style="height:48px">Turn on desktop notifications <button aria-label="Dismiss">)"
+              R"(Dismiss</button></div><div data-tid="chat-list" style="height:300px;overflow:auto">)"
+              R"(<div role="listitem" style="height:400px">Chat</div></div>)"));
+    advance("main", milliseconds(3500));
+    ASSERT_EQ(read("main", "[document.getElementById('widget').getAttribute('data-tavlin-search'),"
+                           " document.getElementById('banner').getAttribute('data-tavlin-banner')]"),
+              json::array({"hidden", "hidden"}));
     run("main", "window.__mutations = []; new MutationObserver(function (r) { r.forEach(function (m) {"
                 " window.__mutations.push(m.type + ':' + (m.target.id || m.target.nodeName)); }); })"
                 ".observe(document, {childList: true, subtree: true, attributes: true, characterData: true});");

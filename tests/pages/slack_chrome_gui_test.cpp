@@ -217,6 +217,18 @@ TEST_F(SlackChrome, the_menu_toggle_shows_its_two_toasts_and_the_full_layout) {
               json::array({engine_form("0px minmax(0, 1fr)"), "none"}));
 }
 
+TEST_F(SlackChrome, the_guarded_sweep_call_of_the_view_switch_sweeps_at_once) {
+    open_window(PANE, Profile::Slack, PageInvoke::Recording);
+    show(PANE, LAYOUT, CHANNEL);
+    advance(PANE, milliseconds(4000));
+    // Slack puts its sidebar back by attributes alone, which the sweep's
+    // observer does not follow.
+    run(PANE, "document.getElementById('side').removeAttribute('data-tavlin-sidebar');");
+    EXPECT_EQ(read(PANE, "getComputedStyle(document.getElementById('side')).display"), "block");
+    ASSERT_TRUE(shell().evaluate_script(PANE, "window.__tavlinSlackSweep && window.__tavlinSlackSweep()").ok());
+    EXPECT_TRUE(wait_for(PANE, "document.getElementById('side').getAttribute('data-tavlin-sidebar') === '1'"));
+}
+
 TEST_F(SlackChrome, the_toggle_works_silently_without_the_toast_function) {
     open_window(PANE, Profile::Slack, PageInvoke::Recording);
     show(PANE, LAYOUT, CHANNEL);
