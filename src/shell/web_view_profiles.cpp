@@ -11,14 +11,18 @@ namespace tavlin {
 const std::vector<std::string_view> TeamsScriptSet = {
     scripts::BridgeScript,
     scripts::BadgeScript,
+    scripts::SearchScript,
     scripts::ThemeScript,
+    scripts::MarkReadScript,
     scripts::PerfScript,
     scripts::RailScript,
     scripts::DropProbeScript,
+    scripts::BannerSweepScript,
 };
 const std::vector<std::string_view> SlackPaneScriptSet = {
     scripts::BridgeScript,
     scripts::SlackScript,
+    scripts::SlackChromeScript,
     scripts::DropProbeScript,
 };
 const std::vector<std::string_view> SlackWindowScriptSet = {

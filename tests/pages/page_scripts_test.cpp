@@ -26,6 +26,8 @@ const std::vector<NamedScript> SCRIPTS = {
     {"DropProbeScript", scripts::DropProbeScript}, {"PerfScript", scripts::PerfScript},
     {"RailScript", scripts::RailScript},           {"SlackScript", scripts::SlackScript},
     {"ThemeScript", scripts::ThemeScript},
+    {"SlackChromeScript", scripts::SlackChromeScript}, {"BannerSweepScript", scripts::BannerSweepScript},
+    {"SearchScript", scripts::SearchScript},           {"MarkReadScript", scripts::MarkReadScript},
 };
 
 TEST(PageScripts, each_begins_with_a_line_feed_and_ends_with_a_semicolon_and_a_line_feed) {
@@ -40,16 +42,20 @@ TEST(PageScripts, carry_the_service_hosts_and_no_placeholder) {
     for (const auto& script : SCRIPTS) {
         const std::string text(script.text);
         EXPECT_FALSE(std::regex_search(text, placeholder)) << script.name;
-        // Every script but PerfScript sends commands.
-        if (script.text != scripts::PerfScript) {
+        // Every script but PerfScript, SearchScript and MarkReadScript sends
+        // commands.
+        if (script.text != scripts::PerfScript && script.text != scripts::SearchScript &&
+            script.text != scripts::MarkReadScript) {
             EXPECT_NE(text.find("'__TAVLIN_SHELL__'"), std::string::npos) << script.name;
         }
     }
-    for (std::string_view gated : {scripts::PerfScript, scripts::RailScript, scripts::ThemeScript}) {
+    for (std::string_view gated : {scripts::PerfScript, scripts::RailScript, scripts::BannerSweepScript,
+                                   scripts::SearchScript, scripts::MarkReadScript, scripts::ThemeScript}) {
         EXPECT_NE(gated.find("'teams.microsoft.com'"), std::string::npos);
         EXPECT_NE(gated.find("'teams.cloud.microsoft'"), std::string::npos);
     }
-    EXPECT_NE(scripts::SlackScript.find("'slack.com'"), std::string::npos);
+    for (std::string_view gated : {scripts::SlackScript, scripts::SlackChromeScript})
+        EXPECT_NE(gated.find("'slack.com'"), std::string::npos);
     EXPECT_NE(scripts::SlackScript.find("'app.slack.com'"), std::string::npos);
 }
 
@@ -67,13 +73,17 @@ TEST(PageScripts, no_script_assigns_html_text) {
 }
 
 TEST(PageScripts, sets_hold_their_scripts_in_order) {
-    const std::vector<std::string_view> teams = {scripts::BridgeScript, scripts::BadgeScript,
-                                                 scripts::ThemeScript, scripts::PerfScript,
-                                                 scripts::RailScript, scripts::DropProbeScript};
+    const std::vector<std::string_view> teams = {scripts::BridgeScript, scripts::BadgeScript, scripts::SearchScript,
+                                                 scripts::ThemeScript,
+                                                 scripts::MarkReadScript, scripts::PerfScript,
+                                                 scripts::RailScript, scripts::DropProbeScript,
+                                                 scripts::BannerSweepScript};
     const std::vector<std::string_view> slack = {scripts::BridgeScript, scripts::SlackScript,
                                                  scripts::DropProbeScript};
+    const std::vector<std::string_view> slack_pane = {scripts::BridgeScript, scripts::SlackScript,
+                                                      scripts::SlackChromeScript, scripts::DropProbeScript};
     EXPECT_EQ(TeamsScriptSet, teams);
-    EXPECT_EQ(SlackPaneScriptSet, slack);
+    EXPECT_EQ(SlackPaneScriptSet, slack_pane);
     EXPECT_EQ(SlackWindowScriptSet, slack);
 }
 
