@@ -10,6 +10,7 @@
 #include "common/js_string.hpp"
 #include "page_bench.hpp"
 #include "page_scripts.hpp"
+#include "shell/command_dispatcher.hpp"
 #include "shell/menu_events.hpp"
 
 namespace tavlin::pages::testing {
@@ -541,6 +542,10 @@ TEST_F(PageScripts, a_refused_dms_request_shows_a_toast_and_reports_to_the_bridg
 }
 
 TEST_F(PageScripts, a_dms_request_the_shell_refuses_leaves_a_bridge_line_in_the_log) {
+    // A shell that does not know the command answers "not found".
+    command_hook_ = [](window_shell::CommandCall& call) {
+        return call.name() != "tavlin_open_slack_dms" && handle_command(call);
+    };
     teams_with_rail(PageInvoke::Real);
     run("main", "document.querySelectorAll('#tavlin-rail-actions button')[1].click();");
     ASSERT_TRUE(wait_for("main", "document.getElementById('tavlin-rail-toast')"));
