@@ -13,7 +13,9 @@ const std::vector<std::string_view> TeamsScriptSet = {
     scripts::BadgeScript,
     scripts::PerfScript,
     scripts::RailScript,
+    scripts::RailProbeScript,
     scripts::DropProbeScript,
+    scripts::TeamsDumpScript,
 };
 const std::vector<std::string_view> SlackPaneScriptSet = {
     scripts::BridgeScript,

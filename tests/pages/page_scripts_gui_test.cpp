@@ -196,7 +196,11 @@ TEST_F(PageScripts, reports_reach_the_log_with_the_calling_web_view_and_their_cu
         "bridge cut [main]: a\xEF\xBF\xBD",
         "rail-probe snap [main]: " + e_acute_4000,
     };
-    EXPECT_EQ(log_messages(), expected);
+    // The rail probe's own reports come and go with the page's state.
+    std::vector<std::string> logged;
+    for (const auto& line : log_messages())
+        if (!line.starts_with("rail-probe probe ") && !line.starts_with("rail-probe state ")) logged.push_back(line);
+    EXPECT_EQ(logged, expected);
 }
 
 TEST_F(PageScripts, a_pair_split_by_the_bridge_cut_reaches_the_log_as_a_replacement_character) {
@@ -516,7 +520,8 @@ TEST_F(PageScripts, a_click_on_a_teams_rail_icon_switches_back_to_teams) {
     run("main", "document.getElementById('chat').click();");
     advance("main", milliseconds(50));
     std::vector<std::string> commands;
-    for (const auto& call : calls("main")) commands.push_back(call.command);
+    for (const auto& call : calls("main"))
+        if (call.command != "tavlin_rail_probe_report") commands.push_back(call.command);
     ASSERT_EQ(commands, (std::vector<std::string>{"tavlin_open_muse", "tavlin_show_view"}));
     EXPECT_EQ(calls_of("main", "tavlin_show_view")[0].args, (json{{"view", "teams"}}));
 }

@@ -25,6 +25,8 @@ const std::vector<NamedScript> SCRIPTS = {
     {"BridgeScript", scripts::BridgeScript},       {"BadgeScript", scripts::BadgeScript},
     {"DropProbeScript", scripts::DropProbeScript}, {"PerfScript", scripts::PerfScript},
     {"RailScript", scripts::RailScript},           {"SlackScript", scripts::SlackScript},
+    {"RailProbeScript", scripts::RailProbeScript}, {"TeamsDumpScript", scripts::TeamsDumpScript},
+    {"DropBridgeScript", scripts::DropBridgeScript},
 };
 
 TEST(PageScripts, each_begins_with_a_line_feed_and_ends_with_a_semicolon_and_a_line_feed) {
@@ -39,12 +41,13 @@ TEST(PageScripts, carry_the_service_hosts_and_no_placeholder) {
     for (const auto& script : SCRIPTS) {
         const std::string text(script.text);
         EXPECT_FALSE(std::regex_search(text, placeholder)) << script.name;
-        // Every script but PerfScript sends commands.
-        if (script.text != scripts::PerfScript) {
+        // Every script but PerfScript and the drop collector sends commands.
+        if (script.text != scripts::PerfScript && script.text != scripts::DropBridgeScript) {
             EXPECT_NE(text.find("'__TAVLIN_SHELL__'"), std::string::npos) << script.name;
         }
     }
-    for (std::string_view gated : {scripts::PerfScript, scripts::RailScript}) {
+    for (std::string_view gated :
+         {scripts::PerfScript, scripts::RailScript, scripts::RailProbeScript, scripts::TeamsDumpScript}) {
         EXPECT_NE(gated.find("'teams.microsoft.com'"), std::string::npos);
         EXPECT_NE(gated.find("'teams.cloud.microsoft'"), std::string::npos);
     }
@@ -66,8 +69,10 @@ TEST(PageScripts, no_script_assigns_html_text) {
 }
 
 TEST(PageScripts, sets_hold_their_scripts_in_order) {
-    const std::vector<std::string_view> teams = {scripts::BridgeScript, scripts::BadgeScript, scripts::PerfScript,
-                                                 scripts::RailScript, scripts::DropProbeScript};
+    const std::vector<std::string_view> teams = {scripts::BridgeScript,    scripts::BadgeScript,
+                                                 scripts::PerfScript,      scripts::RailScript,
+                                                 scripts::RailProbeScript, scripts::DropProbeScript,
+                                                 scripts::TeamsDumpScript};
     const std::vector<std::string_view> slack = {scripts::BridgeScript, scripts::SlackScript,
                                                  scripts::DropProbeScript};
     EXPECT_EQ(TeamsScriptSet, teams);
