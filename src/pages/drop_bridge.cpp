@@ -122,10 +122,11 @@ std::string drop_bridge_mime(std::string_view path) {
     return std::string(OCTET_STREAM);
 }
 
-std::string base64_encode(std::string_view bytes) {
+namespace {
+
+// Appends the encoding, so a push call is built in one allocation.
+void append_base64(std::string& text, std::string_view bytes) {
     static constexpr char ALPHABET[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string text;
-    text.reserve((bytes.size() + 2) / 3 * 4);
     std::size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
         const auto a = static_cast<unsigned char>(bytes[i]);
@@ -144,6 +145,16 @@ std::string base64_encode(std::string_view bytes) {
         text += rest == 2 ? ALPHABET[(b & 0x0f) << 2] : '=';
         text += '=';
     }
+}
+
+std::size_t base64_length(std::size_t bytes) { return (bytes + 2) / 3 * 4; }
+
+}  // namespace
+
+std::string base64_encode(std::string_view bytes) {
+    std::string text;
+    text.reserve(base64_length(bytes.size()));
+    append_base64(text, bytes);
     return text;
 }
 
@@ -156,9 +167,12 @@ std::string drop_begin_call(std::uint64_t token, std::string_view descriptions_j
 
 std::string drop_push_call(std::uint64_t token, std::size_t file_index, std::string_view chunk) {
     // Base64 needs no escaping inside a string literal.
-    std::string call = "window.__tavlinDropBridge.push(" + std::to_string(token) + ", " + std::to_string(file_index) +
-                       ", \"";
-    call += base64_encode(chunk);
+    const std::string head =
+        "window.__tavlinDropBridge.push(" + std::to_string(token) + ", " + std::to_string(file_index) + ", \"";
+    std::string call;
+    call.reserve(head.size() + base64_length(chunk.size()) + 3);
+    call += head;
+    append_base64(call, chunk);
     call += "\");";
     return call;
 }

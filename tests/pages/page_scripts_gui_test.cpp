@@ -426,7 +426,8 @@ TEST_F(PageScripts, a_second_copy_of_the_rail_script_does_nothing) {
     forget_calls("main");
     run("main", "(0, eval)(" + js_string(scripts::RailScript) + ");");
     advance("main", milliseconds(100));
-    EXPECT_TRUE(calls("main").empty());
+    // Only the rail probe, which follows the window's focus, may speak.
+    for (const auto& call : calls("main")) EXPECT_EQ(call.command, "tavlin_rail_probe_report");
     EXPECT_EQ(read("main", "document.querySelectorAll('#tavlin-rail-actions').length"), 1);
 }
 

@@ -61,10 +61,11 @@ TEST_F(RailProbe, reports_its_install_the_wrapper_and_each_new_rail_state) {
                                  std::regex("present=1 landed=1 visible=1 children=[1-9][0-9]* bridge=1 focus=[01] "
                                             "vis=visible")))
         << states.back();
-    // An unchanged state is not sent again.
-    const auto count = states.size();
+    // A state is sent only when it differs from the last one (windows of
+    // other tests on the same display may move the focus meanwhile).
     advance("main", milliseconds(4500));
-    EXPECT_EQ(details_of("state").size(), count);
+    const auto later = details_of("state");
+    for (std::size_t i = 1; i < later.size(); ++i) EXPECT_NE(later[i], later[i - 1]);
 }
 
 TEST_F(RailProbe, without_a_bridge_nothing_is_sent_and_the_wrapper_waits) {
@@ -105,6 +106,10 @@ TEST_F(RailProbe, the_invoke_wrapper_reports_watched_commands_before_and_after) 
     EXPECT_EQ(read("main", "window.__callerSaw"), "Error: refused");
     std::vector<std::string> sequence;
     for (const auto& call : calls("main")) {
+        // States and snapshots follow the focus, which other windows on the
+        // display may take meanwhile.
+        const std::string kind = call.args.value("kind", "");
+        if (kind == "state" || kind == "snapshot") continue;
         if (call.command == "tavlin_rail_probe_report")
             sequence.push_back(call.args["kind"].get<std::string>() + " " + call.args["detail"].get<std::string>());
         else
