@@ -122,6 +122,30 @@ TEST(Base64, rfc_4648_vectors) {
         EXPECT_EQ(base64_encode(std::string_view(bytes, std::strlen(bytes) + (bytes[0] == '\xFF' ? 1 : 0))), text);
 }
 
+// --- Reading -----------------------------------------------------------------------
+
+// A procfs file is regular with a size of 0 yet reads as text: it stands in
+// for a file that grew after its size was read. Bytes read, not the size,
+// count, and never more than the limit plus one byte is taken.
+TEST(DropRead, counts_the_bytes_read_and_stops_one_past_the_limit) {
+    const auto whole = read_drop_file("/proc/self/status", LARGEST_DROP_FILE);
+    ASSERT_TRUE(whole.has_value());
+    EXPECT_GT(whole->bytes.size(), 100u);
+    EXPECT_TRUE(whole->bytes.starts_with("Name:"));
+    EXPECT_EQ(whole->description.name, "status");
+    EXPECT_EQ(read_drop_file("/proc/self/status", 100), std::nullopt);
+}
+
+TEST(DropRead, refuses_what_is_not_a_regular_file_without_waiting) {
+    TemporaryDataDir dir;
+    const auto pipe = dir.path() / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(read_drop_file(pipe.string(), LARGEST_DROP_FILE), std::nullopt);
+    EXPECT_EQ(read_drop_file("/dev/zero", LARGEST_DROP_FILE), std::nullopt);
+    EXPECT_EQ(read_drop_file(dir.path().string(), LARGEST_DROP_FILE), std::nullopt);
+    EXPECT_EQ(read_drop_file((dir.path() / "missing").string(), LARGEST_DROP_FILE), std::nullopt);
+}
+
 // --- Page texts -------------------------------------------------------------------
 
 TEST(DropTexts, begin_push_abort_and_finish) {
