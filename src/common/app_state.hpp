@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -107,6 +109,14 @@ private:
     std::optional<bool> dark_;
 };
 
+// The most recent accepted drop: when it was claimed (milliseconds since the
+// Unix epoch) and the key of its paths.
+struct DropDedupe {
+    std::mutex mutex;
+    std::uint64_t time_ms = 0;
+    std::string key;
+};
+
 // Every value that lives as long as the application, each with its own
 // lock. Members carry the names the rest of the code knows them by.
 struct AppState {
@@ -131,6 +141,13 @@ struct AppState {
     TextStash TEAMS_DUMP_STASH;
     TextStash SLACK_DUMP_STASH;
     TextStash DMS_ASK_STASH;
+
+    // Dropped and attached files.
+    DropDedupe DROP_DEDUPE;
+    // Each delivery takes the next token; the first is 1.
+    std::atomic<std::uint64_t> DROP_BRIDGE_SEQ{1};
+    // Whether an Attach File dialog is open; one at a time.
+    std::atomic<bool> ATTACH_PICKER_OPEN{false};
 
     // Rings read back by the pane-diagnose report.
     DiagRing DIAG_LIFECYCLE;

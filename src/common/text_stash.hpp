@@ -16,6 +16,11 @@ public:
         std::lock_guard lock(mutex_);
         text_ = std::move(text);
     }
+    // Back to holding none.
+    void clear() {
+        std::lock_guard lock(mutex_);
+        text_.reset();
+    }
     // Extends the text only when the stash holds one.
     void append(std::string_view more) {
         std::lock_guard lock(mutex_);

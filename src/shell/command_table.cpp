@@ -5,6 +5,7 @@
 #include "pages/page_reports.hpp"
 #include "pages/slack_shortcut_commands.hpp"
 #include "shell/command_inputs.hpp"
+#include "shell/page_integration_calls.hpp"
 #include "shell/unread_badge.hpp"
 #include "theme/slack_theme.hpp"
 #include "theme/theme_selection.hpp"
@@ -41,6 +42,9 @@ std::vector<CommandRow> build_command_table() {
         command_row("tavlin_slack_dump_report", &pages::tavlin_slack_dump_report, App{}, Text{"text"}),
         command_row("tavlin_pane_diagnose_report", &pages::tavlin_pane_diagnose_report, App{}, Text{"kind"},
                     Text{"text"}),
+        command_row("tavlin_pane_diagnose", &tavlin_pane_diagnose, App{}),
+        command_row("tavlin_attach_file", &tavlin_attach_file, App{}),
+        command_row("tavlin_open_slack_dms", &tavlin_open_slack_dms, App{}),
     };
 }
 

@@ -7,6 +7,7 @@
 #include "common/diag_log.hpp"
 #include "manifest/services.hpp"
 #include "shell/navigation_policy.hpp"
+#include "shell/page_integration_calls.hpp"
 #include "shell/web_view_profiles.hpp"
 #include "theme/chrome.hpp"
 
@@ -89,6 +90,8 @@ void handle_main_window_event(WindowShell& app, const window_shell::WindowEvent&
                 if (detail.prevent) detail.prevent();
                 log_lifecycle(app, "close requested -> hidden");
                 (void)app.hide_window(MAIN);
+            } else if constexpr (std::is_same_v<Event, we::FileDrop>) {
+                handle_main_window_drop(app, detail.drop);
             } else if constexpr (std::is_same_v<Event, we::Focused>) {
                 diag_log(app, detail.focused ? "main window focus: gained" : "main window focus: lost");
             }

@@ -8,6 +8,7 @@
 #include "pages/slack_shortcut_commands.hpp"
 #include "shell/main_window.hpp"
 #include "shell/navigation_policy.hpp"
+#include "shell/page_integration_calls.hpp"
 #include "theme/catalogue.hpp"
 #include "theme/theme_selection.hpp"
 
@@ -78,6 +79,10 @@ void handle_menu(window_shell::WindowShell& app, const std::string& menu_id) {
         evaluate_if_present(app, MAIN_LABEL, "window.__tavlinTeamsDump && window.__tavlinTeamsDump()");
     } else if (menu_id == "slack-pin-current") {
         pages::pin_current_slack_channel(app);
+    } else if (menu_id == "attach-file") {
+        tavlin_attach_file(app);
+    } else if (menu_id == "slack-dms") {
+        tavlin_open_slack_dms(app);
     }
 }
 

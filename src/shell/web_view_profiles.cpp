@@ -16,8 +16,10 @@ const std::vector<std::string_view> TeamsScriptSet = {
     scripts::MarkReadScript,
     scripts::PerfScript,
     scripts::RailScript,
+    scripts::RailProbeScript,
     scripts::DropProbeScript,
     scripts::BannerSweepScript,
+    scripts::TeamsDumpScript,
 };
 const std::vector<std::string_view> SlackPaneScriptSet = {
     scripts::BridgeScript,

@@ -50,6 +50,17 @@ using NavigationHandler = std::function<bool(const std::string& url)>;
 using NewWindowHandler = std::function<NewWindowResponse(const std::string& url, WindowFeatures features)>;
 using TitleHandler = std::function<void(const std::string& title)>;
 using Task = std::function<void()>;
+// Told on the main thread whether the engine ran an evaluated script to its
+// end: false when the script threw or the web view went away first.
+using EvaluationDone = std::function<void(bool ran)>;
+
+// The desktop's own dialog for opening files.
+struct FileChooserSpec {
+    std::string title;
+    bool multiple = true;
+};
+// The chosen paths in the dialog's order, or none when the user cancelled.
+using FilesChosen = std::function<void(std::optional<std::vector<std::string>> paths)>;
 
 struct WebViewSpec {
     std::string label;
@@ -157,6 +168,12 @@ public:
     // Any thread. Hands the script to the web view on the main thread, in
     // the order issued; fire and forget.
     virtual Status evaluate_script(const std::string& label, const std::string& script) = 0;
+    // Any thread; ordered with evaluate_script. done runs once, on the main
+    // thread, after the engine has finished the script, and only when the
+    // script could be handed over (an ok status). A caller that waits for
+    // done before sending the next script keeps one script in flight.
+    virtual Status evaluate_script_then(const std::string& label, const std::string& script,
+                                        EvaluationDone done) = 0;
     // Any thread, like evaluate_script.
     virtual Status reload(const std::string& label) = 0;
     virtual Status navigate(const std::string& label, const std::string& url) = 0;
@@ -191,6 +208,9 @@ public:
     virtual void open_external(const std::string& url) = 0;
     virtual Status create_tray(TraySpec spec) = 0;
     virtual Status set_menu_item_checked(const std::string& menu_id, bool checked) = 0;
+    // Opens the open-file dialog, attached to no window, and returns at
+    // once; chosen runs on the main thread when the user closes it.
+    virtual Status choose_files(FileChooserSpec spec, FilesChosen chosen) = 0;
 
     // Any thread.
     StateRegistry& states() { return states_; }

@@ -10,6 +10,7 @@
 #include "common/js_string.hpp"
 #include "page_bench.hpp"
 #include "page_scripts.hpp"
+#include "shell/command_dispatcher.hpp"
 #include "shell/menu_events.hpp"
 
 namespace tavlin::pages::testing {
@@ -195,7 +196,11 @@ TEST_F(PageScripts, reports_reach_the_log_with_the_calling_web_view_and_their_cu
         "bridge cut [main]: a\xEF\xBF\xBD",
         "rail-probe snap [main]: " + e_acute_4000,
     };
-    EXPECT_EQ(log_messages(), expected);
+    // The rail probe's own reports come and go with the page's state.
+    std::vector<std::string> logged;
+    for (const auto& line : log_messages())
+        if (!line.starts_with("rail-probe probe ") && !line.starts_with("rail-probe state ")) logged.push_back(line);
+    EXPECT_EQ(logged, expected);
 }
 
 TEST_F(PageScripts, a_pair_split_by_the_bridge_cut_reaches_the_log_as_a_replacement_character) {
@@ -421,7 +426,8 @@ TEST_F(PageScripts, a_second_copy_of_the_rail_script_does_nothing) {
     forget_calls("main");
     run("main", "(0, eval)(" + js_string(scripts::RailScript) + ");");
     advance("main", milliseconds(100));
-    EXPECT_TRUE(calls("main").empty());
+    // Only the rail probe, which follows the window's focus, may speak.
+    for (const auto& call : calls("main")) EXPECT_EQ(call.command, "tavlin_rail_probe_report");
     EXPECT_EQ(read("main", "document.querySelectorAll('#tavlin-rail-actions').length"), 1);
 }
 
@@ -515,7 +521,8 @@ TEST_F(PageScripts, a_click_on_a_teams_rail_icon_switches_back_to_teams) {
     run("main", "document.getElementById('chat').click();");
     advance("main", milliseconds(50));
     std::vector<std::string> commands;
-    for (const auto& call : calls("main")) commands.push_back(call.command);
+    for (const auto& call : calls("main"))
+        if (call.command != "tavlin_rail_probe_report") commands.push_back(call.command);
     ASSERT_EQ(commands, (std::vector<std::string>{"tavlin_open_muse", "tavlin_show_view"}));
     EXPECT_EQ(calls_of("main", "tavlin_show_view")[0].args, (json{{"view", "teams"}}));
 }
@@ -541,6 +548,10 @@ TEST_F(PageScripts, a_refused_dms_request_shows_a_toast_and_reports_to_the_bridg
 }
 
 TEST_F(PageScripts, a_dms_request_the_shell_refuses_leaves_a_bridge_line_in_the_log) {
+    // A shell that does not know the command answers "not found".
+    command_hook_ = [](window_shell::CommandCall& call) {
+        return call.name() != "tavlin_open_slack_dms" && handle_command(call);
+    };
     teams_with_rail(PageInvoke::Real);
     run("main", "document.querySelectorAll('#tavlin-rail-actions button')[1].click();");
     ASSERT_TRUE(wait_for("main", "document.getElementById('tavlin-rail-toast')"));

@@ -28,6 +28,8 @@ const std::vector<NamedScript> SCRIPTS = {
     {"ThemeScript", scripts::ThemeScript},
     {"SlackChromeScript", scripts::SlackChromeScript}, {"BannerSweepScript", scripts::BannerSweepScript},
     {"SearchScript", scripts::SearchScript},           {"MarkReadScript", scripts::MarkReadScript},
+    {"RailProbeScript", scripts::RailProbeScript}, {"TeamsDumpScript", scripts::TeamsDumpScript},
+    {"DropBridgeScript", scripts::DropBridgeScript},
 };
 
 TEST(PageScripts, each_begins_with_a_line_feed_and_ends_with_a_semicolon_and_a_line_feed) {
@@ -42,15 +44,16 @@ TEST(PageScripts, carry_the_service_hosts_and_no_placeholder) {
     for (const auto& script : SCRIPTS) {
         const std::string text(script.text);
         EXPECT_FALSE(std::regex_search(text, placeholder)) << script.name;
-        // Every script but PerfScript, SearchScript and MarkReadScript sends
-        // commands.
+        // Every script but PerfScript, SearchScript, MarkReadScript and the
+        // drop collector sends commands.
         if (script.text != scripts::PerfScript && script.text != scripts::SearchScript &&
-            script.text != scripts::MarkReadScript) {
+            script.text != scripts::MarkReadScript && script.text != scripts::DropBridgeScript) {
             EXPECT_NE(text.find("'__TAVLIN_SHELL__'"), std::string::npos) << script.name;
         }
     }
-    for (std::string_view gated : {scripts::PerfScript, scripts::RailScript, scripts::BannerSweepScript,
-                                   scripts::SearchScript, scripts::MarkReadScript, scripts::ThemeScript}) {
+    for (std::string_view gated : {scripts::PerfScript, scripts::RailScript, scripts::RailProbeScript,
+                                   scripts::TeamsDumpScript, scripts::BannerSweepScript, scripts::SearchScript,
+                                   scripts::MarkReadScript, scripts::ThemeScript}) {
         EXPECT_NE(gated.find("'teams.microsoft.com'"), std::string::npos);
         EXPECT_NE(gated.find("'teams.cloud.microsoft'"), std::string::npos);
     }
@@ -73,11 +76,10 @@ TEST(PageScripts, no_script_assigns_html_text) {
 }
 
 TEST(PageScripts, sets_hold_their_scripts_in_order) {
-    const std::vector<std::string_view> teams = {scripts::BridgeScript, scripts::BadgeScript, scripts::SearchScript,
-                                                 scripts::ThemeScript,
-                                                 scripts::MarkReadScript, scripts::PerfScript,
-                                                 scripts::RailScript, scripts::DropProbeScript,
-                                                 scripts::BannerSweepScript};
+    const std::vector<std::string_view> teams = {
+        scripts::BridgeScript,    scripts::BadgeScript,     scripts::SearchScript,      scripts::ThemeScript,
+        scripts::MarkReadScript,  scripts::PerfScript,      scripts::RailScript,        scripts::RailProbeScript,
+        scripts::DropProbeScript, scripts::BannerSweepScript, scripts::TeamsDumpScript};
     const std::vector<std::string_view> slack = {scripts::BridgeScript, scripts::SlackScript,
                                                  scripts::DropProbeScript};
     const std::vector<std::string_view> slack_pane = {scripts::BridgeScript, scripts::SlackScript,

@@ -118,6 +118,14 @@ public:
     CommandAnswer page_call(const std::string& webview_label, const std::string& command,
                             CommandArguments arguments);
 
+    // --- The open-file dialog (test thread) ---------------------------------
+    // The titles of the dialogs opened so far, in order.
+    std::vector<std::string> file_chooser_titles() const;
+    bool file_chooser_open() const;
+    // Closes the open dialog as the user would: with paths, or cancelled
+    // (none). Runs its callback; false when no dialog is open.
+    bool answer_file_chooser(std::optional<std::vector<std::string>> paths);
+
     // --- Main loop and virtual clock ----------------------------------------
     // Runs queued tasks, including those they post, until the queue is
     // empty; returns how many ran.
@@ -160,6 +168,7 @@ public:
     std::vector<std::string> webview_labels() const override;
     std::optional<std::string> window_of_webview(const std::string& label) const override;
     Status evaluate_script(const std::string& label, const std::string& script) override;
+    Status evaluate_script_then(const std::string& label, const std::string& script, EvaluationDone done) override;
     Status reload(const std::string& label) override;
     Status navigate(const std::string& label, const std::string& url) override;
     Result<std::string> current_url(const std::string& label) const override;
@@ -180,6 +189,7 @@ public:
     void open_external(const std::string& url) override;
     Status create_tray(TraySpec spec) override;
     Status set_menu_item_checked(const std::string& menu_id, bool checked) override;
+    Status choose_files(FileChooserSpec spec, FilesChosen chosen) override;
 
 private:
     struct WindowEntry {
@@ -259,6 +269,8 @@ private:
     std::map<std::string, bool> checks_;
     std::optional<TraySpec> tray_;
     std::set<std::pair<std::string, std::string>> failures_;
+    std::vector<std::string> chooser_titles_;
+    std::optional<FilesChosen> open_chooser_;
     std::deque<Task> posted_;
     std::map<DelayedKey, Task> delayed_;
     std::uint64_t delayed_sequence_ = 0;

@@ -117,6 +117,7 @@ public:
     std::vector<std::string> webview_labels() const override;
     std::optional<std::string> window_of_webview(const std::string& label) const override;
     Status evaluate_script(const std::string& label, const std::string& script) override;
+    Status evaluate_script_then(const std::string& label, const std::string& script, EvaluationDone done) override;
     Status reload(const std::string& label) override;
     Status navigate(const std::string& label, const std::string& url) override;
     Result<std::string> current_url(const std::string& label) const override;
@@ -137,6 +138,7 @@ public:
     void open_external(const std::string& url) override;
     Status create_tray(TraySpec spec) override;
     Status set_menu_item_checked(const std::string& menu_id, bool checked) override;
+    Status choose_files(FileChooserSpec spec, FilesChosen chosen) override;
 
     // Installs the menu bar the application built. Main thread.
     Status install_menu_bar(const MenuBar& bar);
@@ -170,6 +172,7 @@ private:
     void emit_window_event(const std::string& label, const WindowEvent& event);
     void apply_title_bar_style(WindowRecord& window);
     Status run_script(const std::string& label, const std::string& script);
+    Status run_script_then(const std::string& label, const std::string& script, EvaluationDone done);
     Status run_reload(const std::string& label);
     void run_standard_item(StandardItem item);
     WindowRecord* active_window() const;

@@ -1,0 +1,123 @@
+#include "pages/pane_diagnose.hpp"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "common/app_state.hpp"
+#include "common/diag_log.hpp"
+#include "common/labels.hpp"
+#include "common/text_cut.hpp"
+#include "pages/drop_files.hpp"
+
+namespace tavlin::pages {
+namespace {
+
+constexpr std::size_t RECENT_PAINTS = 8;
+constexpr std::size_t DUMP_EXCERPT = 900;
+
+std::string joined(const std::vector<std::string>& lines, std::string_view separator) {
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) text.append(separator);
+        text += lines[i];
+    }
+    return text;
+}
+
+std::string pane_piece(window_shell::WindowShell& app, std::string_view label, double scale) {
+    const std::string name(label);
+    if (!app.webview_exists(name)) return "; " + name + ": not created";
+    const auto size = app.webview_size(name);
+    const auto position = app.webview_position(name);
+    const std::string size_text =
+        size.ok() ? rounded_text(size.value().width / scale) + "x" + rounded_text(size.value().height / scale) : "?";
+    const std::string position_text =
+        position.ok() ? rounded_text(position.value().x / scale) + "," + rounded_text(position.value().y / scale)
+                      : "?";
+    return "; " + name + ": " + size_text + " at " + position_text;
+}
+
+std::string recent_paints(window_shell::WindowShell& app) {
+    const auto dir = app.data_dir();
+    if (!dir) return {};
+    std::ifstream file(*dir / DIAG_LOG_FILE, std::ios::binary);
+    if (!file) return {};
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    const std::string text = bytes.str();
+    if (!is_valid_utf8_text(text)) return {};
+    const std::string lines = recent_paint_lines(text);
+    return lines.empty() ? std::string() : " || recent paints: " + lines;
+}
+
+std::string dump_piece(const TextStash& stash, std::string_view name) {
+    const auto dump = stash.get();
+    if (!dump) return {};
+    return " || " + std::string(name) + ": " + std::string(cut_characters(*dump, DUMP_EXCERPT));
+}
+
+}  // namespace
+
+std::string rounded_text(double value) {
+    double rounded = std::round(value);
+    if (rounded == 0) rounded = 0;  // no "-0"
+    std::array<char, 400> buffer{};
+    const int written = std::snprintf(buffer.data(), buffer.size(), "%.0f", rounded);
+    return written > 0 ? std::string(buffer.data(), static_cast<std::size_t>(written)) : std::string("0");
+}
+
+std::string shortest_decimal(double value) {
+    std::array<char, 400> buffer{};
+    auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
+    if (error != std::errc()) return rounded_text(value);
+    return std::string(buffer.data(), end);
+}
+
+std::string recent_paint_lines(std::string_view log) {
+    std::vector<std::string> kept;
+    while (!log.empty()) {
+        const auto end = log.find('\n');
+        std::string_view line = log.substr(0, end);
+        log.remove_prefix(end == std::string_view::npos ? log.size() : end + 1);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        if (line.find("chrome paint") != std::string_view::npos || line.find("set_theme") != std::string_view::npos)
+            kept.emplace_back(line);
+    }
+    if (kept.size() > RECENT_PAINTS) kept.erase(kept.begin(), kept.end() - RECENT_PAINTS);
+    return joined(kept, " ;; ");
+}
+
+std::string tavlin_pane_diagnose(window_shell::WindowShell& app, double inset) {
+    const std::string main(MAIN_LABEL);
+    const bool has_main = app.window_exists(main);
+    const double scale = has_main ? app.scale_factor(main).value_or(1.0) : 1.0;
+
+    std::string report;
+    if (has_main) {
+        if (auto size = app.inner_size(main); size.ok())
+            report += "window: " + rounded_text(size.value().width / scale) + "x" +
+                      rounded_text(size.value().height / scale) + " logical @" + shortest_decimal(scale) + "x";
+    }
+    report += "; rail inset: " + rounded_text(inset);
+    report += pane_piece(app, PANE_MUSE_LABEL, scale);
+    report += pane_piece(app, PANE_SLACK_LABEL, scale);
+
+    AppState& state = app_state(app);
+    report += " || theme pick: " + state.THEME_PICK_STASH.get().value_or("none yet");
+    report += "; chrome paint: " + state.CHROME_PAINT_STASH.get().value_or("never painted");
+    report += "; page ack: " + state.DIAG_THEME_ACK.get().value_or("none");
+    report += "; current payload: " + state.CURRENT_PAYLOAD_STASH.get().value_or("unknown");
+    report += "; mode reports: " + joined(state.MODE_REPORTS.lines(), ",");
+    report += "; lifecycle: " + joined(state.DIAG_LIFECYCLE.lines(), " > ");
+    report += recent_paints(app);
+    report += dump_piece(state.SLACK_DUMP_STASH, "SLACK DUMP");
+    report += dump_piece(state.TEAMS_DUMP_STASH, "TEAMS DUMP");
+    return report;
+}
+
+}  // namespace tavlin::pages

@@ -1,0 +1,255 @@
+// RailProbeScript and TeamsDumpScript in real WebKitGTK.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "page_bench.hpp"
+#include "shell/menu_events.hpp"
+
+namespace tavlin::pages::testing {
+namespace {
+
+using nlohmann::json;
+using std::chrono::milliseconds;
+
+const std::string TEAMS = "https://teams.microsoft.com/v2/";
+
+const std::string TEAMS_PAGE = R"(<!doctype html><html><head><title>Chat | Microsoft Teams</title></head>
+<body style="margin:0">
+<div data-tid="app-bar" style="position:absolute;left:0;top:48px;width:68px;height:600px;display:flex;flex-direction:column">
+<button id="chat" aria-label="Chat" data-tid="app-bar-chat" style="height:48px">C</button>
+</div></body></html>)";
+
+const std::string BLANK_PAGE = "<!doctype html><html><head><title>Teams</title></head><body></body></html>";
+
+const std::string GIF =
+    "data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7";
+
+class RailProbe : public PageBench {
+protected:
+    // (kind, detail) of each probe report, in order.
+    std::vector<std::pair<std::string, std::string>> reports(const std::string& label = "main") {
+        std::vector<std::pair<std::string, std::string>> found;
+        for (const auto& call : calls_of(label, "tavlin_rail_probe_report"))
+            found.emplace_back(call.args["kind"].get<std::string>(), call.args["detail"].get<std::string>());
+        return found;
+    }
+    std::vector<std::string> details_of(const std::string& kind) {
+        std::vector<std::string> found;
+        for (const auto& [k, detail] : reports())
+            if (k == kind) found.push_back(detail);
+        return found;
+    }
+};
+
+TEST_F(RailProbe, reports_its_install_the_wrapper_and_each_new_rail_state) {
+    open_window("main", Profile::Teams, PageInvoke::Recording);
+    show("main", TEAMS_PAGE, TEAMS);
+    const auto first = reports();
+    ASSERT_GE(first.size(), 3u);
+    EXPECT_EQ(first[0], std::make_pair(std::string("probe"), std::string("rail probe installed on teams.microsoft.com")));
+    EXPECT_EQ(first[1], std::make_pair(std::string("probe"), std::string("invoke wrapper installed")));
+    EXPECT_EQ(first[2].first, "state");
+    EXPECT_TRUE(std::regex_match(first[2].second,
+                                 std::regex("present=0 landed=0 visible=0 children=0 bridge=1 focus=[01] vis=visible")))
+        << first[2].second;
+
+    advance("main", milliseconds(3100));
+    const auto states = details_of("state");
+    ASSERT_GE(states.size(), 2u);
+    EXPECT_TRUE(std::regex_match(states.back(),
+                                 std::regex("present=1 landed=1 visible=1 children=[1-9][0-9]* bridge=1 focus=[01] "
+                                            "vis=visible")))
+        << states.back();
+    // A state is sent only when it differs from the last one (windows of
+    // other tests on the same display may move the focus meanwhile).
+    advance("main", milliseconds(4500));
+    const auto later = details_of("state");
+    for (std::size_t i = 1; i < later.size(); ++i) EXPECT_NE(later[i], later[i - 1]);
+}
+
+TEST_F(RailProbe, without_a_bridge_nothing_is_sent_and_the_wrapper_waits) {
+    open_window("main", Profile::Teams, PageInvoke::Missing);
+    show("main", BLANK_PAGE, TEAMS);
+    EXPECT_EQ(read("main", "typeof window.__tavlinRailProbe"), "function");
+    // The bridge arrives: the next tick installs the wrapper, then reports
+    // the state with the bridge present. The other scripts of the set find
+    // the bridge too; only the probe's reports are kept here.
+    run("main", R"JS(
+      window.__late = [];
+      window.__TAVLIN_SHELL__ = { core: { invoke: function (command, args) {
+        if (command === 'tavlin_rail_probe_report') window.__late.push([command, args.kind, args.detail]);
+        return Promise.resolve(null);
+      } } };
+    )JS");
+    advance("main", milliseconds(1500));
+    const json late = read("main", "window.__late");
+    ASSERT_EQ(late.size(), 2u) << late.dump();
+    EXPECT_EQ(late[0], json::array({"tavlin_rail_probe_report", "probe", "invoke wrapper installed"}));
+    EXPECT_EQ(late[1][1], "state");
+    EXPECT_TRUE(late[1][2].get<std::string>().starts_with("present=0 landed=0 visible=0 children=0 bridge=1 "));
+}
+
+TEST_F(RailProbe, the_invoke_wrapper_reports_watched_commands_before_and_after) {
+    open_window("main", Profile::Teams, PageInvoke::Recording,
+                {{"tavlin_open_slack_dms", {{"reject", "refused"}}}, {"tavlin_open_muse", {{"value", nullptr}}}});
+    show("main", BLANK_PAGE, TEAMS);
+    forget_calls("main");
+    run("main", R"JS(
+      var core = window.__TAVLIN_SHELL__.core;
+      window.__wrapped = core.invoke.__tavlinProbeWrapped === true;
+      await core.invoke('tavlin_open_muse', {});
+      await core.invoke('tavlin_get_slack_shortcuts', {});
+      await core.invoke('tavlin_open_slack_dms', {}).then(null, function (e) { window.__callerSaw = String(e); });
+      await Promise.resolve();
+    )JS");
+    EXPECT_EQ(read("main", "window.__wrapped"), true);
+    EXPECT_EQ(read("main", "window.__callerSaw"), "Error: refused");
+    std::vector<std::string> sequence;
+    for (const auto& call : calls("main")) {
+        // States and snapshots follow the focus, which other windows on the
+        // display may take meanwhile.
+        const std::string kind = call.args.value("kind", "");
+        if (kind == "state" || kind == "snapshot") continue;
+        if (call.command == "tavlin_rail_probe_report")
+            sequence.push_back(call.args["kind"].get<std::string>() + " " + call.args["detail"].get<std::string>());
+        else
+            sequence.push_back("call " + call.command);
+    }
+    EXPECT_EQ(sequence, (std::vector<std::string>{
+                            "invoke-before tavlin_open_muse",
+                            "call tavlin_open_muse",
+                            "invoke-ok tavlin_open_muse",
+                            "call tavlin_get_slack_shortcuts",
+                            "invoke-before tavlin_open_slack_dms",
+                            "call tavlin_open_slack_dms",
+                            "invoke-err tavlin_open_slack_dms: Error: refused",
+                        }));
+}
+
+TEST_F(RailProbe, a_snapshot_of_fifty_hundred_unit_lines_goes_in_three_chunks) {
+    open_window("main", Profile::Teams, PageInvoke::Recording);
+    show("main", BLANK_PAGE, TEAMS);
+    forget_calls("main");
+    run("main", R"JS(
+      var lines = [];
+      for (var i = 0; i < 50; i++) lines.push(String(i % 10).repeat(100));
+      window.__tavlinRailProbe.sendInChunks(lines.join('\n'));
+    )JS");
+    const auto chunks = details_of("snapshot");
+    ASSERT_EQ(chunks.size(), 3u);
+    const std::size_t expected_lines[] = {21, 21, 8};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::string prefix = "part " + std::to_string(i + 1) + ": ";
+        ASSERT_TRUE(chunks[i].starts_with(prefix)) << chunks[i].substr(0, 20);
+        const std::string body = chunks[i].substr(prefix.size());
+        EXPECT_EQ(static_cast<std::size_t>(std::count(body.begin(), body.end(), '\n')) + 1, expected_lines[i]);
+        EXPECT_LE(body.size(), 2200u);
+    }
+}
+
+TEST_F(RailProbe, a_snapshot_names_its_reason_the_section_and_the_points) {
+    open_window("main", Profile::Teams, PageInvoke::Recording);
+    show("main", TEAMS_PAGE, TEAMS);
+    advance("main", milliseconds(1600));
+    ASSERT_TRUE(wait_for("main", "document.querySelectorAll('#tavlin-rail-actions > button').length >= 3"));
+    forget_calls("main");
+    handle_menu(shell(), "rail-diagnose");
+    ASSERT_TRUE(wait_for("main", "window.__benchCalls.some(function (c) { return c.args && c.args.kind === 'snapshot'; })"));
+    std::string snapshot;
+    for (const auto& part : details_of("snapshot")) snapshot += part.substr(part.find(": ") + 2);
+    EXPECT_TRUE(snapshot.starts_with("=== rail probe snapshot (menu) ===\nfocus=")) << snapshot;
+    EXPECT_NE(snapshot.find("\nsection rect="), std::string::npos);
+    EXPECT_EQ(snapshot.find("native Chat button: not found"), std::string::npos);
+    EXPECT_NE(snapshot.find("\npoint tavlin[Open Muse in Tavlin] center="), std::string::npos) << snapshot;
+    EXPECT_NE(snapshot.find("\npoint native[Chat] center="), std::string::npos);
+    EXPECT_NE(snapshot.find("  fromPoint=button#chat[tid=app-bar-chat][aria=Chat] (the button itself)"),
+              std::string::npos)
+        << snapshot;
+    EXPECT_NE(snapshot.find("\ntop-layer census over rail zone: "), std::string::npos);
+
+    const json manual = read("main", "window.__tavlinRailProbe()");
+    EXPECT_TRUE(manual.get<std::string>().starts_with("=== rail probe snapshot (manual) ===\n"));
+}
+
+TEST_F(RailProbe, a_page_without_the_section_uses_the_fallback_zone) {
+    open_window("main", Profile::Teams, PageInvoke::Recording);
+    show("main", BLANK_PAGE + R"(<div id="cover" style="position:fixed;left:100px;top:0;width:50px;height:50px"></div>)"
+                               R"(<div style="position:fixed;left:131px;top:0;width:50px;height:50px"></div>)",
+         TEAMS);
+    const std::string text = read("main", "window.__tavlinRailProbe('')");
+    EXPECT_NE(text.find("\nsection ABSENT\nnative Chat button: not found\ntop-layer census over rail zone: 1\n"
+                        "  div#cover rect=50x50@100,0 z=auto pe=auto op=1 [covers rail, pos=fixed]"),
+              std::string::npos)
+        << text;
+    EXPECT_TRUE(text.starts_with("=== rail probe snapshot (manual) ==="));
+}
+
+TEST_F(RailProbe, strip_events_are_reported_once_per_key_within_300_ms) {
+    open_window("main", Profile::Teams, PageInvoke::Recording);
+    show("main", BLANK_PAGE, TEAMS);
+    forget_calls("main");
+    const std::string down = "document.body.dispatchEvent(new PointerEvent('pointerdown', {bubbles: true, clientX: ";
+    run("main", down + "20, clientY: 30}));");
+    advance("main", milliseconds(200));
+    run("main", down + "20, clientY: 30}));");
+    advance("main", milliseconds(400));
+    run("main", down + "20, clientY: 30}));");
+    run("main", down + "161, clientY: 30}));");
+    advance("main", milliseconds(400));
+    run("main", down + "160.4, clientY: 30}));");
+    EXPECT_EQ(details_of("event"), (std::vector<std::string>{"pointerdown @20,30 target=body",
+                                                             "pointerdown @20,30 target=body",
+                                                             "pointerdown @160,30 target=body"}));
+}
+
+// --- TeamsDumpScript ----------------------------------------------------------
+
+TEST_F(RailProbe, the_dump_of_an_empty_page_is_its_skeleton) {
+    open_window("main", Profile::Teams, PageInvoke::Recording);
+    show("main", BLANK_PAGE, TEAMS);
+    run("main", "window.__tavlinTeamsDump(); window.__tavlinTeamsDump();");
+    const std::string skeleton =
+        "TEAMS REACTIONS DUMP v0.1.40\npage: teams.microsoft.com/v2/\nsummary: matched=0 pills=0 add-btns=0 "
+        "pill-imgs=0 broken(nat0)=0 incomplete=0 msg-imgs=0 resources=0\n--- reaction elements ---\n(none found)\n"
+        "--- message imgs ---\n(none found)\n--- emoji / pill resources ---\n(none captured)";
+    const auto sent = calls_of("main", "tavlin_teams_dump_report");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].args, (json{{"text", skeleton}}));
+    EXPECT_EQ(read("main", "document.querySelectorAll('#tavlin-teams-dump').length"), 1);
+    EXPECT_EQ(read("main", "document.getElementById('tavlin-teams-dump').textContent"),
+              skeleton + "\n(click to dismiss)");
+    EXPECT_EQ(read("main", "document.getElementById('tavlin-teams-dump').getAttribute('style')"),
+              "position:fixed;left:12px;bottom:12px;z-index:2147483647;padding:10px 12px;border-radius:8px;"
+              "max-width:560px;cursor:pointer;background:rgba(20,20,20,0.97);color:#FFFFFF;white-space:pre-line;"
+              "text-align:left;box-shadow:0 8px 24px rgba(0,0,0,0.5);font:11px/1.45 ui-monospace,Menlo,monospace;");
+    run("main", "document.getElementById('tavlin-teams-dump').click();");
+    EXPECT_EQ(read("main", "document.querySelectorAll('#tavlin-teams-dump').length"), 0);
+}
+
+TEST_F(RailProbe, a_reaction_button_is_reported_once_with_its_image) {
+    open_window("main", Profile::Teams, PageInvoke::Recording);
+    show("main",
+         "<!doctype html><html><body><div data-tid=\"message-body\">"
+         "<button class=\"reaction-pill big\" aria-label=\"Like reaction\"><img class=\"emoji-img\" src=\"" + GIF +
+             "\"></button><button aria-label=\"Add reaction\">+</button><img alt=\"photo\"></div></body></html>",
+         TEAMS);
+    ASSERT_TRUE(wait_for("main", "document.querySelector('.emoji-img').complete"));
+    run("main", "window.__tavlinTeamsDump();");
+    const auto sent = calls_of("main", "tavlin_teams_dump_report");
+    ASSERT_EQ(sent.size(), 1u);
+    const std::string text = sent[0].args["text"];
+    EXPECT_NE(text.find("\nsummary: matched=3 pills=1 add-btns=1 pill-imgs=1 broken(nat0)=0 incomplete=0 msg-imgs=1 "
+                        "resources=0\n--- reaction elements ---\nPILL button.reaction-pill.big aria=\"Like reaction\"\n"
+                        "  img image/gif;base64,"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(" complete=true nat=1x1 rect=1x1 d=inline v=visible o=1\n"
+                        "ADD-BUTTON (standard UI, not a reaction): button aria=\"Add reaction\"\n"
+                        "--- message imgs ---\nimg teams.microsoft.com/v2/ complete="),
+              std::string::npos)
+        << text;
+}
+
+}  // namespace
+}  // namespace tavlin::pages::testing
