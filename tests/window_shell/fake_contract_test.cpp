@@ -13,6 +13,7 @@ public:
     std::vector<std::string> marks_in_page(const std::string& webview_label) override {
         return marks_from_scripts(shell_.evaluated_scripts(webview_label));
     }
+    bool answer_dialog(DialogAnswer answer) override { return shell_.answer_dialog(answer); }
 
 private:
     FakeShell shell_;

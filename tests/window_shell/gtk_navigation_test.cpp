@@ -247,6 +247,49 @@ TEST_F(GtkNewWindow, the_opener_and_its_popup_go_once_destroyed) {
     g_weak_ref_clear(&popup);
 }
 
+TEST_F(GtkNewWindow, a_popup_shows_once_the_engine_is_ready_to_show_it) {
+    build_opener(true);
+    ASSERT_TRUE(value("main", "window.open('" + server_.url("/popup") + "'); return true") == "true");
+    ASSERT_TRUE(run_until([&] { return shell().webview_exists("popup-1"); }));
+    EXPECT_TRUE(run_until([&] { return shell().window_is_visible("popup-1").value_or(false); }));
+}
+
+TEST_F(GtkNewWindow, a_page_closing_its_own_window_asks_to_close_it_like_the_user) {
+    build_opener(true);
+    server_.page("/popup", "<html><body>popup</body></html>");
+    ASSERT_TRUE(value("main", "window.open('" + server_.url("/popup") + "'); return true") == "true");
+    ASSERT_TRUE(run_until([&] { return shell().webview_exists("popup-1"); }));
+    record_events("popup-1");
+    ASSERT_TRUE(run_until([&] { return shell().current_url("popup-1").value_or("") == server_.url("/popup"); }));
+
+    ASSERT_EQ(value("popup-1", "window.close(); return true"), "true");
+
+    ASSERT_TRUE(run_until([&] { return !shell().window_exists("popup-1"); }));
+    EXPECT_EQ(events_of<window_event::CloseRequested>("popup-1").size(), 1u);
+    EXPECT_EQ(events_of<window_event::Destroyed>("popup-1").size(), 1u);
+    EXPECT_TRUE(shell().window_exists("main"));
+}
+
+TEST_F(GtkNewWindow, a_prevented_page_close_keeps_the_window) {
+    build_opener(true);
+    ASSERT_TRUE(value("main", "window.__popup = window.open('" + server_.url("/popup") + "'); return true") == "true");
+    ASSERT_TRUE(run_until([&] { return shell().webview_exists("popup-1"); }));
+    int close_requests = 0;
+    ASSERT_TRUE(shell().set_window_event_handler("popup-1", [&](const WindowEvent& event) {
+        if (const auto* close = std::get_if<window_event::CloseRequested>(&event)) {
+            ++close_requests;
+            close->prevent();
+        }
+    }).ok());
+
+    // The opener closes it, as a sign-in page's opener does when sign-in ends.
+    ASSERT_EQ(value("main", "window.__popup.close(); return true"), "true");
+
+    ASSERT_TRUE(run_until([&] { return close_requests == 1; }));
+    run_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(shell().window_exists("popup-1"));
+}
+
 TEST_F(GtkNewWindow, a_denied_request_opens_nothing) {
     build_opener(false);
     const std::string target = server_.url("/denied");

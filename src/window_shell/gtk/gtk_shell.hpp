@@ -21,6 +21,20 @@ namespace tavlin::window_shell::gtk {
 class MenuBarActions;
 class TrayIcon;
 
+// A message dialog waiting for its answer. Gone with its record, unanswered.
+struct OpenDialog {
+    OpenDialog() = default;
+    OpenDialog(const OpenDialog&) = delete;
+    OpenDialog& operator=(const OpenDialog&) = delete;
+    ~OpenDialog() {
+        response.disconnect();
+        if (dialog) gtk_widget_destroy(dialog.get());
+    }
+    GObjectPtr<GtkWidget> dialog;
+    DialogAnswerHandler on_answer;
+    SignalConnection response;
+};
+
 // One window: a GtkApplicationWindow with a client-side header bar and an
 // overlay that holds the window's own web view and any added web views.
 struct WindowRecord {
@@ -136,6 +150,8 @@ public:
     void open_external(const std::string& url) override;
     Status create_tray(TraySpec spec) override;
     Status set_menu_item_checked(const std::string& menu_id, bool checked) override;
+    Status show_message_dialog(MessageDialogSpec spec, DialogAnswerHandler on_answer) override;
+    Status clear_website_data(Completion on_done) override;
 
     // Installs the menu bar the application built. Main thread.
     Status install_menu_bar(const MenuBar& bar);
@@ -149,10 +165,13 @@ public:
     GtkWidget* title_bar_widget(const std::string& label) const;
     WebKitWebView* webview_widget(const std::string& label) const;
     GtkWidget* tray_menu_widget(const std::string& tray_id) const;
+    // The message dialog shown last that is still open, or nullptr.
+    GtkWidget* message_dialog_widget() const;
 
 private:
     friend struct WebViewSignals;
     friend struct WindowSignals;
+    friend struct DialogSignals;
 
     WindowRecord* find_window(const std::string& label) const;
     WebViewRecord* find_webview(const std::string& label) const;
@@ -184,6 +203,8 @@ private:
     std::map<std::string, std::unique_ptr<WebViewRecord>> webviews_;
     std::unique_ptr<MenuBarActions> menu_bar_;
     std::vector<std::unique_ptr<TrayIcon>> trays_;
+    // Open message dialogs, oldest first.
+    std::vector<std::unique_ptr<OpenDialog>> dialogs_;
     std::vector<SignalConnection> theme_connections_;
     std::uint64_t next_window_serial_ = 1;
     bool tearing_down_ = false;

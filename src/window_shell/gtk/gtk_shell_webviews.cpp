@@ -121,6 +121,8 @@ struct WebViewSignals {
         return GTK_WIDGET(created->view.get());
     }
 
+    // The window built for a page's request waits, hidden, until the engine
+    // has read the page's requested geometry.
     static void on_ready_to_show(WebKitWebView* view, gpointer data) {
         auto* record = static_cast<WebViewRecord*>(data);
         auto* window = record->shell->find_window(record->window_label);
@@ -130,7 +132,20 @@ struct WebViewSignals {
         webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(view), &geometry);
         GtkWindow* gtk_window = GTK_WINDOW(window->window.get());
         if (geometry.width > 0 && geometry.height > 0) gtk_window_resize(gtk_window, geometry.width, geometry.height);
+        // Only X11 lets an application place its own windows; Wayland
+        // ignores the move.
         if (geometry.x != 0 || geometry.y != 0) gtk_window_move(gtk_window, geometry.x, geometry.y);
+        gtk_widget_show(GTK_WIDGET(gtk_window));
+    }
+
+    // The page closes its own window (window.close(), or its opener closing
+    // it): the same request as the user's close button, so the window's
+    // event handler hears CloseRequested first. A side pane shares its
+    // window with other web views and never closes it.
+    static void on_close(WebKitWebView*, gpointer data) {
+        auto* record = static_cast<WebViewRecord*>(data);
+        if (record->label != record->window_label) return;
+        (void)record->shell->request_close_window(record->window_label);
     }
 
     // Each main-frame load is decided afresh.
@@ -337,6 +352,7 @@ Result<WebViewRecord*> GtkShell::create_webview(WebViewSpec spec, const std::str
     connections.emplace_back(widget, "create", G_CALLBACK(WebViewSignals::on_create), raw);
     connections.emplace_back(widget, "notify::title", G_CALLBACK(WebViewSignals::on_title), raw);
     connections.emplace_back(widget, "permission-request", G_CALLBACK(WebViewSignals::on_permission), raw);
+    connections.emplace_back(widget, "close", G_CALLBACK(WebViewSignals::on_close), raw);
     const std::string message_signal = "script-message-with-reply-received::" + std::string(PAGE_API_HANDLER);
     connections.emplace_back(raw->content.get(), message_signal.c_str(), G_CALLBACK(WebViewSignals::on_page_message),
                              raw);

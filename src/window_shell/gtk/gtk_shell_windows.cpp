@@ -161,8 +161,9 @@ Status GtkShell::build_window(WindowSpec spec) {
     raw->connections.emplace_back(raw->overlay.get(), "size-allocate", G_CALLBACK(WindowSignals::on_allocate),
                                   raw);
     raw->last_scale = gtk_widget_get_scale_factor(GTK_WIDGET(window));
+    const bool shown_when_ready = raw->wants_page_geometry;
     windows_.emplace(label, std::move(record));
-    gtk_widget_show(GTK_WIDGET(window));
+    if (!shown_when_ready) gtk_widget_show(GTK_WIDGET(window));
     return {};
 }
 
