@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -90,6 +92,33 @@ private:
     std::optional<bool> dark_;
 };
 
+// The view shown in the main window: "teams", "slack", "muse", or whatever
+// text a page asked for. Empty until the first switch, which reads as
+// "teams".
+struct ActiveView {
+    std::mutex mutex;
+    std::string name;
+};
+
+// The left edge of both side panes in logical pixels: where the Teams app
+// rail ends.
+struct PaneInset {
+    static constexpr double INITIAL = 72.0;
+    std::mutex mutex;
+    double px = INITIAL;
+};
+
+// The live child windows as (child label, opener label) pairs in the order
+// they were built; no child label occurs twice.
+struct PopupSet {
+    std::vector<std::pair<std::string, std::string>> entries;
+};
+
+struct Popups {
+    std::mutex mutex;
+    PopupSet set;
+};
+
 // Every value that lives as long as the application, each with its own
 // lock. Members carry the names the rest of the code knows them by.
 struct AppState {
@@ -108,6 +137,18 @@ struct AppState {
     // The last title-bar paint: "{id}/{mode} #{rrggbb}" followed by one
     // " [{label} bg:{ok|ERR} th:{ok|ERR}]" entry per painted window.
     TextStash CHROME_PAINT_STASH;
+
+    // Views, panes and their layout.
+    ActiveView ACTIVE_VIEW;
+    PaneInset PANE_INSET;
+    // Debounce counters: a delayed request acts only if no newer one was
+    // counted meanwhile.
+    std::atomic<std::uint64_t> PANE_LAYOUT_SEQ{0};
+    std::atomic<std::uint64_t> MODE_APPLY_SEQ{0};
+
+    // Child and popup windows; one number sequence for every kind of popup.
+    Popups POPUPS;
+    std::atomic<std::uint64_t> POPUP_SEQ{1};
 
     // Rings read back by the pane-diagnose report.
     DiagRing DIAG_LIFECYCLE;

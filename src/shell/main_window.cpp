@@ -6,8 +6,11 @@
 #include "common/app_state.hpp"
 #include "common/diag_log.hpp"
 #include "manifest/services.hpp"
+#include "shell/child_windows.hpp"
 #include "shell/navigation_policy.hpp"
+#include "shell/pane_layout.hpp"
 #include "shell/safelinks.hpp"
+#include "shell/view_switching.hpp"
 #include "shell/web_view_profiles.hpp"
 #include "theme/chrome.hpp"
 
@@ -40,6 +43,9 @@ Status build_main_window(WindowShell& app) {
     spec.min_inner_size = MAIN_WINDOW_MIN_SIZE;
     spec.webview = web_view_spec(MAIN, std::string(services::TEAMS_URL), Profile::Teams);
     spec.webview.on_navigation = [&app](const std::string& url) { return main_navigation_allowed(app, url); };
+    spec.webview.on_new_window = [&app](const std::string& url, window_shell::WindowFeatures features) {
+        return profile_new_window(app, MAIN, Profile::Teams, url, std::move(features));
+    };
     if (Status built = app.build_window(std::move(spec)); !built) return built;
 
     log_bridge_registration(app, MAIN_LABEL, Profile::Teams);
@@ -61,6 +67,7 @@ void show_main(WindowShell& app) {
         if (app.window_is_visible(MAIN).value_or(false)) {
             diag_log(app, "show_main: window visible");
             diag_push(app_state(app).DIAG_LIFECYCLE, "show_main: shown");
+            reassert_view(app);
             return;
         }
         diag_log(app, "show_main: NOT visible after show -> destroy + rebuild");
@@ -73,6 +80,8 @@ void show_main(WindowShell& app) {
         return;
     }
     show_and_focus(app);
+    // A rebuilt window has no panes; the current view builds its pane again.
+    reassert_view(app);
 }
 
 bool main_navigation_allowed(WindowShell& app, const std::string& url) {
@@ -106,6 +115,16 @@ void handle_main_window_event(WindowShell& app, const window_shell::WindowEvent&
                 (void)app.hide_window(MAIN);
             } else if constexpr (std::is_same_v<Event, we::Focused>) {
                 diag_log(app, detail.focused ? "main window focus: gained" : "main window focus: lost");
+                if (detail.focused) reassert_view(app);
+            } else if constexpr (std::is_same_v<Event, we::Resized>) {
+                // Laid out at once with the size the event carries, and once
+                // more from the settled size after the burst.
+                const double scale = app.scale_factor(MAIN).value_or(1.0);
+                layout_panes_sized(app, window_shell::LogicalSize{detail.size.width / scale,
+                                                                 detail.size.height / scale});
+                schedule_pane_layout(app);
+            } else if constexpr (std::is_same_v<Event, we::ScaleFactorChanged>) {
+                schedule_pane_layout(app);
             }
         },
         event);
