@@ -55,6 +55,9 @@ struct WindowRecord {
     int last_scale = 1;
     bool last_active = false;
     guint pending_focus = 0;
+    // An added web view moved or was resized; the overlay lays its children
+    // out again once the current allocation, if any, is through.
+    guint pending_layout = 0;
     // A window built for a page's new-window request takes the page's
     // requested geometry once the engine has read it.
     bool wants_page_geometry = false;
@@ -92,6 +95,10 @@ struct WebViewRecord {
     // for and that the engine has not taken yet; 0 for none.
     std::uint64_t engine_request = 0;
     DragState drag;
+    // Where an added web view lies in its window's content, in logical
+    // pixels; the overlay allocates exactly this rectangle.
+    LogicalPoint placed_position;
+    LogicalSize placed_size;
     std::vector<SignalConnection> connections;
 };
 
@@ -185,6 +192,7 @@ private:
     void forget_webview(const std::string& label);
     void emit_window_event(const std::string& label, const WindowEvent& event);
     void apply_title_bar_style(WindowRecord& window);
+    void queue_child_layout(const std::string& window_label);
     Status run_script(const std::string& label, const std::string& script);
     Status run_reload(const std::string& label);
     void run_standard_item(StandardItem item);
