@@ -87,7 +87,7 @@ protected:
                                             command + "', " + args + ")}; } catch (e) { return {error: String(e)}; }");
         if (!result.ok) return "script failed: " + result.error;
         const auto settled = nlohmann::json::parse(result.json);
-        return settled.contains("error") ? "rejected" : "resolved";
+        return settled.contains("error") ? "rejected: " + settled["error"].get<std::string>() : "resolved";
     }
 };
 
@@ -139,13 +139,22 @@ TEST_F(WindowsGui, a_sign_in_popup_opens_titled_from_its_page_and_closes_itself_
     EXPECT_TRUE(run_until([&] { return shell().inner_size("popup-1").value().width == unsigned(600 * scale); }));
     EXPECT_EQ(shell().inner_size("popup-1").value().height, unsigned(400 * scale));
 
-    // The sign-in page as the service would serve it.
+    // The sign-in page as the service would serve it, once the engine's own
+    // attempt to reach the service (there is no network here) is over.
+    ASSERT_TRUE(run_until([&] {
+        return shell().current_url("popup-1").value_or("") == sign_in &&
+               !webkit_web_view_is_loading(shell().webview_widget("popup-1"));
+    }));
     load_page("popup-1", "<html><head><title>Sign in to your account</title></head><body>sign in</body></html>",
               sign_in);
     EXPECT_TRUE(run_until([&] {
         return std::string(gtk_window_get_title(GTK_WINDOW(shell().window_widget("popup-1")))) ==
                "Sign in to your account";
     }));
+
+    // The popup's page speaks under its own label, not its opener's.
+    EXPECT_EQ(invoke("popup-1", "tavlin_set_window_mode", "{mode: 'dark'}"), "resolved");
+    EXPECT_TRUE(logged("mode report IGNORED from popup-1: dark"));
 
     // Sign-in ends: the page closes its own window.
     ASSERT_EQ(value("popup-1", "setTimeout(() => window.close(), 0); return true"), "true");
@@ -175,10 +184,14 @@ TEST_F(WindowsGui, a_muse_popup_runs_no_page_script_and_its_page_commands_are_re
     load_page("pane-muse", "<html><body>muse</body></html>", "https://claude.ai/");
     ASSERT_EQ(value("pane-muse", "window.open('https://claude.ai/settings'); return true"), "true");
     ASSERT_TRUE(run_until([&] { return shell().window_exists("muse-popup-1"); }));
+    ASSERT_TRUE(run_until([&] {
+        return shell().current_url("muse-popup-1").value_or("") == "https://claude.ai/settings" &&
+               !webkit_web_view_is_loading(shell().webview_widget("muse-popup-1"));
+    }));
     load_page("muse-popup-1", "<html><body>settings</body></html>", "https://claude.ai/settings");
 
     EXPECT_EQ(value("muse-popup-1", "return Object.keys(window).filter(k => k.startsWith('__tavlin')).length"), "0");
-    EXPECT_EQ(invoke("muse-popup-1", "tavlin_show_view", "{view: 'teams'}"), "rejected");
+    EXPECT_EQ(invoke("muse-popup-1", "tavlin_show_view", "{view: 'teams'}").rfind("rejected", 0), 0u);
     EXPECT_EQ(active_view(shell()), "muse");
 }
 

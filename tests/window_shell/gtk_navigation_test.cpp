@@ -246,6 +246,37 @@ TEST_F(GtkNewWindow, a_prevented_page_close_keeps_the_window) {
     EXPECT_TRUE(shell().window_exists("popup-1"));
 }
 
+TEST_F(GtkNewWindow, a_popups_page_calls_under_its_own_label_though_it_shares_its_openers_channel) {
+    std::vector<std::string> windows;
+    std::vector<std::string> webviews;
+    admits_ = [&](std::string_view, std::string_view window, std::string_view) {
+        windows.emplace_back(window);
+        return true;
+    };
+    command_hook_ = [&](CommandCall& call) {
+        webviews.push_back(call.webview_label());
+        call.resolve(nullptr);
+        return true;
+    };
+    build_opener(true);
+    ASSERT_TRUE(value("main", "window.open('https://teams.microsoft.com/popup'); return true") == "true");
+    ASSERT_TRUE(run_until([&] { return shell().webview_exists("popup-1"); }));
+    // The engine's own attempt at the address (there is no network) ends
+    // before the page is put in its place; both are on the Teams host.
+    ASSERT_TRUE(run_until([&] {
+        return shell().current_url("popup-1").value_or("") == "https://teams.microsoft.com/popup" &&
+               !webkit_web_view_is_loading(shell().webview_widget("popup-1"));
+    }));
+    load_page("popup-1", "<html><body>popup</body></html>", "https://teams.microsoft.com/popup");
+    const std::string invoke = "return await window.__TAVLIN_SHELL__.core.invoke('tavlin_x', {})";
+
+    EXPECT_EQ(value("popup-1", invoke), "null");
+    EXPECT_EQ(value("main", invoke), "null");
+
+    EXPECT_EQ(webviews, (std::vector<std::string>{"popup-1", "main"}));
+    EXPECT_EQ(windows, (std::vector<std::string>{"popup-1", "main"}));
+}
+
 TEST_F(GtkNewWindow, a_denied_request_opens_nothing) {
     build_opener(false);
     const std::string target = server_.url("/denied");

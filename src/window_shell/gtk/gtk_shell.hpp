@@ -83,6 +83,11 @@ struct WebViewRecord {
     GObjectPtr<WebKitWebView> view;
     GObjectPtr<WebKitUserContentManager> content;
     std::string secret;
+    // The web view whose user content (page API, initialization script and
+    // message channel) this web view's pages run with: its own label, or
+    // for a popup the content owner of the web view that opened it, as the
+    // engine gives a popup its opener's user content.
+    std::string content_owner;
     NavigationHandler on_navigation;
     NewWindowHandler on_new_window;
     TitleHandler on_title;
