@@ -52,6 +52,7 @@ protected:
         };
         command_hook_ = handle_command;
         ASSERT_TRUE(build_main_window(shell()).ok());
+        settle("main");
         load_page("main", "<html><body><p>teams</p></body></html>", "https://teams.microsoft.com/");
     }
 
@@ -60,6 +61,12 @@ protected:
     void TearDown() override {
         run_for(1500ms);
         GtkShellTest::TearDown();
+    }
+
+    // The engine's own attempt at a web view's address ends (there is no
+    // network here) before a fixture page is put in its place.
+    void settle(const std::string& label) {
+        ASSERT_TRUE(run_until([&] { return !webkit_web_view_is_loading(shell().webview_widget(label)); }));
     }
 
     std::vector<std::string> log() const { return testing::diag_log_messages(*shell_->data_dir()); }

@@ -230,6 +230,10 @@ TEST_F(GtkNewWindow, a_prevented_page_close_keeps_the_window) {
     build_opener(true);
     ASSERT_TRUE(value("main", "window.__popup = window.open('" + server_.url("/popup") + "'); return true") == "true");
     ASSERT_TRUE(run_until([&] { return shell().webview_exists("popup-1"); }));
+    ASSERT_TRUE(run_until([&] {
+        return shell().current_url("popup-1").value_or("") == server_.url("/popup") &&
+               !webkit_web_view_is_loading(shell().webview_widget("popup-1"));
+    }));
     int close_requests = 0;
     ASSERT_TRUE(shell().set_window_event_handler("popup-1", [&](const WindowEvent& event) {
         if (const auto* close = std::get_if<window_event::CloseRequested>(&event)) {
