@@ -109,6 +109,33 @@ private:
     std::optional<bool> dark_;
 };
 
+// The view shown in the main window: "teams", "slack", "muse", or whatever
+// text a page asked for. Empty until the first switch, which reads as
+// "teams".
+struct ActiveView {
+    std::mutex mutex;
+    std::string name;
+};
+
+// The left edge of both side panes in logical pixels: where the Teams app
+// rail ends.
+struct PaneInset {
+    static constexpr double INITIAL = 72.0;
+    std::mutex mutex;
+    double px = INITIAL;
+};
+
+// The live child windows as (child label, opener label) pairs in the order
+// they were built; no child label occurs twice.
+struct PopupSet {
+    std::vector<std::pair<std::string, std::string>> entries;
+};
+
+struct Popups {
+    std::mutex mutex;
+    PopupSet set;
+};
+
 // The most recent accepted drop: when it was claimed (milliseconds since the
 // Unix epoch) and the key of its paths.
 struct DropDedupe {
@@ -148,6 +175,18 @@ struct AppState {
     std::atomic<std::uint64_t> DROP_BRIDGE_SEQ{1};
     // Whether an Attach File dialog is open; one at a time.
     std::atomic<bool> ATTACH_PICKER_OPEN{false};
+
+    // Views, panes and their layout.
+    ActiveView ACTIVE_VIEW;
+    PaneInset PANE_INSET;
+    // Debounce counters: a delayed request acts only if no newer one was
+    // counted meanwhile.
+    std::atomic<std::uint64_t> PANE_LAYOUT_SEQ{0};
+    std::atomic<std::uint64_t> MODE_APPLY_SEQ{0};
+
+    // Child and popup windows; one number sequence for every kind of popup.
+    Popups POPUPS;
+    std::atomic<std::uint64_t> POPUP_SEQ{1};
 
     // Rings read back by the pane-diagnose report.
     DiagRing DIAG_LIFECYCLE;

@@ -6,8 +6,12 @@
 #include "common/app_state.hpp"
 #include "common/diag_log.hpp"
 #include "manifest/services.hpp"
+#include "shell/child_windows.hpp"
 #include "shell/navigation_policy.hpp"
 #include "shell/page_integration_calls.hpp"
+#include "shell/pane_layout.hpp"
+#include "shell/safelinks.hpp"
+#include "shell/view_switching.hpp"
 #include "shell/web_view_profiles.hpp"
 #include "theme/chrome.hpp"
 
@@ -40,9 +44,12 @@ Status build_main_window(WindowShell& app) {
     spec.min_inner_size = MAIN_WINDOW_MIN_SIZE;
     spec.webview = web_view_spec(MAIN, std::string(services::TEAMS_URL), Profile::Teams);
     // The main web view is a Teams web view like any other under the
-    // navigation policy.
+    // navigation policy and the new-window rule.
     spec.webview.on_navigation = [&app](const std::string& url) {
         return profile_navigation_allowed(app, MAIN, Profile::Teams, url);
+    };
+    spec.webview.on_new_window = [&app](const std::string& url, window_shell::WindowFeatures features) {
+        return profile_new_window(app, MAIN, Profile::Teams, url, std::move(features));
     };
     if (Status built = app.build_window(std::move(spec)); !built) return built;
 
@@ -65,6 +72,7 @@ void show_main(WindowShell& app) {
         if (app.window_is_visible(MAIN).value_or(false)) {
             diag_log(app, "show_main: window visible");
             diag_push(app_state(app).DIAG_LIFECYCLE, "show_main: shown");
+            reassert_view(app);
             return;
         }
         diag_log(app, "show_main: NOT visible after show -> destroy + rebuild");
@@ -77,6 +85,8 @@ void show_main(WindowShell& app) {
         return;
     }
     show_and_focus(app);
+    // A rebuilt window has no panes; the current view builds its pane again.
+    reassert_view(app);
 }
 
 void handle_main_window_event(WindowShell& app, const window_shell::WindowEvent& event) {
@@ -94,6 +104,16 @@ void handle_main_window_event(WindowShell& app, const window_shell::WindowEvent&
                 handle_main_window_drop(app, detail.drop);
             } else if constexpr (std::is_same_v<Event, we::Focused>) {
                 diag_log(app, detail.focused ? "main window focus: gained" : "main window focus: lost");
+                if (detail.focused) reassert_view(app);
+            } else if constexpr (std::is_same_v<Event, we::Resized>) {
+                // Laid out at once with the size the event carries, and once
+                // more from the settled size after the burst.
+                const double scale = app.scale_factor(MAIN).value_or(1.0);
+                layout_panes_sized(app, window_shell::LogicalSize{detail.size.width / scale,
+                                                                 detail.size.height / scale});
+                schedule_pane_layout(app);
+            } else if constexpr (std::is_same_v<Event, we::ScaleFactorChanged>) {
+                schedule_pane_layout(app);
             }
         },
         event);

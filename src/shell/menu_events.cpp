@@ -3,12 +3,16 @@
 #include <array>
 #include <string_view>
 
+#include "common/diag_log.hpp"
 #include "common/labels.hpp"
 #include "manifest/services.hpp"
 #include "pages/slack_shortcut_commands.hpp"
+#include "shell/child_windows.hpp"
 #include "shell/main_window.hpp"
 #include "shell/navigation_policy.hpp"
 #include "shell/page_integration_calls.hpp"
+#include "shell/reset_cache.hpp"
+#include "shell/view_switching.hpp"
 #include "theme/catalogue.hpp"
 #include "theme/theme_selection.hpp"
 
@@ -43,6 +47,25 @@ void evaluate_if_present(window_shell::WindowShell& app, std::string_view label,
     (void)app.evaluate_script(view, script);
 }
 
+// Back, forward, resync and reset act on the web view the user is looking
+// at; nothing happens when it does not exist.
+void surface_action(window_shell::WindowShell& app, const std::string& menu_id) {
+    const std::string label = surface_label(app);
+    if (!app.webview_exists(label)) return;
+    if (menu_id == "back") {
+        diag_log(app, "nav back [" + label + "]");
+        (void)app.evaluate_script(label, "history.back()");
+    } else if (menu_id == "forward") {
+        diag_log(app, "nav forward [" + label + "]");
+        (void)app.evaluate_script(label, "history.forward()");
+    } else if (menu_id == "resync") {
+        diag_log(app, "resync: reload [" + label + "]");
+        (void)app.reload(label);
+    } else if (menu_id == "reset-cache") {
+        confirmed_reset_cache(app, label);
+    }
+}
+
 }  // namespace
 
 void handle_menu(window_shell::WindowShell& app, const std::string& menu_id) {
@@ -62,6 +85,16 @@ void handle_menu(window_shell::WindowShell& app, const std::string& menu_id) {
         show_main(app);
     } else if (menu_id == "tray-quit") {
         app.exit(0);
+    } else if (menu_id == "copilot-in-tavlin") {
+        open_copilot_window(app);
+    } else if (menu_id == "teams-in-tavlin") {
+        show_view(app, "teams");
+    } else if (menu_id == "muse-in-tavlin") {
+        show_view(app, "muse");
+    } else if (menu_id == "slack-in-tavlin") {
+        show_view(app, "slack");
+    } else if (menu_id == "slack-full-window") {
+        open_slack_full_window(app);
     } else if (menu_id == "copilot-in-browser") {
         open_external(app, std::string(services::COPILOT_URL));
     } else if (menu_id == "muse-in-browser") {
@@ -83,6 +116,8 @@ void handle_menu(window_shell::WindowShell& app, const std::string& menu_id) {
         tavlin_attach_file(app);
     } else if (menu_id == "slack-dms") {
         tavlin_open_slack_dms(app);
+    } else {
+        surface_action(app, menu_id);
     }
 }
 

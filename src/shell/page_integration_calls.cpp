@@ -5,37 +5,36 @@
 #include "pages/drop_bridge.hpp"
 #include "pages/drop_routing.hpp"
 #include "pages/pane_diagnose.hpp"
+#include "shell/pane_layout.hpp"
+#include "shell/view_switching.hpp"
 
 namespace tavlin {
 
-std::string current_view(window_shell::WindowShell&) { return "teams"; }
-
-double current_pane_inset(window_shell::WindowShell&) { return pages::FALLBACK_PANE_INSET; }
-
-std::string current_surface_label(window_shell::WindowShell& app) {
-    // A focused web-view window other than "main" is in front; a window
-    // whose focus cannot be read counts as not focused.
-    for (const std::string& label : app.webview_window_labels())
-        if (label != MAIN_LABEL && app.window_is_focused(label).value_or(false)) return label;
-    return std::string(MAIN_LABEL);
-}
-
 pages::ViewCalls view_calls(window_shell::WindowShell& app) {
-    return {[](std::string_view) {}, [&app] { return current_view(app); }};
+    return {[&app](std::string_view view) { show_view(app, std::string(view)); },
+            [&app] { return active_view(app); }};
 }
 
 void tavlin_attach_file(window_shell::WindowShell& app) {
-    pages::attach_file_picker(app, [&app] { return current_surface_label(app); });
+    pages::attach_file_picker(app, [&app] { return surface_label(app); });
 }
 
 void tavlin_open_slack_dms(window_shell::WindowShell& app) { pages::open_slack_dms(app, view_calls(app)); }
 
 std::string tavlin_pane_diagnose(window_shell::WindowShell& app) {
-    return pages::tavlin_pane_diagnose(app, current_pane_inset(app));
+    return pages::tavlin_pane_diagnose(app, pane_inset(app));
 }
 
 void handle_main_window_drop(window_shell::WindowShell& app, const window_shell::FileDropEvent& event) {
-    pages::route_window_drop(app, pages::SOURCE_MAIN_WINDOW, event, current_view(app), current_pane_inset(app));
+    pages::route_window_drop(app, pages::SOURCE_MAIN_WINDOW, event, active_view(app), pane_inset(app));
+}
+
+void handle_slack_pane_drop(window_shell::WindowShell& app, const window_shell::FileDropEvent& event) {
+    pages::route_window_drop(app, pages::SOURCE_SLACK_WEBVIEW, event, active_view(app), pane_inset(app));
+}
+
+void handle_muse_pane_drop(window_shell::WindowShell& app, const window_shell::FileDropEvent& event) {
+    pages::consume_muse_pane_drop(app, event, active_view(app));
 }
 
 }  // namespace tavlin

@@ -87,6 +87,19 @@ struct WindowSpec {
     std::optional<WindowFeatures> features;
 };
 
+// A message dialog with an OK and a Cancel button, OK the default. Only OK
+// answers Ok: Cancel, Escape and closing the dialog answer Cancel.
+enum class DialogLevel : std::uint8_t { Info, Warning };
+enum class DialogAnswer : std::uint8_t { Ok, Cancel };
+struct MessageDialogSpec {
+    DialogLevel level = DialogLevel::Info;
+    std::string title;    // the main text
+    std::string message;  // the informative text under it
+};
+using DialogAnswerHandler = std::function<void(DialogAnswer)>;
+// The outcome of an asynchronous operation.
+using Completion = std::function<void(Status)>;
+
 struct TraySpec {
     std::string id;
     std::optional<Icon> icon;
@@ -132,7 +145,13 @@ public:
 
     // --- Windows -----------------------------------------------------------
     // Builds a visible window holding one web view. Refused while the label
-    // is in use by a window or web view.
+    // is in use by a window or web view. A window built with features
+    // answers a page's new-window request: the engine loads the page into
+    // it, and it takes the page's requested inner size and position (a
+    // position only where the desktop lets an application place its
+    // windows) when the engine is ready to show it. A page that closes its
+    // own window (window.close()) asks it to close the way the user's close
+    // button does: CloseRequested first.
     virtual Status build_window(WindowSpec spec) = 0;
     // Adds a web view to an existing window at a position and size given in
     // logical pixels of the window's content area.
@@ -207,6 +226,15 @@ public:
     // without waiting.
     virtual void open_external(const std::string& url) = 0;
     virtual Status create_tray(TraySpec spec) = 0;
+    // Shows an application-modal message dialog without a parent window and
+    // returns at once; the main loop keeps running. The handler runs once,
+    // on the main thread, with the user's answer.
+    virtual Status show_message_dialog(MessageDialogSpec spec, DialogAnswerHandler on_answer) = 0;
+    // Clears all website data of the store every web view shares (cookies,
+    // local storage, caches) and returns at once. on_done runs once, on the
+    // main thread after the current event, with the outcome; when the call
+    // itself fails it is not run.
+    virtual Status clear_website_data(Completion on_done) = 0;
     virtual Status set_menu_item_checked(const std::string& menu_id, bool checked) = 0;
     // Opens the open-file dialog, attached to no window, and returns at
     // once; chosen runs on the main thread when the user closes it.

@@ -6,6 +6,7 @@
 #include "page_integration_fixture.hpp"
 #include "shell/menu_events.hpp"
 #include "shell/page_integration_calls.hpp"
+#include "shell/view_switching.hpp"
 
 namespace tavlin::pages::testing {
 namespace {
@@ -86,9 +87,9 @@ TEST_F(AttachFileTest, the_surface_in_front_is_a_focused_child_window) {
     spec.inner_size = {1240, 860};
     spec.webview.label = "slack-full";
     ASSERT_TRUE(app.build_window(std::move(spec)).ok());
-    EXPECT_EQ(current_surface_label(app), "main");
+    EXPECT_EQ(surface_label(app), "main");
     app.set_focused_window("slack-full");
-    EXPECT_EQ(current_surface_label(app), "slack-full");
+    EXPECT_EQ(surface_label(app), "slack-full");
 }
 
 }  // namespace

@@ -196,10 +196,13 @@ TEST_F(PageScripts, reports_reach_the_log_with_the_calling_web_view_and_their_cu
         "bridge cut [main]: a\xEF\xBF\xBD",
         "rail-probe snap [main]: " + e_acute_4000,
     };
-    // The rail probe's own reports come and go with the page's state.
+    // The rail probe's own reports come and go with the page's state, and
+    // the theme script reports the page's colour mode.
     std::vector<std::string> logged;
     for (const auto& line : log_messages())
-        if (!line.starts_with("rail-probe probe ") && !line.starts_with("rail-probe state ")) logged.push_back(line);
+        if (!line.starts_with("rail-probe probe ") && !line.starts_with("rail-probe state ") &&
+            !line.starts_with("mode report: "))
+            logged.push_back(line);
     EXPECT_EQ(logged, expected);
 }
 

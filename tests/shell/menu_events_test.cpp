@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -10,6 +11,7 @@
 #include "common/app_state.hpp"
 #include "shell/app_menu.hpp"
 #include "shell/main_window.hpp"
+#include "shell/view_switching.hpp"
 #include "shell_test_support.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 
@@ -87,7 +89,7 @@ TEST_F(MenuEventsTest, unknown_ids_and_team_ids_outside_the_table_change_nothing
     const auto lines_before = log().size();
     for (const char* id : {"theme-team-", "theme-team-xyz", "theme-team-Alabama", "theme-team-alabama ", "",
                            "tray-open ", "Tray-Open", "theme-Darcula", "theme-", "theme-team-notre-dame-x",
-                           "about", "back", "nothing"}) {
+                           "about", "Back", "nothing"}) {
         handle_menu(shell, id);
         EXPECT_EQ(current_theme(), "darcula") << id;
     }
@@ -126,6 +128,75 @@ TEST_F(MenuEventsTest, diagnostic_items_evaluate_their_scripts_only_where_the_we
     EXPECT_THAT(shell.evaluated_scripts("pane-slack"),
                 ElementsAre("window.__tavlinSlackDump && window.__tavlinSlackDump()",
                             "window.__tavlinToggleSlackSidebar && window.__tavlinToggleSlackSidebar()"));
+}
+
+TEST_F(MenuEventsTest, view_items_switch_the_view) {
+    const std::pair<const char*, const char*> items[] = {
+        {"slack-in-tavlin", "slack"}, {"muse-in-tavlin", "muse"}, {"teams-in-tavlin", "teams"}};
+    for (const auto& [id, view] : items) {
+        handle_menu(shell, id);
+        EXPECT_EQ(active_view(shell), view) << id;
+    }
+    EXPECT_FALSE(shell.webview("pane-slack")->visible);
+    EXPECT_FALSE(shell.webview("pane-muse")->visible);
+}
+
+TEST_F(MenuEventsTest, window_items_open_their_window_once) {
+    for (int i = 0; i < 2; ++i) {
+        handle_menu(shell, "copilot-in-tavlin");
+        handle_menu(shell, "slack-full-window");
+    }
+    ASSERT_NE(shell.window("copilot"), nullptr);
+    ASSERT_NE(shell.window("slack-full"), nullptr);
+    EXPECT_EQ(shell.webview("copilot")->url, "https://m365.cloud.microsoft/");
+    EXPECT_EQ(shell.webview("slack-full")->url, "https://app.slack.com/client");
+    const auto lines = log();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "child window created: copilot profile=copilot host=m365.cloud.microsoft"), 1);
+}
+
+TEST_F(MenuEventsTest, surface_items_act_on_the_web_view_the_user_is_looking_at) {
+    handle_menu(shell, "slack-in-tavlin");
+    handle_menu(shell, "back");
+    handle_menu(shell, "forward");
+    handle_menu(shell, "resync");
+    auto lines = log();
+    EXPECT_THAT(std::vector<std::string>(lines.end() - 3, lines.end()),
+                ElementsAre("nav back [pane-slack]", "nav forward [pane-slack]", "resync: reload [pane-slack]"));
+    const auto pane_scripts = shell.evaluated_scripts("pane-slack");
+    EXPECT_THAT(std::vector<std::string>(pane_scripts.end() - 2, pane_scripts.end()),
+                ElementsAre("history.back()", "history.forward()"));
+    EXPECT_EQ(shell.webview("pane-slack")->reloads, 1);
+
+    // A focused child window wins over the shown pane.
+    handle_menu(shell, "copilot-in-tavlin");
+    shell.set_focused_window("copilot");
+    handle_menu(shell, "back");
+    handle_menu(shell, "reset-cache");
+    lines = log();
+    EXPECT_THAT(std::vector<std::string>(lines.end() - 2, lines.end()),
+                ElementsAre("nav back [copilot]", "reset-cache: invoked on [copilot] — confirmation shown"));
+    EXPECT_THAT(shell.evaluated_scripts("copilot"), ElementsAre("history.back()"));
+    EXPECT_EQ(shell.open_dialogs(), 1u);
+
+    // Teams in "main" once nothing else is looked at.
+    shell.set_focused_window("main");
+    handle_menu(shell, "teams-in-tavlin");
+    handle_menu(shell, "resync");
+    EXPECT_EQ(log().back(), "resync: reload [main]");
+    EXPECT_EQ(shell.webview("main")->reloads, 1);
+}
+
+TEST_F(MenuEventsTest, surface_items_do_nothing_when_the_surface_has_no_web_view) {
+    {
+        ActiveView& active = app_state(shell).ACTIVE_VIEW;
+        std::lock_guard lock(active.mutex);
+        active.name = "muse";
+    }
+    const auto lines_before = log().size();
+    for (const char* id : {"back", "forward", "resync", "reset-cache"}) handle_menu(shell, id);
+    EXPECT_EQ(log().size(), lines_before);
+    EXPECT_EQ(shell.open_dialogs(), 0u);
+    EXPECT_FALSE(shell.webview_exists("pane-muse"));
 }
 
 }  // namespace

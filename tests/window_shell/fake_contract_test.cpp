@@ -20,6 +20,7 @@ public:
         return marks_from_scripts(shell_->evaluated_scripts(webview_label));
     }
     void destroy_shell() override { shell_.reset(); }
+    bool answer_dialog(DialogAnswer answer) override { return shell_->answer_dialog(answer); }
 
 private:
     std::unique_ptr<FakeShell> shell_ = std::make_unique<FakeShell>();

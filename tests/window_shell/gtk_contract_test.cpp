@@ -63,6 +63,14 @@ public:
         return nlohmann::json::parse(result.json).get<std::vector<std::string>>();
     }
 
+    // As the user's click on a button of the dialog.
+    bool answer_dialog(DialogAnswer answer) override {
+        GtkWidget* dialog = shell_->message_dialog_widget();
+        if (dialog == nullptr) return false;
+        gtk_dialog_response(GTK_DIALOG(dialog), answer == DialogAnswer::Ok ? GTK_RESPONSE_OK : GTK_RESPONSE_CANCEL);
+        return true;
+    }
+
 private:
     gtk::testing::TempDir data_home_;
     std::unique_ptr<gtk::GtkShell> shell_;

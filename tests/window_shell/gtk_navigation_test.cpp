@@ -1,58 +1,14 @@
 // Navigation and new-window callbacks of the GTK shell in real WebKitGTK,
 // against a local HTTP server that stands in for outside hosts.
 #include <gtest/gtest.h>
-#include <libsoup/soup.h>
 
 #include <map>
 
 #include "gtk_test_support.hpp"
+#include "local_server.hpp"
 
 namespace tavlin::window_shell::gtk::testing {
 namespace {
-
-// Serves fixed pages and redirects on 127.0.0.1 and records what was asked.
-class LocalServer {
-public:
-    LocalServer() : server_(GObjectPtr<SoupServer>::adopt(soup_server_new(nullptr, nullptr))) {
-        soup_server_add_handler(server_.get(), nullptr, on_request, this, nullptr);
-        g_autoptr(GError) error = nullptr;
-        if (!soup_server_listen_local(server_.get(), 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
-            ADD_FAILURE() << "cannot listen: " << error->message;
-            return;
-        }
-        GSList* uris = soup_server_get_uris(server_.get());
-        port_ = g_uri_get_port(static_cast<GUri*>(uris->data));
-        g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
-    }
-    ~LocalServer() { soup_server_disconnect(server_.get()); }
-
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-    void page(const std::string& path, std::string html) { pages_[path] = std::move(html); }
-    void redirect(const std::string& path, const std::string& to) { redirects_[path] = to; }
-    bool requested(const std::string& path) const {
-        return std::find(requests_.begin(), requests_.end(), path) != requests_.end();
-    }
-
-private:
-    static void on_request(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer data) {
-        auto* server = static_cast<LocalServer*>(data);
-        server->requests_.emplace_back(path);
-        if (auto to = server->redirects_.find(path); to != server->redirects_.end()) {
-            soup_server_message_set_redirect(message, 302, server->url(to->second).c_str());
-            return;
-        }
-        auto found = server->pages_.find(path);
-        const std::string body = found != server->pages_.end() ? found->second : "<html><p>served</p></html>";
-        soup_server_message_set_status(message, 200, nullptr);
-        soup_server_message_set_response(message, "text/html", SOUP_MEMORY_COPY, body.data(), body.size());
-    }
-
-    GObjectPtr<SoupServer> server_;
-    int port_ = 0;
-    std::map<std::string, std::string> pages_;
-    std::map<std::string, std::string> redirects_;
-    std::vector<std::string> requests_;
-};
 
 // A local port on which nothing listens.
 int closed_port() {
@@ -245,6 +201,84 @@ TEST_F(GtkNewWindow, the_opener_and_its_popup_go_once_destroyed) {
     EXPECT_TRUE(run_until([&] { return gone(opener) && gone(popup); }));
     g_weak_ref_clear(&opener);
     g_weak_ref_clear(&popup);
+}
+
+TEST_F(GtkNewWindow, a_popup_shows_once_the_engine_is_ready_to_show_it) {
+    build_opener(true);
+    ASSERT_TRUE(value("main", "window.open('" + server_.url("/popup") + "'); return true") == "true");
+    ASSERT_TRUE(run_until([&] { return shell().webview_exists("popup-1"); }));
+    EXPECT_TRUE(run_until([&] { return shell().window_is_visible("popup-1").value_or(false); }));
+}
+
+TEST_F(GtkNewWindow, a_page_closing_its_own_window_asks_to_close_it_like_the_user) {
+    build_opener(true);
+    server_.page("/popup", "<html><body>popup</body></html>");
+    ASSERT_TRUE(value("main", "window.open('" + server_.url("/popup") + "'); return true") == "true");
+    ASSERT_TRUE(run_until([&] { return shell().webview_exists("popup-1"); }));
+    record_events("popup-1");
+    ASSERT_TRUE(run_until([&] { return shell().current_url("popup-1").value_or("") == server_.url("/popup"); }));
+
+    ASSERT_EQ(value("popup-1", "window.close(); return true"), "true");
+
+    ASSERT_TRUE(run_until([&] { return !shell().window_exists("popup-1"); }));
+    EXPECT_EQ(events_of<window_event::CloseRequested>("popup-1").size(), 1u);
+    EXPECT_EQ(events_of<window_event::Destroyed>("popup-1").size(), 1u);
+    EXPECT_TRUE(shell().window_exists("main"));
+}
+
+TEST_F(GtkNewWindow, a_prevented_page_close_keeps_the_window) {
+    build_opener(true);
+    ASSERT_TRUE(value("main", "window.__popup = window.open('" + server_.url("/popup") + "'); return true") == "true");
+    ASSERT_TRUE(run_until([&] { return shell().webview_exists("popup-1"); }));
+    ASSERT_TRUE(run_until([&] {
+        return shell().current_url("popup-1").value_or("") == server_.url("/popup") &&
+               !webkit_web_view_is_loading(shell().webview_widget("popup-1"));
+    }));
+    int close_requests = 0;
+    ASSERT_TRUE(shell().set_window_event_handler("popup-1", [&](const WindowEvent& event) {
+        if (const auto* close = std::get_if<window_event::CloseRequested>(&event)) {
+            ++close_requests;
+            close->prevent();
+        }
+    }).ok());
+
+    // The opener closes it, as a sign-in page's opener does when sign-in ends.
+    ASSERT_EQ(value("main", "window.__popup.close(); return true"), "true");
+
+    ASSERT_TRUE(run_until([&] { return close_requests == 1; }));
+    run_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(shell().window_exists("popup-1"));
+}
+
+TEST_F(GtkNewWindow, a_popups_page_calls_under_its_own_label_though_it_shares_its_openers_channel) {
+    std::vector<std::string> windows;
+    std::vector<std::string> webviews;
+    admits_ = [&](std::string_view, std::string_view window, std::string_view) {
+        windows.emplace_back(window);
+        return true;
+    };
+    command_hook_ = [&](CommandCall& call) {
+        webviews.push_back(call.webview_label());
+        call.resolve(nullptr);
+        return true;
+    };
+    build_opener(true);
+    ASSERT_TRUE(value("main", "window.open('https://teams.microsoft.com/popup'); return true") == "true");
+    ASSERT_TRUE(run_until([&] { return shell().webview_exists("popup-1"); }));
+    // The engine's own attempt at the address (there is no network) ends
+    // before the page is put in its place; both are on the Teams host.
+    ASSERT_TRUE(run_until([&] {
+        return shell().current_url("popup-1").value_or("") == "https://teams.microsoft.com/popup" &&
+               !webkit_web_view_is_loading(shell().webview_widget("popup-1"));
+    }));
+    load_page("popup-1", "<html><body>popup</body></html>", "https://teams.microsoft.com/popup");
+    const std::string invoke = "return await window.__TAVLIN_SHELL__.core.invoke('tavlin_x', {})";
+
+    EXPECT_EQ(value("popup-1", invoke), "null");
+    EXPECT_EQ(value("main", invoke), "null");
+
+    EXPECT_EQ(webviews, (std::vector<std::string>{"popup-1", "main"}));
+    EXPECT_EQ(windows, (std::vector<std::string>{"popup-1", "main"}));
 }
 
 TEST_F(GtkNewWindow, a_denied_request_opens_nothing) {

@@ -214,6 +214,36 @@ TEST_F(GtkShellWindows, places_added_web_views_in_logical_pixels) {
     EXPECT_FALSE(shell().set_webview_position("main", {1, 1}).ok());
 }
 
+TEST_F(GtkShellWindows, an_added_web_view_shrinks_and_moves_when_asked_from_a_resize_of_its_window) {
+    build("main");
+    ASSERT_TRUE(shell().add_child_webview("main", webview_spec("pane-slack"), {72, 0}, {568, 480}).ok());
+    GtkWidget* pane = GTK_WIDGET(shell().webview_widget("pane-slack"));
+    auto allocated = [&](int width, int height) {
+        return gtk_widget_get_allocated_width(pane) == width && gtk_widget_get_allocated_height(pane) == height;
+    };
+    ASSERT_TRUE(run_until([&] { return allocated(568, 480); }));
+
+    // Laid out again from the window's own resize handler, in the middle of
+    // GTK's allocation, the way the application does it.
+    ASSERT_TRUE(shell().set_window_event_handler("main", [&](const WindowEvent& event) {
+        if (const auto* resized = std::get_if<window_event::Resized>(&event)) {
+            const double scale = shell().scale_factor("main").value();
+            (void)shell().set_webview_size("pane-slack", {resized->size.width / scale - 72,
+                                                          resized->size.height / scale});
+        }
+    }).ok());
+    gtk_window_resize(GTK_WINDOW(shell().window_widget("main")), 500, 400);
+    EXPECT_TRUE(run_until([&] { return allocated(428, 400); }));
+
+    // Larger than the window: the web view runs past its edge.
+    ASSERT_TRUE(shell().set_webview_size("pane-slack", {900, 700}).ok());
+    EXPECT_TRUE(run_until([&] { return allocated(900, 700); }));
+    int width = 0;
+    int height = 0;
+    gtk_window_get_size(GTK_WINDOW(shell().window_widget("main")), &width, &height);
+    EXPECT_EQ(width, 500);
+}
+
 TEST_F(GtkShellWindows, lists_windows_whose_web_views_carry_their_own_label) {
     build("main");
     build("copilot");

@@ -115,5 +115,29 @@ TEST(PageMessage, lone_surrogates_become_the_replacement_character) {
     for (const auto& c : cases) EXPECT_EQ(mend_lone_surrogates(c.json), c.mended) << c.json;
 }
 
+TEST(PageMessage, tells_the_sender_among_web_views_sharing_one_channel) {
+    const std::string teams = "https://teams.microsoft.com/v2/";
+    const std::string sign_in = "https://login.microsoftonline.com/common/oauth2/authorize?x=1";
+    struct Case {
+        const char* name;
+        std::string calling;
+        std::vector<std::string> current;
+        std::optional<std::size_t> sender;
+    };
+    const Case cases[] = {
+        {"a lone web view, whatever its page", sign_in, {teams}, 0},
+        {"the popup on the sign-in page", sign_in, {teams, sign_in}, 1},
+        {"the opener", teams, {teams, sign_in}, 0},
+        {"the same origin, the exact address decides", teams, {"https://teams.microsoft.com/popup", teams}, 1},
+        {"by origin when no address is exact", "https://login.microsoftonline.com/other", {teams, sign_in}, 1},
+        {"two web views on the very address", teams, {teams, teams}, std::nullopt},
+        {"two of the origin, none exact", "https://teams.microsoft.com/x",
+         {teams, "https://teams.microsoft.com/y"}, std::nullopt},
+        {"no web view of the origin", "https://example.org/", {teams, sign_in}, std::nullopt},
+        {"no web view at all", teams, {}, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(page_call_sender(c.calling, c.current), c.sender) << c.name;
+}
+
 }  // namespace
 }  // namespace tavlin::window_shell::gtk

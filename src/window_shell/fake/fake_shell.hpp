@@ -83,6 +83,12 @@ public:
     const std::optional<TraySpec>& tray() const;
     // Labels of the windows destroyed so far, in order.
     std::vector<std::string> destroyed_windows() const;
+    // Every message dialog shown so far, in order, and how many still wait
+    // for an answer.
+    std::vector<MessageDialogSpec> shown_dialogs() const;
+    std::size_t open_dialogs() const;
+    // How many times the website data was cleared.
+    int website_data_clears() const;
 
     // --- State setters standing in for the user and the engine ---------------
     // The page moved on to another address on its own.
@@ -102,6 +108,8 @@ public:
     void fire_window_event(const std::string& window_label, const WindowEvent& event);
     // Like the user's close button.
     void request_close(const std::string& window_label);
+    // The user answers the oldest open dialog; false when none is open.
+    bool answer_dialog(DialogAnswer answer);
     // The navigation handler's answer, true when none is installed. An
     // allowed navigation becomes the web view's current address.
     bool fire_navigation(const std::string& webview_label, const std::string& url);
@@ -190,6 +198,9 @@ public:
     Status create_tray(TraySpec spec) override;
     Status set_menu_item_checked(const std::string& menu_id, bool checked) override;
     Status choose_files(FileChooserSpec spec, FilesChosen chosen) override;
+    Status show_message_dialog(MessageDialogSpec spec, DialogAnswerHandler on_answer) override;
+    // Clears at once; on_done is posted, so it runs with the main loop.
+    Status clear_website_data(Completion on_done) override;
 
 private:
     struct WindowEntry {
@@ -268,6 +279,9 @@ private:
     int badge_updates_ = 0;
     std::map<std::string, bool> checks_;
     std::optional<TraySpec> tray_;
+    std::vector<MessageDialogSpec> dialogs_;
+    std::deque<DialogAnswerHandler> open_dialogs_;
+    int website_data_clears_ = 0;
     std::set<std::pair<std::string, std::string>> failures_;
     std::vector<std::string> chooser_titles_;
     std::optional<FilesChosen> open_chooser_;

@@ -22,6 +22,20 @@ class MainThreadTasks;
 class MenuBarActions;
 class TrayIcon;
 
+// A message dialog waiting for its answer. Gone with its record, unanswered.
+struct OpenDialog {
+    OpenDialog() = default;
+    OpenDialog(const OpenDialog&) = delete;
+    OpenDialog& operator=(const OpenDialog&) = delete;
+    ~OpenDialog() {
+        response.disconnect();
+        if (dialog) gtk_widget_destroy(dialog.get());
+    }
+    GObjectPtr<GtkWidget> dialog;
+    DialogAnswerHandler on_answer;
+    SignalConnection response;
+};
+
 // One window: a GtkApplicationWindow with a client-side header bar and an
 // overlay that holds the window's own web view and any added web views.
 struct WindowRecord {
@@ -42,6 +56,9 @@ struct WindowRecord {
     int last_scale = 1;
     bool last_active = false;
     guint pending_focus = 0;
+    // An added web view moved or was resized; the overlay lays its children
+    // out again once the current allocation, if any, is through.
+    guint pending_layout = 0;
     // A window built for a page's new-window request takes the page's
     // requested geometry once the engine has read it.
     bool wants_page_geometry = false;
@@ -67,6 +84,11 @@ struct WebViewRecord {
     GObjectPtr<WebKitWebView> view;
     GObjectPtr<WebKitUserContentManager> content;
     std::string secret;
+    // The web view whose user content (page API, initialization script and
+    // message channel) this web view's pages run with: its own label, or
+    // for a popup the content owner of the web view that opened it, as the
+    // engine gives a popup its opener's user content.
+    std::string content_owner;
     NavigationHandler on_navigation;
     NewWindowHandler on_new_window;
     TitleHandler on_title;
@@ -79,6 +101,10 @@ struct WebViewRecord {
     // for and that the engine has not taken yet; 0 for none.
     std::uint64_t engine_request = 0;
     DragState drag;
+    // Where an added web view lies in its window's content, in logical
+    // pixels; the overlay allocates exactly this rectangle.
+    LogicalPoint placed_position;
+    LogicalSize placed_size;
     std::vector<SignalConnection> connections;
 };
 
@@ -139,6 +165,8 @@ public:
     Status create_tray(TraySpec spec) override;
     Status set_menu_item_checked(const std::string& menu_id, bool checked) override;
     Status choose_files(FileChooserSpec spec, FilesChosen chosen) override;
+    Status show_message_dialog(MessageDialogSpec spec, DialogAnswerHandler on_answer) override;
+    Status clear_website_data(Completion on_done) override;
 
     // Installs the menu bar the application built. Main thread.
     Status install_menu_bar(const MenuBar& bar);
@@ -154,10 +182,13 @@ public:
     GtkWidget* tray_menu_widget(const std::string& tray_id) const;
     // The file the tray's indicator takes its image from, if any.
     std::optional<std::filesystem::path> tray_icon_file(const std::string& tray_id) const;
+    // The message dialog shown last that is still open, or nullptr.
+    GtkWidget* message_dialog_widget() const;
 
 private:
     friend struct WebViewSignals;
     friend struct WindowSignals;
+    friend struct DialogSignals;
 
     WindowRecord* find_window(const std::string& label) const;
     WebViewRecord* find_webview(const std::string& label) const;
@@ -171,6 +202,7 @@ private:
     void forget_webview(const std::string& label);
     void emit_window_event(const std::string& label, const WindowEvent& event);
     void apply_title_bar_style(WindowRecord& window);
+    void queue_child_layout(const std::string& window_label);
     Status run_script(const std::string& label, const std::string& script);
     Status run_script_then(const std::string& label, const std::string& script, EvaluationDone done);
     Status run_reload(const std::string& label);
@@ -193,6 +225,8 @@ private:
     std::map<std::string, std::unique_ptr<WebViewRecord>> webviews_;
     std::unique_ptr<MenuBarActions> menu_bar_;
     std::vector<std::unique_ptr<TrayIcon>> trays_;
+    // Open message dialogs, oldest first.
+    std::vector<std::unique_ptr<OpenDialog>> dialogs_;
     std::vector<SignalConnection> theme_connections_;
     // The badge the desktop was last told of; none before the first.
     std::optional<std::optional<std::int64_t>> badge_sent_;

@@ -121,6 +121,8 @@ struct WebViewSignals {
         return GTK_WIDGET(created->view.get());
     }
 
+    // The window built for a page's request waits, hidden, until the engine
+    // has read the page's requested geometry.
     static void on_ready_to_show(WebKitWebView* view, gpointer data) {
         auto* record = static_cast<WebViewRecord*>(data);
         auto* window = record->shell->find_window(record->window_label);
@@ -130,7 +132,20 @@ struct WebViewSignals {
         webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(view), &geometry);
         GtkWindow* gtk_window = GTK_WINDOW(window->window.get());
         if (geometry.width > 0 && geometry.height > 0) gtk_window_resize(gtk_window, geometry.width, geometry.height);
+        // Only X11 lets an application place its own windows; Wayland
+        // ignores the move.
         if (geometry.x != 0 || geometry.y != 0) gtk_window_move(gtk_window, geometry.x, geometry.y);
+        gtk_widget_show(GTK_WIDGET(gtk_window));
+    }
+
+    // The page closes its own window (window.close(), or its opener closing
+    // it): the same request as the user's close button, so the window's
+    // event handler hears CloseRequested first. A side pane shares its
+    // window with other web views and never closes it.
+    static void on_close(WebKitWebView*, gpointer data) {
+        auto* record = static_cast<WebViewRecord*>(data);
+        if (record->label != record->window_label) return;
+        (void)record->shell->request_close_window(record->window_label);
     }
 
     // Each main-frame load is decided afresh.
@@ -156,12 +171,37 @@ struct WebViewSignals {
         return TRUE;
     }
 
+    // The web view that sent a message arriving on owner's channel.
+    static const WebViewRecord* sender_of(const WebViewRecord& owner, JSCValue* message) {
+        std::vector<const WebViewRecord*> family;
+        std::vector<std::string> pages;
+        for (const auto& [label, view] : owner.shell->webviews_) {
+            if (view->content_owner != owner.label) continue;
+            family.push_back(view.get());
+            const char* uri = webkit_web_view_get_uri(view->view.get());
+            pages.emplace_back(uri != nullptr ? uri : "");
+        }
+        std::string calling_page;
+        if (jsc_value_is_object(message)) {
+            auto page = GObjectPtr<JSCValue>::adopt(jsc_value_object_get_property(message, "page"));
+            if (page && jsc_value_is_string(page.get())) {
+                g_autofree char* text = jsc_value_to_string(page.get());
+                calling_page = text != nullptr ? text : "";
+            }
+        }
+        const auto index = page_call_sender(calling_page, pages);
+        return index ? family[*index] : nullptr;
+    }
+
     static gboolean on_page_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                                     gpointer data) {
         auto* record = static_cast<WebViewRecord*>(data);
         GtkShell* shell = record->shell;
-        const char* uri = webkit_web_view_get_uri(record->view.get());
-        auto call = read_page_call(message, reply, record->secret, record->label, record->window_label,
+        const WebViewRecord* sender = sender_of(*record, message);
+        // No single sender: the call is read against no page, which refuses it.
+        const char* uri = sender != nullptr ? webkit_web_view_get_uri(sender->view.get()) : nullptr;
+        auto call = read_page_call(message, reply, record->secret, sender != nullptr ? sender->label : record->label,
+                                   sender != nullptr ? sender->window_label : record->window_label,
                                    uri != nullptr ? uri : "");
         if (!call) return TRUE;  // already refused
         // The hook may destroy this web view: nothing of the record is used
@@ -310,6 +350,10 @@ Result<WebViewRecord*> GtkShell::create_webview(WebViewSpec spec, const std::str
     record->on_file_drop = std::move(spec.on_file_drop);
     record->file_drop = spec.file_drop;
     record->engine_request = request != nullptr ? request->serial : 0;
+    record->content_owner = record->label;
+    if (request != nullptr)
+        for (const auto& [label, view] : webviews_)
+            if (view->view.get() == request->opener.get()) record->content_owner = view->content_owner;
 
     // Each web view has a content manager of its own: its page API carries
     // its own secret, and a message names its web view by the manager it
@@ -337,6 +381,7 @@ Result<WebViewRecord*> GtkShell::create_webview(WebViewSpec spec, const std::str
     connections.emplace_back(widget, "create", G_CALLBACK(WebViewSignals::on_create), raw);
     connections.emplace_back(widget, "notify::title", G_CALLBACK(WebViewSignals::on_title), raw);
     connections.emplace_back(widget, "permission-request", G_CALLBACK(WebViewSignals::on_permission), raw);
+    connections.emplace_back(widget, "close", G_CALLBACK(WebViewSignals::on_close), raw);
     const std::string message_signal = "script-message-with-reply-received::" + std::string(PAGE_API_HANDLER);
     connections.emplace_back(raw->content.get(), message_signal.c_str(), G_CALLBACK(WebViewSignals::on_page_message),
                              raw);

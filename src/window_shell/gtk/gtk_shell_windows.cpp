@@ -89,6 +89,28 @@ struct WindowSignals {
         window->shell->emit_window_event(window->label, window_event::Resized{size});
     }
 
+    // Added web views get exactly their stored rectangle, whatever their
+    // own natural size (a web view asks for the width it last had).
+    static gboolean on_child_position(GtkOverlay*, GtkWidget* child, GdkRectangle* allocation, gpointer data) {
+        auto* window = static_cast<WindowRecord*>(data);
+        for (const auto& [label, view] : window->shell->webviews_) {
+            if (view->window_label != window->label || GTK_WIDGET(view->view.get()) != child) continue;
+            allocation->x = int(std::lround(view->placed_position.x));
+            allocation->y = int(std::lround(view->placed_position.y));
+            allocation->width = int(std::lround(std::max(view->placed_size.width, 0.0)));
+            allocation->height = int(std::lround(std::max(view->placed_size.height, 0.0)));
+            return TRUE;
+        }
+        return FALSE;
+    }
+
+    static gboolean relayout(gpointer data) {
+        auto* window = static_cast<WindowRecord*>(data);
+        window->pending_layout = 0;
+        gtk_widget_queue_resize(window->overlay.get());
+        return G_SOURCE_REMOVE;
+    }
+
     static gboolean on_configure(GtkWidget* widget, GdkEventConfigure* event, gpointer data) {
         auto* window = static_cast<WindowRecord*>(data);
         const int scale = gtk_widget_get_scale_factor(widget);
@@ -160,9 +182,12 @@ Status GtkShell::build_window(WindowSpec spec) {
     raw->connections.emplace_back(window, "configure-event", G_CALLBACK(WindowSignals::on_configure), raw);
     raw->connections.emplace_back(raw->overlay.get(), "size-allocate", G_CALLBACK(WindowSignals::on_allocate),
                                   raw);
+    raw->connections.emplace_back(raw->overlay.get(), "get-child-position",
+                                  G_CALLBACK(WindowSignals::on_child_position), raw);
     raw->last_scale = gtk_widget_get_scale_factor(GTK_WIDGET(window));
+    const bool shown_when_ready = raw->wants_page_geometry;
     windows_.emplace(label, std::move(record));
-    gtk_widget_show(GTK_WIDGET(window));
+    if (!shown_when_ready) gtk_widget_show(GTK_WIDGET(window));
     return {};
 }
 
@@ -192,6 +217,7 @@ Status GtkShell::destroy_window(const std::string& label) {
     }
     window->connections.clear();
     if (window->pending_focus != 0) g_source_remove(window->pending_focus);
+    if (window->pending_layout != 0) g_source_remove(window->pending_layout);
     if (window->title_bar_css)
         gtk_style_context_remove_provider_for_screen(gtk_widget_get_screen(window->window.get()),
                                                      GTK_STYLE_PROVIDER(window->title_bar_css.get()));
@@ -316,8 +342,6 @@ Status GtkShell::add_child_webview(const std::string& window_label, WebViewSpec 
     auto webview = create_webview(std::move(spec), window_label, nullptr);
     if (!webview) return webview.error();
     GtkWidget* view = GTK_WIDGET(webview.value()->view.get());
-    gtk_widget_set_halign(view, GTK_ALIGN_START);
-    gtk_widget_set_valign(view, GTK_ALIGN_START);
     gtk_overlay_add_overlay(GTK_OVERLAY(window->overlay.get()), view);
     const std::string label = webview.value()->label;
     (void)set_webview_position(label, position);
@@ -332,13 +356,21 @@ bool is_added_webview(const WebViewRecord& view) { return view.label != view.win
 
 }  // namespace
 
+// Moves and resizes often come from a handler of the window's own resize,
+// in the middle of an allocation, where a resize request would be lost.
+void GtkShell::queue_child_layout(const std::string& window_label) {
+    auto* window = find_window(window_label);
+    if (window != nullptr && window->pending_layout == 0)
+        window->pending_layout = g_idle_add(WindowSignals::relayout, window);
+}
+
 Result<PhysicalPoint> GtkShell::webview_position(const std::string& label) const {
     auto* view = find_webview(label);
     if (view == nullptr) return no_such("web view", label);
     if (!is_added_webview(*view)) return PhysicalPoint{0, 0};
-    GtkWidget* widget = GTK_WIDGET(view->view.get());
-    const int scale = gtk_widget_get_scale_factor(widget);
-    return PhysicalPoint{gtk_widget_get_margin_start(widget) * scale, gtk_widget_get_margin_top(widget) * scale};
+    const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(view->view.get()));
+    return PhysicalPoint{int(std::lround(view->placed_position.x * scale)),
+                         int(std::lround(view->placed_position.y * scale))};
 }
 
 Result<PhysicalSize> GtkShell::webview_size(const std::string& label) const {
@@ -347,19 +379,15 @@ Result<PhysicalSize> GtkShell::webview_size(const std::string& label) const {
     GtkWidget* widget = GTK_WIDGET(view->view.get());
     const int scale = gtk_widget_get_scale_factor(widget);
     if (!is_added_webview(*view)) return allocated_size(widget, scale);
-    int width = 0;
-    int height = 0;
-    gtk_widget_get_size_request(widget, &width, &height);
-    return PhysicalSize{physical(width, scale), physical(height, scale)};
+    return PhysicalSize{physical(view->placed_size.width, scale), physical(view->placed_size.height, scale)};
 }
 
 Status GtkShell::set_webview_position(const std::string& label, LogicalPoint position) {
     auto* view = find_webview(label);
     if (view == nullptr) return no_such("web view", label);
     if (!is_added_webview(*view)) return make_error("the web view " + label + " fills its window");
-    GtkWidget* widget = GTK_WIDGET(view->view.get());
-    gtk_widget_set_margin_start(widget, int(std::lround(std::max(position.x, 0.0))));
-    gtk_widget_set_margin_top(widget, int(std::lround(std::max(position.y, 0.0))));
+    view->placed_position = position;
+    queue_child_layout(view->window_label);
     return {};
 }
 
@@ -367,8 +395,8 @@ Status GtkShell::set_webview_size(const std::string& label, LogicalSize size) {
     auto* view = find_webview(label);
     if (view == nullptr) return no_such("web view", label);
     if (!is_added_webview(*view)) return make_error("the web view " + label + " fills its window");
-    gtk_widget_set_size_request(GTK_WIDGET(view->view.get()), int(std::lround(std::max(size.width, 0.0))),
-                                int(std::lround(std::max(size.height, 0.0))));
+    view->placed_size = size;
+    queue_child_layout(view->window_label);
     return {};
 }
 

@@ -144,6 +144,24 @@ bool same_page_origin(std::string_view calling_page, std::string_view current_pa
     return calling->scheme == current->scheme && calling->host_and_port == current->host_and_port;
 }
 
+std::optional<std::size_t> page_call_sender(std::string_view calling_page,
+                                            const std::vector<std::string>& current_pages) {
+    if (current_pages.size() == 1) return 0;
+    auto single = [&](auto fits) -> std::optional<std::size_t> {
+        std::optional<std::size_t> found;
+        for (std::size_t i = 0; i < current_pages.size(); ++i) {
+            if (!fits(current_pages[i])) continue;
+            if (found) return std::nullopt;
+            found = i;
+        }
+        return found;
+    };
+    const auto exact = [&](const std::string& current) { return current == calling_page; };
+    const auto same_origin = [&](const std::string& current) { return same_page_origin(calling_page, current); };
+    if (std::any_of(current_pages.begin(), current_pages.end(), exact)) return single(exact);
+    return single(same_origin);
+}
+
 std::optional<std::string> page_message_rejection(const PageMessageFields& message,
                                                   std::string_view expected_secret,
                                                   std::string_view current_page) {

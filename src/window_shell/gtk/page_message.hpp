@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavlin::window_shell::gtk {
 
@@ -45,6 +46,15 @@ std::optional<PageOrigin> page_origin(std::string_view page);
 // must be equal. Both come from the engine, which writes an origin one way
 // only. Pure.
 bool same_page_origin(std::string_view calling_page, std::string_view current_page);
+
+// The engine runs a popup's pages with its opener's user content, so one
+// message channel serves the opener and every popup it (or its popups)
+// opened. Which of those web views, showing current_pages, sent a call from
+// calling_page: a lone web view is the sender (its origin is checked
+// later); among several, the one showing exactly that address, else the
+// one showing a page of its origin. None when no single web view fits.
+std::optional<std::size_t> page_call_sender(std::string_view calling_page,
+                                            const std::vector<std::string>& current_pages);
 
 // Why a message is refused, or none when it may go on to admission under
 // current_page, the web view's current address. Any frame of a page can

@@ -20,6 +20,10 @@
 //                                 backend_name);
 //
 // The pages are "about:blank", so no case needs the network.
+//
+// Positions of dropped files are physical pixels relative to the content
+// area of the window that holds the web view, for a side pane too; a
+// backend converts them before they reach the handler (GTK: file_drop.hpp).
 
 #include <gtest/gtest.h>
 
@@ -43,6 +47,9 @@ public:
     virtual void let_time_pass(std::chrono::milliseconds duration) = 0;
     virtual std::vector<std::string> marks_in_page(const std::string& webview_label) = 0;
     virtual void destroy_shell() = 0;
+    // The user answers the message dialog shown last; false when none is
+    // open.
+    virtual bool answer_dialog(DialogAnswer answer) = 0;
 };
 
 struct ShellBackend {

@@ -1,0 +1,242 @@
+#include "shell/child_windows.hpp"
+
+#include <algorithm>
+#include <type_traits>
+#include <variant>
+
+#include <boost/url/grammar/ci_string.hpp>
+
+#include "common/app_state.hpp"
+#include "common/diag_log.hpp"
+#include "common/labels.hpp"
+#include "common/white_space.hpp"
+#include "manifest/services.hpp"
+#include "pages/drop_routing.hpp"
+#include "shell/navigation_policy.hpp"
+#include "shell/safelinks.hpp"
+#include "shell/web_view_profiles.hpp"
+#include "theme/chrome.hpp"
+
+namespace tavlin {
+namespace {
+
+using window_shell::NewWindowResponse;
+using window_shell::WindowShell;
+
+constexpr std::string_view POPUP_BLANK = "about:blank";
+
+bool scheme_is(const boost::urls::url_view& url, std::string_view scheme) {
+    return boost::urls::grammar::ci_is_equal(url.scheme(), scheme);
+}
+
+bool is_local_document(const boost::urls::url_view& url) {
+    return scheme_is(url, "data") || scheme_is(url, "blob") || scheme_is(url, "about");
+}
+
+bool is_web(const boost::urls::url_view& url) { return scheme_is(url, "http") || scheme_is(url, "https"); }
+
+std::string whole_address(const boost::urls::url_view& url) { return std::string(url.buffer()); }
+
+// Registers the child unless its label is there already; the number of
+// live children afterwards.
+std::size_t register_popup(WindowShell& app, const std::string& label, const std::string& opener) {
+    Popups& popups = app_state(app).POPUPS;
+    std::lock_guard lock(popups.mutex);
+    auto& entries = popups.set.entries;
+    const bool known = std::any_of(entries.begin(), entries.end(), [&](const auto& entry) { return entry.first == label; });
+    if (!known) entries.emplace_back(label, opener);
+    return entries.size();
+}
+
+std::string next_popup_label(WindowShell& app, std::string_view prefix) {
+    const std::uint64_t number = app_state(app).POPUP_SEQ.fetch_add(1, std::memory_order_seq_cst);
+    return std::string(prefix) + "-" + std::to_string(number);
+}
+
+NewWindowResponse build_popup(WindowShell& app, const std::string& label, const std::string& opener,
+                              std::string_view title, const boost::urls::url_view& url,
+                              window_shell::WindowFeatures features, Profile profile) {
+    auto built = build_child_window(app, label, opener, std::string(title), POPUP_SIZE, url, std::move(features),
+                                    profile);
+    return built ? NewWindowResponse::create(std::move(built).value()) : NewWindowResponse::deny();
+}
+
+void log_externalized(WindowShell& app, const std::string& opener, const std::string& host) {
+    diag_log(app, "new-window externalized: from=" + opener + " host=" + host);
+}
+
+NewWindowResponse in_app_new_window(WindowShell& app, const std::string& opener, const boost::urls::url_view& url,
+                                    window_shell::WindowFeatures features) {
+    if (is_in_app(url))
+        return build_popup(app, next_popup_label(app, "popup"), opener, "Tavlin", url, std::move(features),
+                           Profile::Teams);
+    log_externalized(app, opener, address_host(url));
+    open_external(app, whole_address(url));
+    // A Safe Links page that opened the address in a new window stays on
+    // screen; every window showing one is dismissed past the callback.
+    for (const std::string& window : app.webview_window_labels())
+        if (webview_on_safelinks(app, window)) dismiss_safelinks_deferred(app, window);
+    return NewWindowResponse::deny();
+}
+
+bool opener_signed_in(WindowShell& app, const std::string& opener, Profile profile) {
+    if (!app.webview_exists(opener)) return false;
+    const auto current = app.current_url(opener);
+    if (!current) return false;
+    const auto current_url = parse_address(current.value());
+    return current_url &&
+           service_surface_reached(profile, *current_url, app_state(app).SERVICE_AUTH_SEEN.contains(opener));
+}
+
+NewWindowResponse service_new_window(WindowShell& app, const std::string& opener, Profile profile,
+                                     const boost::urls::url_view& url, window_shell::WindowFeatures features) {
+    const std::string host = address_host(url);
+    const bool candidate = is_local_document(url) || service_host_matches(profile, host) ||
+                           auth_host_matches(host) || url_looks_like_auth(url) ||
+                           !opener_signed_in(app, opener, profile);
+    if (candidate && (is_web(url) || is_local_document(url))) {
+        const bool muse = profile == Profile::Muse;
+        return build_popup(app, next_popup_label(app, muse ? "muse-popup" : "slack-popup"), opener,
+                           muse ? "Muse" : "Slack", url, std::move(features), profile);
+    }
+    log_externalized(app, opener, host);
+    open_external(app, whole_address(url));
+    return NewWindowResponse::deny();
+}
+
+void open_named_window(WindowShell& app, const std::string& label, std::string_view title,
+                       window_shell::LogicalSize size, std::string_view address, Profile profile) {
+    if (app.window_exists(label)) {
+        (void)app.show_window(label);
+        (void)app.focus_window(label);
+        return;
+    }
+    // The fixed service addresses always parse.
+    const auto url = parse_address(address);
+    if (url && build_child_window(app, label, std::string(MAIN_LABEL), std::string(title), size, *url,
+                                  std::nullopt, profile))
+        (void)app.focus_window(label);
+    theme::apply_chrome(app);
+}
+
+}  // namespace
+
+Result<std::string> build_child_window(WindowShell& app, const std::string& label, const std::string& opener,
+                                       const std::string& title, window_shell::LogicalSize size,
+                                       const boost::urls::url_view& url,
+                                       std::optional<window_shell::WindowFeatures> features, Profile profile) {
+    // For a popup, the host of the page it was asked for, although it is
+    // built on "about:blank".
+    const std::string host = address_host(url);
+    window_shell::WindowSpec spec;
+    spec.title = title;
+    spec.inner_size = size;
+    spec.webview = web_view_spec(label, features ? std::string(POPUP_BLANK) : whole_address(url), profile);
+    spec.webview.on_navigation = [&app, label, profile](const std::string& requested) {
+        return handle_child_navigation(app, label, profile, requested);
+    };
+    spec.webview.on_new_window = [&app, label, profile](const std::string& requested,
+                                                        window_shell::WindowFeatures requested_features) {
+        return profile_new_window(app, label, profile, requested, std::move(requested_features));
+    };
+    spec.webview.on_title = [&app, label](const std::string& page_title) {
+        handle_child_title(app, label, page_title);
+    };
+    // The shell takes dropped files for the drop bridge; the Muse popups
+    // leave them to the engine, whose page takes them itself.
+    const bool bridged = profile != Profile::Muse;
+    spec.webview.file_drop = bridged ? window_shell::FileDropHandling::Shell : window_shell::FileDropHandling::Engine;
+    spec.features = std::move(features);
+
+    if (Status built = app.build_window(std::move(spec)); !built) {
+        diag_log(app, "child window create FAILED: " + label + ": " + built.error().message);
+        return built.error();
+    }
+    diag_log(app, "child window created: " + label + " profile=" + std::string(profile_log_name(profile)) +
+                      " host=" + host);
+    const std::size_t live = register_popup(app, label, opener);
+    diag_log(app, "popup registered: " + label + " opener=" + opener + " live children=" + std::to_string(live));
+    log_bridge_registration(app, label, profile);
+    (void)app.set_window_event_handler(label, [&app, label, bridged](const window_shell::WindowEvent& event) {
+        if (const auto* drop = std::get_if<window_shell::window_event::FileDrop>(&event)) {
+            if (bridged) pages::bridge_child_window_drop(app, label, drop->drop);
+            return;
+        }
+        handle_child_window_event(app, label, event);
+    });
+    return label;
+}
+
+NewWindowResponse profile_new_window(WindowShell& app, const std::string& opener, Profile opener_profile,
+                                     const std::string& url, window_shell::WindowFeatures features) {
+    const auto address = parse_address(url);
+    if (!address) return NewWindowResponse::deny();
+    if (opener_profile == Profile::Teams || opener_profile == Profile::Copilot)
+        return in_app_new_window(app, opener, *address, std::move(features));
+    return service_new_window(app, opener, opener_profile, *address, std::move(features));
+}
+
+void open_copilot_window(WindowShell& app) {
+    open_named_window(app, std::string(COPILOT_LABEL), "Copilot", COPILOT_WINDOW_SIZE, services::COPILOT_URL,
+                      Profile::Copilot);
+}
+
+void open_slack_full_window(WindowShell& app) {
+    open_named_window(app, std::string(SLACK_FULL_LABEL), "Slack", SLACK_FULL_WINDOW_SIZE,
+                      services::SLACK_CLIENT_URL, Profile::SlackFull);
+}
+
+bool handle_child_navigation(WindowShell& app, const std::string& label, Profile profile, const std::string& url) {
+    if (profile_navigation_allowed(app, label, profile, url)) return true;
+    const auto address = parse_address(url);
+    diag_log(app, "child nav denied: " + label + " host=" + (address ? address_host(*address) : std::string()));
+    return false;
+}
+
+void handle_child_title(WindowShell& app, const std::string& label, const std::string& title) {
+    // A blank title keeps the last one; a real one is shown as the page
+    // wrote it.
+    if (trim_white_space(title).empty()) return;
+    (void)app.set_window_title(label, title);
+}
+
+void handle_child_window_event(WindowShell& app, const std::string& label, const window_shell::WindowEvent& event) {
+    namespace we = window_shell::window_event;
+    if (std::holds_alternative<we::CloseRequested>(event)) {
+        diag_log(app, "child window close requested: " + label);
+        schedule_child_close_cleanup(app, label);
+    } else if (std::holds_alternative<we::Destroyed>(event)) {
+        diag_log(app, "child window destroyed: " + label);
+        schedule_child_close_cleanup(app, label);
+    }
+}
+
+void schedule_child_close_cleanup(WindowShell& app, const std::string& label) {
+    std::string opener;
+    std::size_t left = 0;
+    {
+        Popups& popups = app_state(app).POPUPS;
+        std::lock_guard lock(popups.mutex);
+        auto& entries = popups.set.entries;
+        auto found = std::find_if(entries.begin(), entries.end(), [&](const auto& entry) { return entry.first == label; });
+        if (found == entries.end()) return;
+        opener = found->second;
+        entries.erase(found);
+        left = entries.size();
+    }
+    forget_safelinks_dismissal(app, label);
+    diag_log(app, "popup cleanup queued: " + label + " (opener=" + opener + ", live children=" +
+                      std::to_string(left) + ")");
+    (void)app.post([&app, label, opener, left] { resync_after_child_death(app, label, opener, left); });
+}
+
+void resync_after_child_death(WindowShell& app, const std::string& label, const std::string& opener,
+                              std::size_t live_children) {
+    diag_log(app, "popup resync: " + label + " gone; opener=" + opener +
+                      " live children=" + std::to_string(live_children));
+    if (!webview_on_safelinks(app, opener)) return;
+    diag_log(app, "popup resync: opener " + opener + " still on safelinks -> dismiss");
+    dismiss_safelinks(app, opener);
+}
+
+}  // namespace tavlin

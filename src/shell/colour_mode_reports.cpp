@@ -1,0 +1,49 @@
+#include "shell/colour_mode_reports.hpp"
+
+#include <chrono>
+
+#include "common/app_state.hpp"
+#include "common/diag_log.hpp"
+#include "common/labels.hpp"
+#include "theme/chrome.hpp"
+#include "theme/persistence.hpp"
+#include "theme/slack_theme.hpp"
+
+namespace tavlin {
+namespace {
+
+constexpr std::chrono::milliseconds MODE_SETTLE{900};
+
+}  // namespace
+
+void tavlin_set_window_mode(window_shell::WindowShell& app, const std::string& calling_webview,
+                            const std::string& mode) {
+    if (mode != "dark" && mode != "light") return;
+    AppState& state = app_state(app);
+    // Copilot and the popups run the Theme script too; their pages' modes
+    // never paint the application.
+    if (calling_webview != MAIN_LABEL) {
+        diag_push(state.MODE_REPORTS, "(ignored " + calling_webview + ":" + mode + ")");
+        diag_log(app, "mode report IGNORED from " + calling_webview + ": " + mode);
+        return;
+    }
+    diag_push(state.MODE_REPORTS, mode);
+    diag_log(app, "mode report: " + mode);
+    const std::uint64_t token = state.MODE_APPLY_SEQ.fetch_add(1, std::memory_order_acq_rel) + 1;
+    (void)app.post_delayed(MODE_SETTLE, [&app, mode, token] {
+        if (app_state(app).MODE_APPLY_SEQ.load(std::memory_order_acquire) != token) return;
+        apply_window_mode(app, mode);
+    });
+}
+
+void apply_window_mode(window_shell::WindowShell& app, const std::string& mode) {
+    if (auto* chrome = app.states().find<ChromeState>()) {
+        std::lock_guard lock(chrome->mutex);
+        chrome->mode = mode;
+    }
+    theme::persist_mode(app, mode);
+    theme::apply_chrome(app);
+    theme::apply_slack_theme(app);
+}
+
+}  // namespace tavlin

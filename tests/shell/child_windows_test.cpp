@@ -1,0 +1,396 @@
+#include "shell/child_windows.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/app_state.hpp"
+#include "manifest/services.hpp"
+#include "shell/main_window.hpp"
+#include "shell/navigation_policy.hpp"
+#include "shell/side_panes.hpp"
+#include "shell/web_view_profiles.hpp"
+#include "shell_test_support.hpp"
+#include "window_shell/fake/fake_shell.hpp"
+
+namespace tavlin {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::StartsWith;
+using window_shell::FakeShell;
+using window_shell::FileDropHandling;
+using window_shell::LogicalPoint;
+using window_shell::LogicalSize;
+using window_shell::NewWindowResponse;
+using window_shell::WindowFeatures;
+
+const std::string SIGN_IN = "https://login.microsoftonline.com/common/oauth2/v2.0/authorize?client_id=x";
+const std::string INTERSTITIAL =
+    "https://nam12." + std::string(services::SAFELINKS_HOST) + "/?url=https%3A%2F%2Fexample.org%2F&data=05";
+const std::string TEAMS_PAGE = "https://teams.microsoft.com/v2/";
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+class ChildWindowsTest : public ::testing::Test {
+protected:
+    ChildWindowsTest() : shell(testing::with_data_dir(data_dir)) {
+        EXPECT_TRUE(build_main_window(shell).ok());
+        shell.set_current_url("main", TEAMS_PAGE);
+        mark = log().size();
+    }
+
+    std::vector<std::string> log() const { return testing::diag_log_messages(data_dir.path()); }
+    std::vector<std::string> new_lines() {
+        auto lines = log();
+        std::vector<std::string> fresh(lines.begin() + static_cast<std::ptrdiff_t>(std::min(mark, lines.size())),
+                                       lines.end());
+        mark = lines.size();
+        return fresh;
+    }
+    Entries popups() {
+        Popups& popups = app_state(shell).POPUPS;
+        std::lock_guard lock(popups.mutex);
+        return popups.set.entries;
+    }
+    std::size_t chrome_paints() const {
+        const auto lines = log();
+        return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.starts_with("chrome paint: ");
+        }));
+    }
+
+    testing::TemporaryDataDir data_dir;
+    FakeShell shell;
+    std::size_t mark = 0;
+};
+
+TEST_F(ChildWindowsTest, popups_of_all_three_kinds_share_one_number_sequence) {
+    ASSERT_TRUE(ensure_pane(shell, Profile::Slack));
+    ASSERT_TRUE(ensure_pane(shell, Profile::Muse));
+
+    EXPECT_EQ(shell.fire_new_window("main", SIGN_IN).label, "popup-1");
+    // Sent to the browser: takes no number.
+    EXPECT_EQ(shell.fire_new_window("main", "https://example.org/").kind, NewWindowResponse::Kind::Deny);
+    EXPECT_EQ(shell.fire_new_window("pane-slack", "https://slack.com/signin").label, "slack-popup-2");
+    EXPECT_EQ(shell.fire_new_window("pane-muse", "https://claude.ai/login").label, "muse-popup-3");
+    // A failed build uses its number up.
+    shell.inject_failure("build_window", "popup-4");
+    EXPECT_EQ(shell.fire_new_window("main", SIGN_IN).kind, NewWindowResponse::Kind::Deny);
+    EXPECT_EQ(shell.fire_new_window("main", SIGN_IN).label, "popup-5");
+    EXPECT_EQ(popups(), (Entries{{"popup-1", "main"}, {"slack-popup-2", "pane-slack"}, {"muse-popup-3", "pane-muse"},
+                                 {"popup-5", "main"}}));
+}
+
+TEST_F(ChildWindowsTest, an_in_app_request_gets_a_teams_popup_with_the_pages_geometry) {
+    WindowFeatures features;
+    features.inner_size = LogicalSize{600, 400};
+    features.position = LogicalPoint{30, 40};
+
+    const auto answer = shell.fire_new_window("main", SIGN_IN, features);
+
+    ASSERT_EQ(answer.kind, NewWindowResponse::Kind::Create);
+    ASSERT_EQ(answer.label, "popup-1");
+    const auto* window = shell.window("popup-1");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->title, "Tavlin");
+    EXPECT_EQ(window->inner_size.width, 600);
+    EXPECT_EQ(window->inner_size.height, 400);
+    ASSERT_TRUE(window->position.has_value());
+    EXPECT_EQ(window->position->x, 30);
+    EXPECT_EQ(window->min_inner_size, std::nullopt);
+    const auto* view = shell.webview("popup-1");
+    EXPECT_EQ(view->url, SIGN_IN);  // the engine loaded the page into it
+    EXPECT_EQ(view->init_script, initialization_script(Profile::Teams));
+    EXPECT_EQ(view->user_agent, USER_AGENT);
+    EXPECT_THAT(new_lines(), ElementsAre("child window created: popup-1 profile=teams host=login.microsoftonline.com",
+                                         "popup registered: popup-1 opener=main live children=1",
+                                         "bridge registered: popup-1 profile=teams ipc=messageHandlers"));
+}
+
+TEST_F(ChildWindowsTest, without_requested_geometry_a_popup_is_520_by_680) {
+    ASSERT_EQ(shell.fire_new_window("main", SIGN_IN).label, "popup-1");
+    EXPECT_EQ(shell.window("popup-1")->inner_size.width, 520);
+    EXPECT_EQ(shell.window("popup-1")->inner_size.height, 680);
+}
+
+TEST_F(ChildWindowsTest, a_copilot_popup_is_a_teams_popup_opened_by_copilot) {
+    open_copilot_window(shell);
+    shell.set_current_url("copilot", "https://m365.cloud.microsoft/chat");
+    new_lines();
+
+    EXPECT_EQ(shell.fire_new_window("copilot", "https://www.office.com/launch").label, "popup-1");
+    EXPECT_EQ(new_lines().front(), "child window created: popup-1 profile=teams host=www.office.com");
+    EXPECT_EQ(popups(), (Entries{{"copilot", "main"}, {"popup-1", "copilot"}}));
+}
+
+TEST_F(ChildWindowsTest, a_teams_page_sends_other_hosts_and_schemes_to_the_browser) {
+    struct Case {
+        std::string url;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"https://example.org/report?id=1", "new-window externalized: from=main host=example.org"},
+        {"mailto:someone@example.org", "new-window externalized: from=main host="},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.url);
+        EXPECT_EQ(shell.fire_new_window("main", test.url).kind, NewWindowResponse::Kind::Deny);
+        EXPECT_THAT(new_lines(), ElementsAre(test.line));
+        EXPECT_EQ(shell.opened_urls().back(), test.url);
+    }
+    EXPECT_THAT(popups(), IsEmpty());
+    EXPECT_EQ(shell.window_exists("popup-1"), false);
+}
+
+TEST_F(ChildWindowsTest, an_externalized_request_dismisses_every_window_left_on_safe_links) {
+    ASSERT_EQ(shell.fire_new_window("main", SIGN_IN).label, "popup-1");
+    ASSERT_EQ(shell.fire_new_window("main", SIGN_IN).label, "popup-2");
+    shell.set_current_url("popup-1", INTERSTITIAL);
+    shell.set_current_url("main", INTERSTITIAL);
+    new_lines();
+
+    EXPECT_EQ(shell.fire_new_window("popup-2", "https://example.org/").kind, NewWindowResponse::Kind::Deny);
+
+    // "main" holds no pane yet, so it counts among the windows swept.
+    auto lines = new_lines();
+    std::sort(lines.begin() + 1, lines.end());
+    EXPECT_THAT(lines, ElementsAre("new-window externalized: from=popup-2 host=example.org",
+                                   "safelinks dismiss deferred: main (queued past the callback)",
+                                   "safelinks dismiss deferred: popup-1 (queued past the callback)"));
+    shell.run_posted();
+    EXPECT_FALSE(shell.window_exists("popup-1"));
+    EXPECT_TRUE(shell.window_exists("popup-2"));
+
+    // Once "main" holds a pane it is no window of its own web view only.
+    ASSERT_TRUE(ensure_pane(shell, Profile::Slack));
+    shell.set_current_url("main", INTERSTITIAL + "&again");
+    new_lines();
+    EXPECT_EQ(shell.fire_new_window("popup-2", "https://example.org/").kind, NewWindowResponse::Kind::Deny);
+    EXPECT_THAT(new_lines(), ElementsAre("new-window externalized: from=popup-2 host=example.org"));
+}
+
+TEST_F(ChildWindowsTest, service_views_keep_sign_in_and_service_pages_and_unsigned_requests_inside) {
+    ASSERT_TRUE(ensure_pane(shell, Profile::Slack));
+    const std::string workspace = "https://app.slack.com/client/T0123/C456";
+    struct Case {
+        const char* name;
+        std::string opener_at;
+        std::string url;
+        bool popup;
+    };
+    const Case cases[] = {
+        {"unrelated page before sign-in", "https://app.slack.com/client", "https://example.org/a", true},
+        {"unrelated page once signed in", workspace, "https://example.org/a", false},
+        {"sign-in host", workspace, "https://accounts.google.com/signin", true},
+        {"service host", workspace, "https://files.slack.com/f/1", true},
+        {"sign-in word", workspace, "https://idp.example.org/saml/login", true},
+        {"local document", workspace, "data:text/plain,hello", true},
+        {"mail address, signed in", workspace, "mailto:a@example.org", false},
+        {"mail address, not signed in", "https://app.slack.com/client", "mailto:a@example.org", false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        shell.set_current_url("pane-slack", test.opener_at);
+        new_lines();
+        const auto answer = shell.fire_new_window("pane-slack", test.url);
+        if (test.popup) {
+            ASSERT_EQ(answer.kind, NewWindowResponse::Kind::Create);
+            EXPECT_THAT(answer.label, StartsWith("slack-popup-"));
+            EXPECT_EQ(shell.window(answer.label)->title, "Slack");
+            EXPECT_EQ(shell.webview(answer.label)->init_script, initialization_script(Profile::Slack));
+            // The shell takes a Slack popup's drops for the drop bridge.
+            EXPECT_EQ(shell.webview(answer.label)->file_drop, FileDropHandling::Shell);
+        } else {
+            EXPECT_EQ(answer.kind, NewWindowResponse::Kind::Deny);
+            EXPECT_THAT(new_lines(), ElementsAre(StartsWith("new-window externalized: from=pane-slack host=")));
+            EXPECT_EQ(shell.opened_urls().back(), test.url);
+        }
+    }
+}
+
+TEST_F(ChildWindowsTest, service_popups_take_their_openers_profile_and_scripts) {
+    open_slack_full_window(shell);
+    ASSERT_TRUE(ensure_pane(shell, Profile::Muse));
+    new_lines();
+
+    const auto full = shell.fire_new_window("slack-full", "https://slack.com/oauth/start");
+    ASSERT_EQ(full.kind, NewWindowResponse::Kind::Create);
+    EXPECT_EQ(shell.webview(full.label)->init_script, initialization_script(Profile::SlackFull));
+    EXPECT_THAT(new_lines().front(), StartsWith("child window created: " + full.label + " profile=slack-full host="));
+
+    const auto muse = shell.fire_new_window("pane-muse", "https://claude.ai/settings");
+    ASSERT_EQ(muse.kind, NewWindowResponse::Kind::Create);
+    EXPECT_EQ(shell.window(muse.label)->title, "Muse");
+    EXPECT_EQ(shell.webview(muse.label)->init_script, "");
+    EXPECT_EQ(shell.webview(muse.label)->file_drop, FileDropHandling::Engine);
+    EXPECT_THAT(new_lines().front(), StartsWith("child window created: " + muse.label + " profile=claude host="));
+}
+
+TEST_F(ChildWindowsTest, the_named_windows_open_once_however_often_they_are_asked_for) {
+    struct Case {
+        void (*open)(window_shell::WindowShell&);
+        const char* label;
+        const char* title;
+        LogicalSize size;
+        const char* url;
+        Profile profile;
+    };
+    const Case cases[] = {
+        {open_copilot_window, "copilot", "Copilot", {1100, 800}, "https://m365.cloud.microsoft/", Profile::Copilot},
+        {open_slack_full_window, "slack-full", "Slack", {1240, 860}, "https://app.slack.com/client",
+         Profile::SlackFull},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.label);
+        const std::size_t paints = chrome_paints();
+        test.open(shell);
+        const auto* window = shell.window(test.label);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->title, test.title);
+        EXPECT_EQ(window->inner_size.width, test.size.width);
+        EXPECT_EQ(window->inner_size.height, test.size.height);
+        EXPECT_TRUE(window->focused);
+        EXPECT_EQ(shell.webview(test.label)->url, test.url);
+        EXPECT_EQ(shell.webview(test.label)->init_script, initialization_script(test.profile));
+        EXPECT_EQ(chrome_paints(), paints + 1);
+
+        ASSERT_TRUE(shell.hide_window(test.label).ok());
+        ASSERT_TRUE(shell.focus_window("main").ok());
+        test.open(shell);
+        test.open(shell);
+        EXPECT_TRUE(shell.window(test.label)->visible);
+        EXPECT_TRUE(shell.window(test.label)->focused);
+        EXPECT_EQ(chrome_paints(), paints + 1);
+    }
+    EXPECT_EQ(popups(), (Entries{{"copilot", "main"}, {"slack-full", "main"}}));
+}
+
+TEST_F(ChildWindowsTest, a_refused_build_registers_nothing_focuses_nothing_and_still_repaints) {
+    shell.inject_failure("build_window", "copilot");
+    const std::size_t paints = chrome_paints();
+
+    open_copilot_window(shell);
+
+    EXPECT_EQ(new_lines().front(), "child window create FAILED: copilot: injected failure");
+    EXPECT_EQ(chrome_paints(), paints + 1);
+    EXPECT_THAT(popups(), IsEmpty());
+    EXPECT_FALSE(shell.window_exists("copilot"));
+}
+
+TEST_F(ChildWindowsTest, a_label_still_registered_is_not_registered_twice) {
+    {
+        Popups& popups = app_state(shell).POPUPS;
+        std::lock_guard lock(popups.mutex);
+        popups.set.entries = {{"copilot", "main"}, {"popup-9", "main"}};
+    }
+    open_copilot_window(shell);
+    EXPECT_THAT(new_lines(), ::testing::Contains("popup registered: copilot opener=main live children=2"));
+    EXPECT_EQ(popups(), (Entries{{"copilot", "main"}, {"popup-9", "main"}}));
+}
+
+TEST_F(ChildWindowsTest, windows_take_each_non_blank_page_title_as_written) {
+    ASSERT_EQ(shell.fire_new_window("main", SIGN_IN).label, "popup-1");
+    const std::pair<std::string, std::string> steps[] = {
+        {"   ", "Tavlin"},
+        {"", "Tavlin"},
+        {" Sign in to your account ", " Sign in to your account "},
+        {"\u3000\t", " Sign in to your account "},
+        {"Done", "Done"},
+    };
+    for (const auto& [title, shown] : steps) {
+        shell.fire_title("popup-1", title);
+        EXPECT_EQ(shell.window("popup-1")->title, shown) << "after \"" << title << "\"";
+    }
+}
+
+TEST_F(ChildWindowsTest, a_child_refusing_a_navigation_logs_it) {
+    ASSERT_EQ(shell.fire_new_window("main", SIGN_IN).label, "popup-1");
+    new_lines();
+    EXPECT_FALSE(shell.fire_navigation("popup-1", "https://example.org/x"));
+    EXPECT_THAT(new_lines(), ElementsAre("child nav denied: popup-1 host=example.org"));
+    EXPECT_TRUE(shell.fire_navigation("popup-1", "https://login.live.com/"));
+    EXPECT_THAT(new_lines(), IsEmpty());
+}
+
+TEST_F(ChildWindowsTest, closing_a_popup_cleans_up_once_and_resyncs_its_opener_after_the_callback) {
+    ASSERT_EQ(shell.fire_new_window("main", SIGN_IN).label, "popup-1");
+    ASSERT_EQ(shell.fire_new_window("main", SIGN_IN).label, "popup-2");
+    new_lines();
+
+    ASSERT_TRUE(shell.request_close_window("popup-1").ok());
+    EXPECT_THAT(new_lines(), ElementsAre("child window close requested: popup-1",
+                                         "popup cleanup queued: popup-1 (opener=main, live children=1)",
+                                         "child window destroyed: popup-1"));
+    shell.run_posted();
+    EXPECT_THAT(new_lines(), ElementsAre("popup resync: popup-1 gone; opener=main live children=1"));
+    EXPECT_EQ(popups(), (Entries{{"popup-2", "main"}}));
+    EXPECT_FALSE(shell.window_exists("popup-1"));
+}
+
+TEST_F(ChildWindowsTest, a_child_destroyed_without_a_close_request_is_cleaned_up_then) {
+    ASSERT_EQ(shell.fire_new_window("main", SIGN_IN).label, "popup-1");
+    new_lines();
+    ASSERT_TRUE(shell.destroy_window("popup-1").ok());
+    shell.run_posted();
+    EXPECT_THAT(new_lines(), ElementsAre("child window destroyed: popup-1",
+                                         "popup cleanup queued: popup-1 (opener=main, live children=0)",
+                                         "popup resync: popup-1 gone; opener=main live children=0"));
+}
+
+TEST_F(ChildWindowsTest, the_safe_links_popup_chain_closes_the_popup_and_sends_main_back) {
+    // main shows an interstitial that opened a sign-in popup, which itself
+    // lands on an interstitial forwarding outside.
+    shell.set_current_url("main", INTERSTITIAL);
+    ASSERT_EQ(shell.fire_new_window("main", SIGN_IN).label, "popup-1");
+    EXPECT_TRUE(shell.fire_navigation("popup-1", INTERSTITIAL));
+    new_lines();
+
+    EXPECT_FALSE(shell.fire_navigation("popup-1", "https://example.org/"));
+    EXPECT_EQ(shell.opened_urls(), std::vector<std::string>{"https://example.org/"});
+    EXPECT_THAT(new_lines(), ElementsAre("safelinks dismiss deferred: popup-1 (queued past the callback)",
+                                         "child nav denied: popup-1 host=example.org"));
+
+    shell.run_posted();
+
+    EXPECT_THAT(new_lines(), ElementsAre("safelinks dismiss: popup-1 -> close window",
+                                         "child window close requested: popup-1",
+                                         "popup cleanup queued: popup-1 (opener=main, live children=0)",
+                                         "child window destroyed: popup-1",
+                                         "popup resync: popup-1 gone; opener=main live children=0",
+                                         "popup resync: opener main still on safelinks -> dismiss",
+                                         "safelinks dismiss: main -> history.back()"));
+    EXPECT_FALSE(shell.window_exists("popup-1"));
+    const auto scripts = shell.evaluated_scripts("main");
+    EXPECT_EQ(std::count(scripts.begin(), scripts.end(), "history.back()"), 1);
+    // The popup's dismissal was forgotten with it.
+    std::lock_guard lock(app_state(shell).SAFELINKS_DISMISSALS.mutex);
+    EXPECT_EQ(app_state(shell).SAFELINKS_DISMISSALS.guard.entries, (Entries{{"main", INTERSTITIAL}}));
+}
+
+// A drop on a child window goes into its own page through the drop bridge,
+// at the point divided by the window's scale, without resolution or claim.
+TEST_F(ChildWindowsTest, files_released_on_a_child_window_go_to_its_own_page) {
+    const auto popup = shell.fire_new_window("main", SIGN_IN);
+    ASSERT_EQ(popup.kind, NewWindowResponse::Kind::Create);
+    new_lines();
+    shell.set_scale_factor(popup.label, 2.0);
+    namespace we = window_shell::window_event;
+    shell.fire_window_event(popup.label, we::FileDrop{window_shell::FileDropEvent{
+                                             window_shell::FileDropKind::Drop, {"/nonexistent/a.txt"}, {{200, 100}}}});
+    const std::string last = "drop-bridge [" + popup.label + "]: nothing deliverable (1 skipped)";
+    for (int i = 0; i < 10'000 && (log().empty() || log().back() != last); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_THAT(new_lines(), ElementsAre(last));
+}
+
+}  // namespace
+}  // namespace tavlin

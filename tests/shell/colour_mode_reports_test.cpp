@@ -1,0 +1,164 @@
+#include "shell/colour_mode_reports.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "common/app_state.hpp"
+#include "shell/main_window.hpp"
+#include "shell/side_panes.hpp"
+#include "shell_test_support.hpp"
+#include "window_shell/fake/fake_shell.hpp"
+
+namespace tavlin {
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using window_shell::FakeShell;
+
+// The Teams page and the Copilot window report through the application's
+// own admission path; ChromeState starts without a mode.
+class ColourModeReportsTest : public ::testing::Test {
+protected:
+    ColourModeReportsTest() : shell(testing::with_application_admission(testing::with_data_dir(data_dir))) {
+        EXPECT_TRUE(shell.states().register_state(std::make_shared<ChromeState>()));
+        EXPECT_TRUE(build_main_window(shell).ok());
+        shell.set_current_url("main", "https://teams.microsoft.com/v2/");
+        window_shell::WindowSpec copilot;
+        copilot.title = "Copilot";
+        copilot.webview.label = "copilot";
+        copilot.webview.url = "https://teams.microsoft.com/v2/";
+        EXPECT_TRUE(shell.build_window(std::move(copilot)).ok());
+        mark = log().size();
+    }
+
+    void report(const std::string& from, const std::string& mode) {
+        const auto answer = shell.page_call(from, "tavlin_set_window_mode", json{{"mode", mode}});
+        EXPECT_TRUE(answer.resolved) << answer.error;
+    }
+    std::optional<std::string> chrome_mode() {
+        auto* chrome = shell.states().find<ChromeState>();
+        std::lock_guard lock(chrome->mutex);
+        return chrome->mode;
+    }
+    std::string stored_mode() const {
+        std::ifstream file(data_dir.path() / "mode.txt");
+        return {std::istreambuf_iterator<char>(file), {}};
+    }
+    std::vector<std::string> log() const { return testing::diag_log_messages(data_dir.path()); }
+    std::vector<std::string> new_lines() {
+        auto lines = log();
+        std::vector<std::string> fresh(lines.begin() + static_cast<std::ptrdiff_t>(std::min(mark, lines.size())),
+                                       lines.end());
+        mark = lines.size();
+        return fresh;
+    }
+    std::size_t paints() const {
+        const auto lines = log();
+        return static_cast<std::size_t>(std::count_if(
+            lines.begin(), lines.end(), [](const std::string& line) { return line.starts_with("chrome paint: "); }));
+    }
+
+    testing::TemporaryDataDir data_dir;
+    FakeShell shell;
+    std::size_t mark = 0;
+};
+
+TEST_F(ColourModeReportsTest, only_dark_and_light_count) {
+    for (const char* mode : {"Dark", "", "LIGHT", "dark ", "auto"}) report("main", mode);
+    shell.advance_clock(2s);
+    EXPECT_THAT(new_lines(), IsEmpty());
+    EXPECT_THAT(app_state(shell).MODE_REPORTS.lines(), IsEmpty());
+    EXPECT_EQ(chrome_mode(), std::nullopt);
+}
+
+TEST_F(ColourModeReportsTest, reports_from_other_web_views_are_recorded_and_dropped) {
+    report("copilot", "dark");
+    shell.advance_clock(2s);
+    EXPECT_THAT(new_lines(), ElementsAre("mode report IGNORED from copilot: dark"));
+    EXPECT_THAT(app_state(shell).MODE_REPORTS.lines(), ElementsAre("(ignored copilot:dark)"));
+    EXPECT_EQ(chrome_mode(), std::nullopt);
+    EXPECT_EQ(stored_mode(), "");
+}
+
+TEST_F(ColourModeReportsTest, only_the_last_report_of_a_burst_settles_900_ms_after_it) {
+    report("main", "dark");
+    shell.advance_clock(500ms);
+    report("main", "light");
+    EXPECT_THAT(new_lines(), ElementsAre("mode report: dark", "mode report: light"));
+
+    shell.advance_clock(899ms);
+    EXPECT_EQ(chrome_mode(), std::nullopt);
+    EXPECT_THAT(new_lines(), IsEmpty());
+    shell.advance_clock(1ms);
+    EXPECT_EQ(chrome_mode(), "light");
+    EXPECT_EQ(stored_mode(), "light");
+    EXPECT_THAT(new_lines(), ElementsAre(::testing::StartsWith("chrome paint: ")));
+    shell.advance_clock(5s);
+    EXPECT_THAT(new_lines(), IsEmpty());
+}
+
+TEST_F(ColourModeReportsTest, ten_quick_reports_apply_once_and_the_ring_keeps_the_newest_eight) {
+    for (int i = 0; i < 10; ++i) {
+        report("main", i % 2 == 0 ? "dark" : "light");
+        shell.advance_clock(300ms);
+    }
+    EXPECT_EQ(chrome_mode(), std::nullopt);
+    shell.advance_clock(600ms);
+    EXPECT_EQ(chrome_mode(), "light");
+    EXPECT_EQ(paints(), 2u);  // the window's build, then the one apply
+    EXPECT_THAT(app_state(shell).MODE_REPORTS.lines(),
+                ElementsAre("dark", "light", "dark", "light", "dark", "light", "dark", "light"));
+}
+
+TEST_F(ColourModeReportsTest, the_same_mode_settled_twice_is_saved_and_painted_twice) {
+    report("main", "dark");
+    shell.advance_clock(1s);
+    report("main", "dark");
+    shell.advance_clock(1s);
+    EXPECT_EQ(paints(), 3u);
+    EXPECT_EQ(stored_mode(), "dark");
+}
+
+TEST_F(ColourModeReportsTest, a_settled_mode_pushes_the_slack_sheet_again) {
+    ASSERT_TRUE(ensure_pane(shell, Profile::Slack));
+    report("main", "dark");
+    shell.advance_clock(900ms);
+    const auto scripts = shell.evaluated_scripts("pane-slack");
+    ASSERT_EQ(scripts.size(), 1u);
+    EXPECT_TRUE(scripts[0].starts_with("window.__tavlinApplySlackTheme && window.__tavlinApplySlackTheme("));
+}
+
+TEST_F(ColourModeReportsTest, without_chrome_state_the_mode_is_still_saved_and_painted) {
+    FakeShell bare(testing::with_data_dir(data_dir));
+    ASSERT_TRUE(build_main_window(bare).ok());
+    tavlin_set_window_mode(bare, "main", "dark");
+    bare.advance_clock(900ms);
+    EXPECT_EQ(stored_mode(), "dark");
+    EXPECT_EQ(bare.states().find<ChromeState>(), nullptr);
+}
+
+TEST_F(ColourModeReportsTest, switching_to_teams_asks_twice_and_each_answer_settles) {
+    // The page answers each request at once; the two applies come 900 ms
+    // after each, the second about 2.1 s after the switch.
+    apply_window_mode(shell, "light");
+    const std::size_t before = paints();
+    report("main", "dark");
+    shell.advance_clock(1200ms);
+    report("main", "dark");
+    shell.advance_clock(899ms);
+    EXPECT_EQ(paints(), before + 1);
+    shell.advance_clock(1ms);
+    EXPECT_EQ(paints(), before + 2);
+}
+
+}  // namespace
+}  // namespace tavlin

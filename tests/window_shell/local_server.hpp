@@ -1,0 +1,60 @@
+#pragma once
+
+#include <libsoup/soup.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "window_shell/gtk/gobject_ptr.hpp"
+
+namespace tavlin::window_shell::gtk::testing {
+
+// Serves fixed pages and redirects on 127.0.0.1 and records what was asked.
+class LocalServer {
+public:
+    LocalServer() : server_(GObjectPtr<SoupServer>::adopt(soup_server_new(nullptr, nullptr))) {
+        soup_server_add_handler(server_.get(), nullptr, on_request, this, nullptr);
+        g_autoptr(GError) error = nullptr;
+        if (!soup_server_listen_local(server_.get(), 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
+            ADD_FAILURE() << "cannot listen: " << error->message;
+            return;
+        }
+        GSList* uris = soup_server_get_uris(server_.get());
+        port_ = g_uri_get_port(static_cast<GUri*>(uris->data));
+        g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+    }
+    ~LocalServer() { soup_server_disconnect(server_.get()); }
+
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    void page(const std::string& path, std::string html) { pages_[path] = std::move(html); }
+    void redirect(const std::string& path, const std::string& to) { redirects_[path] = to; }
+    bool requested(const std::string& path) const {
+        return std::find(requests_.begin(), requests_.end(), path) != requests_.end();
+    }
+
+private:
+    static void on_request(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer data) {
+        auto* server = static_cast<LocalServer*>(data);
+        server->requests_.emplace_back(path);
+        if (auto to = server->redirects_.find(path); to != server->redirects_.end()) {
+            soup_server_message_set_redirect(message, 302, server->url(to->second).c_str());
+            return;
+        }
+        auto found = server->pages_.find(path);
+        const std::string body = found != server->pages_.end() ? found->second : "<html><p>served</p></html>";
+        soup_server_message_set_status(message, 200, nullptr);
+        soup_server_message_set_response(message, "text/html", SOUP_MEMORY_COPY, body.data(), body.size());
+    }
+
+    GObjectPtr<SoupServer> server_;
+    int port_ = 0;
+    std::map<std::string, std::string> pages_;
+    std::map<std::string, std::string> redirects_;
+    std::vector<std::string> requests_;
+};
+
+}  // namespace tavlin::window_shell::gtk::testing
