@@ -98,6 +98,12 @@ protected:
     void open(const ChatPage& p) {
         open_window("main", Profile::Teams, PageInvoke::Recording);
         show("main", chat_page(p), TEAMS);
+        // Windows of other tests on the same display take the focus at
+        // random, and a real blur closes the menu. Only the blur a case
+        // dispatches itself reaches the script: at the window itself this
+        // capturing listener runs before the script's own.
+        run("main", "window.addEventListener('blur', function (event) {"
+                    " if (event.isTrusted) event.stopImmediatePropagation(); }, true);");
         advance("main", milliseconds(100));
     }
     void right_click(const std::string& id, int x, int y) {
