@@ -37,7 +37,7 @@ while getopts "s:w:u:b:to:h" option; do
     b) build=$OPTARG ;;
     t) threads=1 ;;
     o) only=$OPTARG ;;
-    *) sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+    *) awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"; exit 2 ;;
   esac
 done
 case "$only" in app|bare|both) ;; *) echo "-o takes app, bare or both" >&2; exit 2 ;; esac
@@ -134,8 +134,8 @@ measure() {
     dbus-run-session -- "$binary" "$@" >"$scratch/$name.log" 2>&1 &
   runner_pid=$!
 
-  local program="" waited
-  for waited in $(seq 1 100); do
+  local program=""
+  for _ in $(seq 1 100); do
     program=$(find_program "$runner_pid" "$binary") && break
     sleep 0.1
   done
