@@ -31,12 +31,15 @@ window_shell::TraySpec tray_spec(WindowShell& app) {
     return spec;
 }
 
+// Built once: a tick only looks the web view up and hands these over.
+const std::string POLL_TARGET{MAIN_LABEL};
+const std::string POLL_SCRIPT{TITLE_POLL_SCRIPT};
+
 void ask_main_for_title(WindowShell& app) {
-    const std::string main{MAIN_LABEL};
-    if (!app.webview_exists(main)) return;
+    if (!app.webview_exists(POLL_TARGET)) return;
     // The page answers on its own through tavlin_set_badge; a failed
     // request is simply asked again next tick.
-    (void)app.evaluate_script(main, std::string(TITLE_POLL_SCRIPT));
+    (void)app.evaluate_script(POLL_TARGET, POLL_SCRIPT);
 }
 
 }  // namespace
@@ -68,9 +71,10 @@ void handle_tray_event(WindowShell& app, const window_shell::TrayEvent& event) {
 Status poll_title(WindowShell& app) {
     return app.post_delayed(TITLE_POLL_PERIOD, [&app] {
         ask_main_for_title(app);
-        // Once running, the poll lasts as long as the main loop; a timer
-        // that cannot be armed means the loop is ending.
-        (void)poll_title(app);
+        // The poll lasts as long as the main loop. A timer the shell will
+        // not arm means the loop is ending or the shell is going away: the
+        // chain ends here rather than run against it.
+        if (Status next = poll_title(app); !next) diag_log(app, "title poll stopped: " + next.error().message);
     });
 }
 

@@ -27,9 +27,10 @@ void handle_tray_event(window_shell::WindowShell& app, const window_shell::TrayE
 
 // Main thread. Asks the Teams page in "main" for its title every
 // TITLE_POLL_PERIOD, the first time one period from now, for as long as the
-// main loop runs: a chain of main-loop timers, each arming the next. A tick
-// while no web view "main" exists asks nothing. Fails only when the first
-// timer cannot be armed.
+// main loop runs: a chain of main-loop timers, each armed by the tick
+// before it, so nothing wakes the loop between ticks. A tick while no web
+// view "main" exists asks nothing. Fails when the first timer cannot be
+// armed; a later timer that cannot be armed ends the poll with a log line.
 Status poll_title(window_shell::WindowShell& app);
 
 }  // namespace tavlin

@@ -11,7 +11,9 @@ namespace tavlin {
 // The leading "(N)" of a page title, or none.
 std::optional<std::int64_t> parse_badge_count(std::string_view title);
 
-// Handler of the page command of the same name. Main thread.
+// Handler of the page command of the same name. Main thread. Sets the
+// badge through the main window to the title's count, or removes it; a
+// count equal to the one last shown is not sent to the shell again.
 void tavlin_set_badge(window_shell::WindowShell& app, const std::string& title);
 
 }  // namespace tavlin

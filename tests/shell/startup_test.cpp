@@ -201,6 +201,69 @@ TEST_F(StartupTest, polls_the_title_every_three_seconds_from_start) {
     EXPECT_EQ(poll_requests(), 3u);
 }
 
+TEST_F(StartupTest, each_tick_evaluates_exactly_the_title_request_in_main_and_nothing_else) {
+    ASSERT_TRUE(setup_app(shell).ok());
+    shell.run_posted();
+    std::map<std::string, std::vector<std::string>> before;
+    for (const auto& label : shell.webview_labels()) before[label] = shell.evaluated_scripts(label);
+
+    for (std::size_t tick = 1; tick <= 5; ++tick) {
+        shell.advance_clock(3000ms);
+        for (const auto& label : shell.webview_labels()) {
+            std::vector<std::string> expected = before[label];
+            if (label == "main") expected.insert(expected.end(), tick, POLL_SCRIPT);
+            EXPECT_EQ(shell.evaluated_scripts(label), expected) << label << " after tick " << tick;
+        }
+    }
+}
+
+TEST_F(StartupTest, ticks_leave_the_log_alone) {
+    ASSERT_TRUE(setup_app(shell).ok());
+    const auto lines = log();
+    shell.advance_clock(30000ms);
+    EXPECT_EQ(poll_requests(), 10u);
+    EXPECT_EQ(log(), lines);
+}
+
+TEST_F(StartupTest, setup_fails_when_the_title_poll_cannot_be_armed) {
+    shell.inject_failure("post_delayed");
+    const Status status = setup_app(shell);
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error().message, "injected failure");
+}
+
+TEST_F(StartupTest, title_poll_stops_when_its_next_tick_cannot_be_armed) {
+    ASSERT_TRUE(setup_app(shell).ok());
+    shell.advance_clock(6000ms);
+    ASSERT_EQ(poll_requests(), 2u);
+
+    // The tick already armed still asks; arming the one after it fails.
+    shell.inject_failure("post_delayed");
+    shell.advance_clock(3000ms);
+    EXPECT_EQ(poll_requests(), 3u);
+    EXPECT_EQ(log().back(), "title poll stopped: injected failure");
+
+    // The shell would arm timers again, but nothing is left to arm them.
+    shell.clear_failures();
+    const auto lines = log();
+    shell.advance_clock(60000ms);
+    EXPECT_EQ(poll_requests(), 3u);
+    EXPECT_EQ(log(), lines);
+}
+
+TEST_F(StartupTest, title_poll_goes_on_after_failed_requests) {
+    ASSERT_TRUE(setup_app(shell).ok());
+    const auto lines = log();
+    shell.inject_failure("evaluate_script", "main");
+    shell.advance_clock(9000ms);
+    EXPECT_EQ(poll_requests(), 0u);
+
+    shell.clear_failures();
+    shell.advance_clock(3000ms);
+    EXPECT_EQ(poll_requests(), 1u);
+    EXPECT_EQ(log(), lines);
+}
+
 TEST_F(StartupTest, title_poll_skips_ticks_without_a_main_web_view_and_reaches_a_rebuilt_one) {
     ASSERT_TRUE(setup_app(shell).ok());
     ASSERT_TRUE(shell.destroy_window("main").ok());

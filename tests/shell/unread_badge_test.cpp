@@ -173,5 +173,100 @@ TEST_F(TavlinSetBadgeTest, ignores_a_failed_badge_request) {
     EXPECT_EQ(shell_.badge(), 1);
 }
 
+// Each report, in order, with the badge after it and whether it made a
+// request to the shell.
+struct Report {
+    std::string title;
+    std::optional<std::int64_t> badge;
+    bool requested;
+};
+
+TEST_F(TavlinSetBadgeTest, asks_the_shell_only_when_the_count_changes) {
+    build("main");
+    const std::vector<Report> reports = {
+        {"(3) Chat | Microsoft Teams", 3, true},
+        {"(3) Chat | Microsoft Teams", 3, false},
+        {"(3) Activity | Microsoft Teams", 3, false},
+        {" ( 3 ) Chat", 3, false},
+        {"(4) Chat", 4, true},
+        {"(4) Chat", 4, false},
+        {"(3) Chat", 3, true},
+        {"Chat | Microsoft Teams", std::nullopt, true},
+        {"Chat | Microsoft Teams", std::nullopt, false},
+        {"(99+) Chat", std::nullopt, false},
+        {"", std::nullopt, false},
+        {"(0) Chat", 0, true},
+        {"(0) Chat", 0, false},
+        {"(-0) Chat", 0, false},
+        {"(-1) Chat", std::nullopt, true},
+        {"(7) Chat", 7, true},
+    };
+    int requests = 0;
+    for (const auto& report : reports) {
+        tavlin_set_badge(shell_, report.title);
+        if (report.requested) ++requests;
+        EXPECT_EQ(shell_.badge(), report.badge) << "title: " << report.title;
+        EXPECT_EQ(shell_.badge_updates(), requests) << "title: " << report.title;
+    }
+}
+
+TEST_F(TavlinSetBadgeTest, the_first_report_always_asks_even_for_no_count) {
+    build("main");
+    tavlin_set_badge(shell_, "Chat");
+    EXPECT_EQ(shell_.badge_updates(), 1);
+    EXPECT_EQ(shell_.badge(), std::nullopt);
+}
+
+TEST_F(TavlinSetBadgeTest, asks_again_after_a_failed_request) {
+    build("main");
+    tavlin_set_badge(shell_, "(1) Chat");
+    shell_.inject_failure("set_badge", "main");
+    tavlin_set_badge(shell_, "(5) Chat");
+    tavlin_set_badge(shell_, "(5) Chat");
+    ASSERT_EQ(shell_.badge(), 1);
+
+    shell_.clear_failures();
+    tavlin_set_badge(shell_, "(5) Chat");
+    EXPECT_EQ(shell_.badge(), 5);
+    tavlin_set_badge(shell_, "(5) Chat");
+    EXPECT_EQ(shell_.badge_updates(), 2);
+
+    // A failure after a success does not leave the old count standing as
+    // shown: the same count, reported again, is asked for again.
+    shell_.inject_failure("set_badge", "main");
+    tavlin_set_badge(shell_, "Chat");
+    shell_.clear_failures();
+    tavlin_set_badge(shell_, "(5) Chat");
+    EXPECT_EQ(shell_.badge_updates(), 3);
+    EXPECT_EQ(shell_.badge(), 5);
+}
+
+TEST_F(TavlinSetBadgeTest, a_report_without_a_main_window_changes_nothing_it_remembers) {
+    build("main");
+    tavlin_set_badge(shell_, "(2) Chat");
+    ASSERT_TRUE(shell_.destroy_window("main").ok());
+    tavlin_set_badge(shell_, "Chat");
+
+    build("main");
+    tavlin_set_badge(shell_, "(2) Chat");
+    EXPECT_EQ(shell_.badge_updates(), 1);
+    tavlin_set_badge(shell_, "Chat");
+    EXPECT_EQ(shell_.badge(), std::nullopt);
+    EXPECT_EQ(shell_.badge_updates(), 2);
+}
+
+TEST_F(TavlinSetBadgeTest, each_application_remembers_its_own_badge) {
+    build("main");
+    tavlin_set_badge(shell_, "(6) Chat");
+
+    FakeShell other;
+    window_shell::WindowSpec spec;
+    spec.webview.label = "main";
+    ASSERT_TRUE(other.build_window(spec).ok());
+    tavlin_set_badge(other, "(6) Chat");
+    EXPECT_EQ(other.badge(), 6);
+    EXPECT_EQ(other.badge_updates(), 1);
+}
+
 }  // namespace
 }  // namespace tavlin
