@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <limits>
-#include <mutex>
 
 #include "shell/web_view_profiles.hpp"
 #include "common/white_space.hpp"
@@ -31,19 +30,6 @@ std::optional<std::int64_t> parse_count(std::string_view text) {
     return static_cast<std::int64_t>(magnitude);
 }
 
-// The count the shell last set the badge to. The page reports its title
-// every few seconds and mostly nothing has changed; each request costs the
-// shell a round trip to the desktop, so an unchanged count is not sent
-// again. Empty until a request has succeeded, and emptied by a failed one,
-// so that the next report asks again.
-struct BadgeSent {
-    // Held only to read or replace the count, never across a shell call.
-    std::mutex mutex;
-    std::optional<std::optional<std::int64_t>> count;
-};
-
-const std::string BADGE_WINDOW{MAIN_LABEL};
-
 }  // namespace
 
 std::optional<std::int64_t> parse_badge_count(std::string_view title) {
@@ -58,19 +44,9 @@ std::optional<std::int64_t> parse_badge_count(std::string_view title) {
 void tavlin_set_badge(window_shell::WindowShell& app, const std::string& title) {
     // The badge is shown through the main window; without it the badge
     // stays as it is.
-    if (!app.window_exists(BADGE_WINDOW)) return;
-    const std::optional<std::int64_t> count = parse_badge_count(title);
-    auto& sent = app.states().obtain<BadgeSent>();
-    {
-        std::lock_guard lock(sent.mutex);
-        if (sent.count.has_value() && *sent.count == count) return;
-    }
-    const bool shown = app.set_badge(BADGE_WINDOW, count).ok();
-    std::lock_guard lock(sent.mutex);
-    if (shown)
-        sent.count.emplace(count);
-    else
-        sent.count.reset();
+    const std::string main{MAIN_LABEL};
+    if (!app.window_exists(main)) return;
+    (void)app.set_badge(main, parse_badge_count(title));
 }
 
 }  // namespace tavlin

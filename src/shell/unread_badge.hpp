@@ -11,9 +11,7 @@ namespace tavlin {
 // The leading "(N)" of a page title, or none.
 std::optional<std::int64_t> parse_badge_count(std::string_view title);
 
-// Handler of the page command of the same name. Main thread. Sets the
-// badge through the main window to the title's count, or removes it; a
-// count equal to the one last shown is not sent to the shell again.
+// Handler of the page command of the same name. Main thread.
 void tavlin_set_badge(window_shell::WindowShell& app, const std::string& title);
 
 }  // namespace tavlin
