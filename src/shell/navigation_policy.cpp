@@ -8,9 +8,9 @@
 #include <boost/url/parse.hpp>
 #include <boost/url/rfc/pchars.hpp>
 
-#include "manifest/services.hpp"
 #include "common/app_state.hpp"
 #include "common/diag_log.hpp"
+#include "manifest/services.hpp"
 #include "shell/navigation_decision.hpp"
 
 namespace tavlin {

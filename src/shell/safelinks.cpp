@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "manifest/services.hpp"
 #include "common/app_state.hpp"
 #include "common/diag_log.hpp"
+#include "manifest/services.hpp"
 #include "shell/navigation_policy.hpp"
 #include "shell/web_view_profiles.hpp"
 

@@ -1,7 +1,7 @@
 #include "theme/persistence.hpp"
 
-#include "theme/catalogue.hpp"
 #include "common/stored_file.hpp"
+#include "theme/catalogue.hpp"
 
 namespace tavlin::theme {
 namespace {

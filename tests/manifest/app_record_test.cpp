@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "common/diag_log.hpp"
 #include "manifest/command_names.hpp"
 #include "manifest/services.hpp"
-#include "common/diag_log.hpp"
 
 namespace tavlin::manifest {
 namespace {

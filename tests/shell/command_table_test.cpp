@@ -8,8 +8,8 @@
 #include <string>
 
 #include "fake_webview_window.hpp"
-#include "manifest/services.hpp"
 #include "manifest/command_names.hpp"
+#include "manifest/services.hpp"
 #include "shell/command_dispatcher.hpp"
 #include "shell_test_support.hpp"
 #include "window_shell/fake/fake_shell.hpp"

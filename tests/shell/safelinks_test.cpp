@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "common/app_state.hpp"
-#include "shell/navigation_policy.hpp"
 #include "fake_webview_window.hpp"
+#include "shell/navigation_policy.hpp"
 #include "shell_test_support.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 

@@ -9,8 +9,8 @@
 #include <tuple>
 #include <vector>
 
-#include "theme/token_sheet.hpp"
 #include "recipe_table_summary.hpp"
+#include "theme/token_sheet.hpp"
 
 namespace tavlin::theme {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "../shell/fake_webview_window.hpp"
 #include "../shell/shell_test_support.hpp"
-#include "manifest/services.hpp"
 #include "common/app_state.hpp"
+#include "manifest/services.hpp"
 #include "shell/command_dispatcher.hpp"
 #include "theme/slack_sheet.hpp"
 #include "theme/slack_theme.hpp"

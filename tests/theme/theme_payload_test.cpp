@@ -6,8 +6,8 @@
 #include <string>
 
 #include "theme/catalogue.hpp"
-#include "theme/variant_sheets.hpp"
 #include "theme/theme_blocks.hpp"
+#include "theme/variant_sheets.hpp"
 
 namespace tavlin::theme {
 namespace {

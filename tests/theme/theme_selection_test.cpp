@@ -8,9 +8,9 @@
 #include <iterator>
 #include <limits>
 
+#include "common/js_string.hpp"
 #include "theme/catalogue.hpp"
 #include "theme/chrome.hpp"
-#include "common/js_string.hpp"
 #include "theme/persistence.hpp"
 #include "theme/slack_sheet.hpp"
 #include "theme/slack_theme.hpp"
