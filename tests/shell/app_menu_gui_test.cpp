@@ -20,6 +20,7 @@ namespace {
 
 using AppMenuGui = window_shell::gtk::testing::GtkShellTest;
 using window_shell::gtk::GObjectPtr;
+using window_shell::gtk::testing::header_background;
 
 // Every item the application makes, as the user reads it, with the menu id
 // it reports: the Navigation menu, the base themes, the holidays, then the
@@ -123,21 +124,6 @@ const std::vector<std::pair<std::string, std::string>> VISIBLE_ITEMS = {
     {"Notre Dame (Fighting Irish)", "theme-team-notre-dame"},
 };
 
-// The label and action of every item of a menu model, depth first.
-void collect(GMenuModel* model, std::vector<std::pair<std::string, std::string>>& items) {
-    for (int i = 0; i < g_menu_model_get_n_items(model); ++i) {
-        g_autofree char* label = nullptr;
-        g_autofree char* action = nullptr;
-        g_menu_model_get_item_attribute(model, i, G_MENU_ATTRIBUTE_LABEL, "s", &label);
-        if (g_menu_model_get_item_attribute(model, i, G_MENU_ATTRIBUTE_ACTION, "s", &action))
-            items.emplace_back(label != nullptr ? label : "", action);
-        for (const char* link : {G_MENU_LINK_SUBMENU, G_MENU_LINK_SECTION}) {
-            auto inner = GObjectPtr<GMenuModel>::adopt(g_menu_model_get_item_link(model, i, link));
-            if (inner) collect(inner.get(), items);
-        }
-    }
-}
-
 // A label as GTK shows it: "__" is one underscore, a single "_" marks the
 // mnemonic and is not shown.
 std::string shown(const std::string& label) {
@@ -157,7 +143,7 @@ class InstalledMenu {
 public:
     InstalledMenu(GtkApplication* application) : application_(application) {
         std::vector<std::pair<std::string, std::string>> items;
-        collect(gtk_application_get_menubar(application), items);
+        window_shell::gtk::testing::collect_menu_items(gtk_application_get_menubar(application), items);
         for (const auto& [label, action] : items) action_of_[shown(label)] = action.substr(std::string("app.").size());
     }
 
@@ -181,15 +167,6 @@ private:
     GtkApplication* application_;
     std::map<std::string, std::string> action_of_;
 };
-
-GdkRGBA header_background(GtkWidget* header_bar) {
-    GdkRGBA* colour = nullptr;
-    GtkStyleContext* style = gtk_widget_get_style_context(header_bar);
-    gtk_style_context_get(style, gtk_style_context_get_state(style), "background-color", &colour, nullptr);
-    const GdkRGBA copy = *colour;
-    gdk_rgba_free(colour);
-    return copy;
-}
 
 TEST_F(AppMenuGui, every_item_shows_its_label_and_reports_its_id) {
     auto bar = build_menu(shell());

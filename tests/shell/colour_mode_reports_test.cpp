@@ -54,13 +54,7 @@ protected:
         return {std::istreambuf_iterator<char>(file), {}};
     }
     std::vector<std::string> log() const { return testing::diag_log_messages(data_dir.path()); }
-    std::vector<std::string> new_lines() {
-        auto lines = log();
-        std::vector<std::string> fresh(lines.begin() + static_cast<std::ptrdiff_t>(std::min(mark, lines.size())),
-                                       lines.end());
-        mark = lines.size();
-        return fresh;
-    }
+    std::vector<std::string> new_lines() { return testing::diag_log_messages_since(data_dir.path(), mark); }
     std::size_t paints() const {
         const auto lines = log();
         return static_cast<std::size_t>(std::count_if(

@@ -30,13 +30,7 @@ protected:
     }
 
     std::vector<std::string> log() const { return testing::diag_log_messages(data_dir.path()); }
-    std::vector<std::string> new_lines() {
-        auto lines = log();
-        std::vector<std::string> fresh(lines.begin() + static_cast<std::ptrdiff_t>(std::min(mark, lines.size())),
-                                       lines.end());
-        mark = lines.size();
-        return fresh;
-    }
+    std::vector<std::string> new_lines() { return testing::diag_log_messages_since(data_dir.path(), mark); }
     int reloads(const std::string& label) const { return shell.webview(label)->reloads; }
 
     testing::TemporaryDataDir data_dir;

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -66,6 +67,16 @@ inline std::vector<std::string> diag_log_messages(const std::filesystem::path& d
                                : line);
     }
     return messages;
+}
+
+// The messages logged in the directory since the mark, which moves to the
+// end: a case reads what each step logged.
+inline std::vector<std::string> diag_log_messages_since(const std::filesystem::path& data_dir, std::size_t& mark) {
+    auto lines = diag_log_messages(data_dir);
+    std::vector<std::string> fresh(lines.begin() + static_cast<std::ptrdiff_t>(std::min(mark, lines.size())),
+                                   lines.end());
+    mark = lines.size();
+    return fresh;
 }
 
 }  // namespace tavlin::testing

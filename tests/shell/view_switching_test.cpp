@@ -35,13 +35,7 @@ protected:
 
     std::vector<std::string> log() const { return testing::diag_log_messages(data_dir.path()); }
     // What the application logged since the last call.
-    std::vector<std::string> new_lines() {
-        auto lines = log();
-        std::vector<std::string> fresh(lines.begin() + static_cast<std::ptrdiff_t>(std::min(mark, lines.size())),
-                                       lines.end());
-        mark = lines.size();
-        return fresh;
-    }
+    std::vector<std::string> new_lines() { return testing::diag_log_messages_since(data_dir.path(), mark); }
     std::size_t count_of(const std::string& label, const std::string& script) const {
         const auto scripts = shell.evaluated_scripts(label);
         return static_cast<std::size_t>(std::count(scripts.begin(), scripts.end(), script));

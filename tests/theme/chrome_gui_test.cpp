@@ -12,15 +12,7 @@ namespace tavlin::theme {
 namespace {
 
 using ChromeGui = window_shell::gtk::testing::GtkShellTest;
-
-GdkRGBA header_background(GtkWidget* header_bar) {
-    GdkRGBA* colour = nullptr;
-    GtkStyleContext* style = gtk_widget_get_style_context(header_bar);
-    gtk_style_context_get(style, gtk_style_context_get_state(style), "background-color", &colour, nullptr);
-    const GdkRGBA copy = *colour;
-    gdk_rgba_free(colour);
-    return copy;
-}
+using window_shell::gtk::testing::header_background;
 
 TEST_F(ChromeGui, main_header_bar_takes_the_theme_colour) {
     auto theme = std::make_shared<ThemeState>();

@@ -8,21 +8,6 @@ namespace {
 
 using GtkMenus = GtkShellTest;
 
-// The label and action of every item of a menu model, depth first.
-void collect(GMenuModel* model, std::vector<std::pair<std::string, std::string>>& items) {
-    for (int i = 0; i < g_menu_model_get_n_items(model); ++i) {
-        g_autofree char* label = nullptr;
-        g_autofree char* action = nullptr;
-        g_menu_model_get_item_attribute(model, i, G_MENU_ATTRIBUTE_LABEL, "s", &label);
-        if (g_menu_model_get_item_attribute(model, i, G_MENU_ATTRIBUTE_ACTION, "s", &action))
-            items.emplace_back(label != nullptr ? label : "", action);
-        for (const char* link : {G_MENU_LINK_SUBMENU, G_MENU_LINK_SECTION}) {
-            auto inner = GObjectPtr<GMenuModel>::adopt(g_menu_model_get_item_link(model, i, link));
-            if (inner) collect(inner.get(), items);
-        }
-    }
-}
-
 MenuBar sample_bar() {
     Submenu app{"Tavlin", true, {Standard{StandardItem::About, "Tavlin"}, Separator{}, Standard{StandardItem::Quit, {}}}};
     Submenu navigation{"Navigation", true,
@@ -41,7 +26,7 @@ TEST_F(GtkMenus, installs_the_menu_bar_and_reports_each_choice_once) {
     GMenuModel* bar = gtk_application_get_menubar(application_.get());
     ASSERT_NE(bar, nullptr);
     std::vector<std::pair<std::string, std::string>> items;
-    collect(bar, items);
+    collect_menu_items(bar, items);
     std::map<std::string, std::string> action_of;
     for (const auto& [label, action] : items) action_of[label] = action;
 

@@ -217,4 +217,28 @@ std::vector<std::string> GtkShellTest::opened() const {
     return lines;
 }
 
+// The label and action of every item of a menu model, depth first.
+void collect_menu_items(GMenuModel* model, std::vector<std::pair<std::string, std::string>>& items) {
+    for (int i = 0; i < g_menu_model_get_n_items(model); ++i) {
+        g_autofree char* label = nullptr;
+        g_autofree char* action = nullptr;
+        g_menu_model_get_item_attribute(model, i, G_MENU_ATTRIBUTE_LABEL, "s", &label);
+        if (g_menu_model_get_item_attribute(model, i, G_MENU_ATTRIBUTE_ACTION, "s", &action))
+            items.emplace_back(label != nullptr ? label : "", action);
+        for (const char* link : {G_MENU_LINK_SUBMENU, G_MENU_LINK_SECTION}) {
+            auto inner = GObjectPtr<GMenuModel>::adopt(g_menu_model_get_item_link(model, i, link));
+            if (inner) collect_menu_items(inner.get(), items);
+        }
+    }
+}
+
+GdkRGBA header_background(GtkWidget* header_bar) {
+    GdkRGBA* colour = nullptr;
+    GtkStyleContext* style = gtk_widget_get_style_context(header_bar);
+    gtk_style_context_get(style, gtk_style_context_get_state(style), "background-color", &colour, nullptr);
+    const GdkRGBA copy = *colour;
+    gdk_rgba_free(colour);
+    return copy;
+}
+
 }  // namespace tavlin::window_shell::gtk::testing

@@ -68,6 +68,12 @@ void run_main_loop_for(std::chrono::milliseconds duration);
 // promise.
 ScriptResult call_in_page(WebKitWebView* view, const std::string& body, std::chrono::milliseconds limit);
 
+// The label and action of every item of a menu model, depth first.
+void collect_menu_items(GMenuModel* model, std::vector<std::pair<std::string, std::string>>& items);
+
+// The background colour a header bar is painted with.
+GdkRGBA header_background(GtkWidget* header_bar);
+
 // A GTK shell on a registered (non-unique) GtkApplication, with its data
 // directory in a temporary folder. The command hook and the admission check
 // are the fixture's members, so each case sets its own.
