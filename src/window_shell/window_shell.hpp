@@ -135,6 +135,10 @@ struct ShellConfig {
     // None grants no page the camera or microphone.
     MediaPermissionCheck grants_media;
     HardwareAcceleration hardware_acceleration = HardwareAcceleration::EngineDefault;
+    // None: the desktop's own proxy settings. Test runs name a proxy that
+    // refuses every connection, so that no page they open reaches the
+    // network; the loopback addresses stay direct.
+    std::optional<std::string> network_proxy;
 };
 
 // The window-shell interface. Unless a function says otherwise it must be

@@ -56,13 +56,6 @@ protected:
         load_page("main", "<html><body><p>teams</p></body></html>", "https://teams.microsoft.com/");
     }
 
-    // The application's delayed work (relayouts, the second colour-mode
-    // request) holds the shell; it runs before the shell goes.
-    void TearDown() override {
-        run_for(1500ms);
-        GtkShellTest::TearDown();
-    }
-
     // The engine's own attempt at a web view's address ends (there is no
     // network here) before a fixture page is put in its place.
     void settle(const std::string& label) {

@@ -27,6 +27,7 @@ ShellConfig config_for(const std::string& id) {
     config.bundle_identifier = id;
     config.product_name = "Tavlin";
     config.hardware_acceleration = HardwareAcceleration::Off;
+    config.network_proxy = "http://127.0.0.1:9";
     return config;
 }
 

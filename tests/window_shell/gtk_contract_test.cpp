@@ -24,6 +24,7 @@ public:
         config.bundle_identifier = g_application_get_application_id(G_APPLICATION(application));
         config.page_api_global = std::string(gtk::testing::TEST_PAGE_API_GLOBAL);
         config.hardware_acceleration = HardwareAcceleration::Off;
+        config.network_proxy = std::string(gtk::testing::TEST_NETWORK_PROXY);
         shell_ = std::make_unique<gtk::GtkShell>(application, std::move(config), AppHooks{});
     }
     ~GtkDriver() override {

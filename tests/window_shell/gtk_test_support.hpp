@@ -19,6 +19,9 @@ namespace tavlin::window_shell::gtk::testing {
 // The page API global of every test shell; the application's own comes from
 // its record.
 inline constexpr std::string_view TEST_PAGE_API_GLOBAL = "__TAVLIN_SHELL__";
+// Nothing listens on the discard port: every page a test shell opens that
+// is not on this machine fails to load instead of reaching the network.
+inline constexpr std::string_view TEST_NETWORK_PROXY = "http://127.0.0.1:9";
 
 // A fresh directory under the system's temporary directory, removed with
 // everything in it at the end.

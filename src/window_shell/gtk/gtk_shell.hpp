@@ -197,6 +197,8 @@ private:
     static Error no_such(const char* what, const std::string& label);
 
     WebKitWebContext* web_context();
+    // Points the store at ShellConfig::network_proxy, when one is named.
+    void apply_network_proxy(WebKitWebsiteDataManager* manager);
     Result<WebViewRecord*> create_webview(WebViewSpec spec, const std::string& window_label,
                                           const WindowFeatures* features);
     void forget_webview(const std::string& label);

@@ -316,6 +316,7 @@ WebKitWebContext* GtkShell::web_context() {
         // Without a data directory the engine keeps its data in its own
         // default place, still shared by every web view.
         context_ = GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new());
+        apply_network_proxy(webkit_web_context_get_website_data_manager(context_.get()));
         return context_.get();
     }
     std::error_code ignored;
@@ -329,7 +330,18 @@ WebKitWebContext* GtkShell::web_context() {
     const std::string cookies = (*data_dir_ / "webkit" / "cookies.sqlite").string();
     webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager.get()),
                                                  cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    apply_network_proxy(manager.get());
     return context_.get();
+}
+
+void GtkShell::apply_network_proxy(WebKitWebsiteDataManager* manager) {
+    if (!config_.network_proxy || manager == nullptr) return;
+    const char* direct[] = {"127.0.0.1", "localhost", "::1", nullptr};
+    std::unique_ptr<WebKitNetworkProxySettings, decltype(&webkit_network_proxy_settings_free)> settings(
+        webkit_network_proxy_settings_new(config_.network_proxy->c_str(), direct),
+        &webkit_network_proxy_settings_free);
+    webkit_website_data_manager_set_network_proxy_settings(manager, WEBKIT_NETWORK_PROXY_MODE_CUSTOM,
+                                                           settings.get());
 }
 
 Result<WebViewRecord*> GtkShell::create_webview(WebViewSpec spec, const std::string& window_label,
