@@ -1,6 +1,8 @@
 #include "common/white_space.hpp"
 
+#include <algorithm>
 #include <array>
+#include <string>
 
 namespace tavlin {
 namespace {
@@ -15,6 +17,41 @@ constexpr std::array<std::string_view, 25> WHITE_SPACE_UTF8 = {
     "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F",
     "\xE3\x80\x80",
 };
+
+constexpr std::string_view REPLACEMENT = "\xEF\xBF\xBD";
+
+// The length of the valid UTF-8 sequence at the start of bytes, or 0 and in
+// bad the length of the maximal invalid part to replace.
+std::size_t valid_sequence(std::string_view bytes, std::size_t& bad) {
+    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = at(0);
+    bad = 1;
+    if (lead < 0x80) return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if (i >= bytes.size()) return 0;
+        const unsigned char next = at(i);
+        const unsigned char min = i == 1 ? low : 0x80;
+        const unsigned char max = i == 1 ? high : 0xBF;
+        if (next < min || next > max) return 0;
+        bad = i + 1;
+    }
+    return length;
+}
 
 }  // namespace
 
@@ -53,31 +90,37 @@ std::string_view trim_white_space_back(std::string_view text) {
 std::string_view trim_white_space(std::string_view text) { return trim_white_space_back(trim_white_space_front(text)); }
 
 bool is_valid_utf8(std::string_view text) {
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[at]);
-        std::size_t length = 0;
-        char32_t value = 0;
-        char32_t minimum = 0;
-        if (lead < 0x80) {
-            length = 1, value = lead;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2, value = lead & 0x1F, minimum = 0x80;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3, value = lead & 0x0F, minimum = 0x800;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4, value = lead & 0x07, minimum = 0x10000;
+    while (!text.empty()) {
+        std::size_t bad = 1;
+        const std::size_t length = valid_sequence(text, bad);
+        if (length == 0) return false;
+        text.remove_prefix(length);
+    }
+    return true;
+}
+
+std::string utf8_lossy(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    while (!bytes.empty()) {
+        std::size_t bad = 1;
+        if (const std::size_t length = valid_sequence(bytes, bad); length > 0) {
+            text.append(bytes.substr(0, length));
+            bytes.remove_prefix(length);
         } else {
-            return false;
+            text.append(REPLACEMENT);
+            bytes.remove_prefix(std::min(bad, bytes.size()));
         }
-        if (at + length > text.size()) return false;
-        for (std::size_t i = 1; i < length; ++i) {
-            const auto next = static_cast<unsigned char>(text[at + i]);
-            if ((next & 0xC0) != 0x80) return false;
-            value = (value << 6) | (next & 0x3F);
-        }
-        if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
-        at += length;
+    }
+    return text;
+}
+
+bool is_valid_utf8_text(std::string_view bytes) {
+    while (!bytes.empty()) {
+        std::size_t bad = 1;
+        const std::size_t length = valid_sequence(bytes, bad);
+        if (length == 0) return false;
+        bytes.remove_prefix(length);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // Unicode White_Space at the ends of a text, and strict UTF-8 validation:
@@ -22,5 +23,9 @@ std::size_t white_space_at_front(std::string_view text);
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF,
 // no truncated sequence. Pure.
 bool is_valid_utf8(std::string_view text);
+
+// The text with every byte sequence that is not valid UTF-8 replaced by
+// U+FFFD, one per maximal invalid part as browsers decode. Pure.
+std::string utf8_lossy(std::string_view bytes);
 
 }  // namespace tavlin

@@ -8,6 +8,7 @@
 
 #include "common/diag_log.hpp"
 #include "common/labels.hpp"
+#include "common/white_space.hpp"
 #include "pages/drop_files.hpp"
 
 namespace tavlin::pages {
@@ -114,7 +115,7 @@ std::string drop_bridge_mime(std::string_view path) {
     const auto dot = name.find_last_of('.');
     if (dot == std::string_view::npos || dot == 0) return std::string(OCTET_STREAM);
     std::string extension(name.substr(dot + 1));
-    if (!is_valid_utf8_text(extension)) return std::string(OCTET_STREAM);
+    if (!is_valid_utf8(extension)) return std::string(OCTET_STREAM);
     for (char& c : extension)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     for (const MimeRow& row : MIME_TABLE)

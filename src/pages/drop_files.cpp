@@ -7,45 +7,11 @@
 #include <cerrno>
 
 #include "common/js_string.hpp"
+#include "common/white_space.hpp"
 #include "pages/drop_bridge.hpp"
 
 namespace tavlin::pages {
 namespace {
-
-constexpr std::string_view REPLACEMENT = "\xEF\xBF\xBD";
-
-// The length of the valid UTF-8 sequence at the start of bytes, or 0 and in
-// bad the length of the maximal invalid part to replace.
-std::size_t valid_sequence(std::string_view bytes, std::size_t& bad) {
-    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    const unsigned char lead = at(0);
-    bad = 1;
-    if (lead < 0x80) return 1;
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if (i >= bytes.size()) return 0;
-        const unsigned char next = at(i);
-        const unsigned char min = i == 1 ? low : 0x80;
-        const unsigned char max = i == 1 ? high : 0xBF;
-        if (next < min || next > max) return 0;
-        bad = i + 1;
-    }
-    return length;
-}
 
 void close_fd(int fd) {
     while (::close(fd) != 0 && errno == EINTR) {
@@ -53,32 +19,6 @@ void close_fd(int fd) {
 }
 
 }  // namespace
-
-std::string utf8_lossy(std::string_view bytes) {
-    std::string text;
-    text.reserve(bytes.size());
-    while (!bytes.empty()) {
-        std::size_t bad = 1;
-        if (const std::size_t length = valid_sequence(bytes, bad); length > 0) {
-            text.append(bytes.substr(0, length));
-            bytes.remove_prefix(length);
-        } else {
-            text.append(REPLACEMENT);
-            bytes.remove_prefix(std::min(bad, bytes.size()));
-        }
-    }
-    return text;
-}
-
-bool is_valid_utf8_text(std::string_view bytes) {
-    while (!bytes.empty()) {
-        std::size_t bad = 1;
-        const std::size_t length = valid_sequence(bytes, bad);
-        if (length == 0) return false;
-        bytes.remove_prefix(length);
-    }
-    return true;
-}
 
 std::string drop_file_name(std::string_view path) {
     const auto slash = path.find_last_of('/');

@@ -10,11 +10,6 @@
 // rebuilds it from.
 namespace tavlin::pages {
 
-// UTF-8 text with every byte sequence that is not valid UTF-8 replaced by
-// U+FFFD, one per maximal invalid part as browsers decode. Pure.
-std::string utf8_lossy(std::string_view bytes);
-bool is_valid_utf8_text(std::string_view bytes);
-
 // The last component of the path as text; "file" when it has none (an
 // empty path, a root, a path ending in a slash, "." or ".."). Pure.
 std::string drop_file_name(std::string_view path);

@@ -12,6 +12,7 @@
 #include "common/diag_log.hpp"
 #include "common/labels.hpp"
 #include "common/text_cut.hpp"
+#include "common/white_space.hpp"
 #include "pages/drop_files.hpp"
 
 namespace tavlin::pages {
@@ -50,7 +51,7 @@ std::string recent_paints(window_shell::WindowShell& app) {
     std::stringstream bytes;
     bytes << file.rdbuf();
     const std::string text = bytes.str();
-    if (!is_valid_utf8_text(text)) return {};
+    if (!is_valid_utf8(text)) return {};
     const std::string lines = recent_paint_lines(text);
     return lines.empty() ? std::string() : " || recent paints: " + lines;
 }
