@@ -4,8 +4,6 @@
 #include <type_traits>
 #include <variant>
 
-#include <boost/url/grammar/ci_string.hpp>
-
 #include "common/app_state.hpp"
 #include "common/diag_log.hpp"
 #include "common/labels.hpp"
@@ -24,16 +22,6 @@ using window_shell::NewWindowResponse;
 using window_shell::WindowShell;
 
 constexpr std::string_view POPUP_BLANK = "about:blank";
-
-bool scheme_is(const boost::urls::url_view& url, std::string_view scheme) {
-    return boost::urls::grammar::ci_is_equal(url.scheme(), scheme);
-}
-
-bool is_local_document(const boost::urls::url_view& url) {
-    return scheme_is(url, "data") || scheme_is(url, "blob") || scheme_is(url, "about");
-}
-
-bool is_web(const boost::urls::url_view& url) { return scheme_is(url, "http") || scheme_is(url, "https"); }
 
 std::string whole_address(const boost::urls::url_view& url) { return std::string(url.buffer()); }
 
@@ -65,13 +53,15 @@ void log_externalized(WindowShell& app, const std::string& opener, const std::st
     diag_log(app, "new-window externalized: from=" + opener + " host=" + host);
 }
 
-NewWindowResponse in_app_new_window(WindowShell& app, const std::string& opener, const boost::urls::url_view& url,
-                                    window_shell::WindowFeatures features) {
+// reported is the address as the engine reported it: the browser gets that
+// text, never the parsed form, which re-encodes bytes the engine leaves raw.
+NewWindowResponse in_app_new_window(WindowShell& app, const std::string& opener, const std::string& reported,
+                                    const boost::urls::url_view& url, window_shell::WindowFeatures features) {
     if (is_in_app(url))
         return build_popup(app, next_popup_label(app, "popup"), opener, "Tavlin", url, std::move(features),
                            Profile::Teams);
     log_externalized(app, opener, address_host(url));
-    open_external(app, whole_address(url));
+    open_external(app, reported);
     // A Safe Links page that opened the address in a new window stays on
     // screen; every window showing one is dismissed past the callback.
     for (const std::string& window : app.webview_window_labels())
@@ -89,18 +79,19 @@ bool opener_signed_in(WindowShell& app, const std::string& opener, Profile profi
 }
 
 NewWindowResponse service_new_window(WindowShell& app, const std::string& opener, Profile profile,
-                                     const boost::urls::url_view& url, window_shell::WindowFeatures features) {
+                                     const std::string& reported, const boost::urls::url_view& url,
+                                     window_shell::WindowFeatures features) {
     const std::string host = address_host(url);
     const bool candidate = is_local_document(url) || service_host_matches(profile, host) ||
                            auth_host_matches(host) || url_looks_like_auth(url) ||
                            !opener_signed_in(app, opener, profile);
-    if (candidate && (is_web(url) || is_local_document(url))) {
+    if (candidate && (is_web_address(url) || is_local_document(url))) {
         const bool muse = profile == Profile::Muse;
         return build_popup(app, next_popup_label(app, muse ? "muse-popup" : "slack-popup"), opener,
                            muse ? "Muse" : "Slack", url, std::move(features), profile);
     }
     log_externalized(app, opener, host);
-    open_external(app, whole_address(url));
+    open_external(app, reported);
     return NewWindowResponse::deny();
 }
 
@@ -172,8 +163,8 @@ NewWindowResponse profile_new_window(WindowShell& app, const std::string& opener
     const auto address = parse_address(url);
     if (!address) return NewWindowResponse::deny();
     if (opener_profile == Profile::Teams || opener_profile == Profile::Copilot)
-        return in_app_new_window(app, opener, *address, std::move(features));
-    return service_new_window(app, opener, opener_profile, *address, std::move(features));
+        return in_app_new_window(app, opener, url, *address, std::move(features));
+    return service_new_window(app, opener, opener_profile, url, *address, std::move(features));
 }
 
 void open_copilot_window(WindowShell& app) {

@@ -134,6 +134,8 @@ TEST_F(ChildWindowsTest, a_teams_page_sends_other_hosts_and_schemes_to_the_brows
     const Case cases[] = {
         {"https://example.org/report?id=1", "new-window externalized: from=main host=example.org"},
         {"mailto:someone@example.org", "new-window externalized: from=main host="},
+        // Bytes the engine leaves raw reach the browser as they were.
+        {"https://Example.org/a|b?x=[1]#a#b", "new-window externalized: from=main host=example.org"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.url);
