@@ -5,6 +5,7 @@
 #include "common/labels.hpp"
 #include "pages/drop_bridge.hpp"
 #include "pages/drop_delivery.hpp"
+#include "pages/number_text.hpp"
 
 namespace tavlin::pages {
 namespace {

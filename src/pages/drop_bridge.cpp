@@ -1,15 +1,14 @@
 #include "pages/drop_bridge.hpp"
 
 #include <array>
-#include <charconv>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 
 #include "common/diag_log.hpp"
 #include "common/labels.hpp"
 #include "common/white_space.hpp"
 #include "pages/drop_files.hpp"
+#include "pages/number_text.hpp"
 
 namespace tavlin::pages {
 namespace {
@@ -55,13 +54,8 @@ std::uint64_t wall_clock_ms() {
     return ms < 0 ? 0 : static_cast<std::uint64_t>(ms);
 }
 
-std::string coordinate_text(double value) {
-    if (!std::isfinite(value)) return "0";
-    std::array<char, 400> buffer{};
-    auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
-    if (error != std::errc()) return "0";
-    return std::string(buffer.data(), end);
-}
+// The page can use 0 where the point is not a finite number.
+std::string coordinate_text(double value) { return std::isfinite(value) ? shortest_decimal(value) : "0"; }
 
 }  // namespace
 
@@ -185,12 +179,6 @@ std::string drop_abort_call(std::uint64_t token) {
 std::string drop_finish_call(std::uint64_t token, double x, double y) {
     return "window.__tavlinDropBridge.finish(" + std::to_string(token) + ", " + coordinate_text(x) + ", " +
            coordinate_text(y) + ");";
-}
-
-std::string whole_number_text(double value) {
-    std::array<char, 400> buffer{};
-    const int written = std::snprintf(buffer.data(), buffer.size(), "%.0f", value);
-    return written > 0 ? std::string(buffer.data(), static_cast<std::size_t>(written)) : std::string("0");
 }
 
 }  // namespace tavlin::pages

@@ -77,7 +77,4 @@ std::string drop_abort_call(std::uint64_t token);
 // coordinate that is not finite is written 0, which the page can use.
 std::string drop_finish_call(std::uint64_t token, double x, double y);
 
-// A number as "{:.0}" writes it: no decimals, halves to even. Pure.
-std::string whole_number_text(double value);
-
 }  // namespace tavlin::pages

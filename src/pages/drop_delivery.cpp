@@ -12,6 +12,7 @@
 #include "page_scripts.hpp"
 #include "pages/drop_bridge.hpp"
 #include "pages/drop_files.hpp"
+#include "pages/number_text.hpp"
 
 namespace tavlin::pages {
 namespace {

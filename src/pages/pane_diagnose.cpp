@@ -1,19 +1,14 @@
 #include "pages/pane_diagnose.hpp"
 
-#include <array>
-#include <charconv>
-#include <cmath>
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "common/app_state.hpp"
 #include "common/diag_log.hpp"
 #include "common/labels.hpp"
+#include "common/stored_file.hpp"
 #include "common/text_cut.hpp"
 #include "common/white_space.hpp"
-#include "pages/drop_files.hpp"
+#include "pages/number_text.hpp"
 
 namespace tavlin::pages {
 namespace {
@@ -46,13 +41,9 @@ std::string pane_piece(window_shell::WindowShell& app, std::string_view label, d
 std::string recent_paints(window_shell::WindowShell& app) {
     const auto dir = app.data_dir();
     if (!dir) return {};
-    std::ifstream file(*dir / DIAG_LOG_FILE, std::ios::binary);
-    if (!file) return {};
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    const std::string text = bytes.str();
-    if (!is_valid_utf8(text)) return {};
-    const std::string lines = recent_paint_lines(text);
+    const auto text = read_file_bytes(*dir / DIAG_LOG_FILE);
+    if (!text || !is_valid_utf8(*text)) return {};
+    const std::string lines = recent_paint_lines(*text);
     return lines.empty() ? std::string() : " || recent paints: " + lines;
 }
 
@@ -63,21 +54,6 @@ std::string dump_piece(const TextStash& stash, std::string_view name) {
 }
 
 }  // namespace
-
-std::string rounded_text(double value) {
-    double rounded = std::round(value);
-    if (rounded == 0) rounded = 0;  // no "-0"
-    std::array<char, 400> buffer{};
-    const int written = std::snprintf(buffer.data(), buffer.size(), "%.0f", rounded);
-    return written > 0 ? std::string(buffer.data(), static_cast<std::size_t>(written)) : std::string("0");
-}
-
-std::string shortest_decimal(double value) {
-    std::array<char, 400> buffer{};
-    auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
-    if (error != std::errc()) return rounded_text(value);
-    return std::string(buffer.data(), end);
-}
 
 std::string recent_paint_lines(std::string_view log) {
     std::vector<std::string> kept;

@@ -13,12 +13,6 @@ namespace tavlin::pages {
 // The caller reads the pane inset (72 when it cannot).
 std::string tavlin_pane_diagnose(window_shell::WindowShell& app, double inset);
 
-// Rounded to the nearest whole number, halves away from zero, written as a
-// plain integer. Pure.
-std::string rounded_text(double value);
-// The shortest decimal that reads back to the same value, without a
-// fractional part when whole. Pure.
-std::string shortest_decimal(double value);
 // The lines of a log text that mention a paint or a theme pick, the last 8
 // joined by " ;; "; empty when none. Pure.
 std::string recent_paint_lines(std::string_view log);

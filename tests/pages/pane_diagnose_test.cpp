@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "page_integration_fixture.hpp"
+#include "pages/number_text.hpp"
 #include "pages/page_reports.hpp"
 
 namespace tavlin::pages::testing {
