@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "common/ascii_text.hpp"
 #include "common/diag_log.hpp"
 #include "common/labels.hpp"
 #include "common/white_space.hpp"
@@ -108,10 +109,9 @@ std::string drop_bridge_mime(std::string_view path) {
     const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
     const auto dot = name.find_last_of('.');
     if (dot == std::string_view::npos || dot == 0) return std::string(OCTET_STREAM);
-    std::string extension(name.substr(dot + 1));
-    if (!is_valid_utf8(extension)) return std::string(OCTET_STREAM);
-    for (char& c : extension)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const std::string_view raw_extension = name.substr(dot + 1);
+    if (!is_valid_utf8(raw_extension)) return std::string(OCTET_STREAM);
+    const std::string extension = ascii_lower(raw_extension);
     for (const MimeRow& row : MIME_TABLE)
         if (row.extension == extension) return std::string(row.type);
     return std::string(OCTET_STREAM);

@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "common/ascii_text.hpp"
 #include "common/stored_file.hpp"
 #include "common/text_cut.hpp"
 #include "common/white_space.hpp"
@@ -12,13 +13,6 @@
 
 namespace tavlin::pages {
 namespace {
-
-std::string ascii_lower(std::string_view text) {
-    std::string lowered(text);
-    for (char& c : lowered)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return lowered;
-}
 
 bool is_ascii_alnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 

@@ -9,6 +9,7 @@
 #include <boost/url/rfc/pchars.hpp>
 
 #include "common/app_state.hpp"
+#include "common/ascii_text.hpp"
 #include "common/diag_log.hpp"
 #include "manifest/services.hpp"
 #include "shell/navigation_decision.hpp"
@@ -21,13 +22,6 @@ constexpr std::array<std::string_view, 12> AUTH_WORDS = {
     "/saml",   "/sso",     "/oauth",   "/authorize", "/login",       "/signin",
     "/auth/",  "/captcha", "hcaptcha", "recaptcha",  "samlresponse", "samlrequest",
 };
-
-std::string ascii_lower(std::string_view text) {
-    std::string lowered(text);
-    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
-    return lowered;
-}
 
 bool scheme_is(const boost::urls::url_view& url, std::string_view scheme) {
     return boost::urls::grammar::ci_is_equal(url.scheme(), scheme);
