@@ -23,21 +23,6 @@ using window_shell::Standard;
 using window_shell::StandardItem;
 using window_shell::Submenu;
 
-struct BaseTheme {
-    std::string_view menu_id;
-    std::string_view label;
-    std::string_view theme_id;
-};
-
-// Labels are written the way the menu shell reads them: "&&" shows as "&".
-constexpr std::array<BaseTheme, 5> BASE_THEMES = {{
-    {"theme-default", "Default", "default"},
-    {"theme-fsu", "FSU Garnet && Gold", "fsu"},
-    {"theme-halvik", "Halvik Services", "halvik"},
-    {"theme-tokyo", "Tokyo (Day / Night)", "tokyo"},
-    {"theme-darcula", "Darcula", "darcula"},
-}};
-
 struct NavigationItem {
     std::string_view menu_id;  // empty for a separator
     std::string_view label;

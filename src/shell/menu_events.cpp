@@ -1,12 +1,13 @@
 #include "shell/menu_events.hpp"
 
-#include <array>
+#include <optional>
 #include <string_view>
 
 #include "common/diag_log.hpp"
 #include "common/labels.hpp"
 #include "manifest/services.hpp"
 #include "pages/slack_shortcut_commands.hpp"
+#include "shell/app_menu.hpp"
 #include "shell/child_windows.hpp"
 #include "shell/main_window.hpp"
 #include "shell/navigation_policy.hpp"
@@ -21,23 +22,17 @@ namespace {
 
 constexpr std::string_view TEAM_PREFIX = "theme-team-";
 
-struct ThemeItem {
-    std::string_view menu_id;
-    std::string_view theme_id;
-};
+constexpr std::string_view THEME_PREFIX = "theme-";
 
-constexpr std::array<ThemeItem, 10> THEME_ITEMS = {{
-    {"theme-default", "default"},
-    {"theme-fsu", "fsu"},
-    {"theme-halvik", "halvik"},
-    {"theme-tokyo", "tokyo"},
-    {"theme-darcula", "darcula"},
-    {"theme-halloween", "halloween"},
-    {"theme-thanksgiving", "thanksgiving"},
-    {"theme-christmas", "christmas"},
-    {"theme-easter", "easter"},
-    {"theme-fourth-of-july", "fourth-of-july"},
-}};
+// The theme of a base or holiday item of the Theme menu, or none.
+std::optional<std::string_view> named_theme_of(std::string_view menu_id) {
+    for (const BaseTheme& theme : BASE_THEMES)
+        if (menu_id == theme.menu_id) return theme.theme_id;
+    if (!menu_id.starts_with(THEME_PREFIX)) return std::nullopt;
+    const std::string_view key = menu_id.substr(THEME_PREFIX.size());
+    if (const theme::HolidayFamily* holiday = theme::holiday_family(key)) return holiday->key;
+    return std::nullopt;
+}
 
 // A diagnostic or page action in a web view that may not exist yet: a
 // missing one is left alone (never created) and nothing is logged.
@@ -75,11 +70,9 @@ void handle_menu(window_shell::WindowShell& app, const std::string& menu_id) {
             theme::set_theme(app, "team-" + std::string(team->key));
         return;
     }
-    for (const ThemeItem& item : THEME_ITEMS) {
-        if (menu_id == item.menu_id) {
-            theme::set_theme(app, item.theme_id);
-            return;
-        }
+    if (const auto theme_id = named_theme_of(menu_id)) {
+        theme::set_theme(app, *theme_id);
+        return;
     }
     if (menu_id == "tray-open") {
         show_main(app);
