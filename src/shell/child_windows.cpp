@@ -11,6 +11,7 @@
 #include "manifest/services.hpp"
 #include "pages/drop_routing.hpp"
 #include "shell/navigation_policy.hpp"
+#include "shell/new_window_decision.hpp"
 #include "shell/safelinks.hpp"
 #include "shell/web_view_profiles.hpp"
 #include "theme/chrome.hpp"
@@ -49,49 +50,29 @@ NewWindowResponse build_popup(WindowShell& app, const std::string& label, const 
     return built ? NewWindowResponse::create(std::move(built).value()) : NewWindowResponse::deny();
 }
 
-void log_externalized(WindowShell& app, const std::string& opener, const std::string& host) {
-    diag_log(app, "new-window externalized: from=" + opener + " host=" + host);
-}
-
-// reported is the address as the engine reported it: the browser gets that
-// text, never the parsed form, which re-encodes bytes the engine leaves raw.
-NewWindowResponse in_app_new_window(WindowShell& app, const std::string& opener, const std::string& reported,
-                                    const boost::urls::url_view& url, window_shell::WindowFeatures features) {
-    if (is_in_app(url))
-        return build_popup(app, next_popup_label(app, "popup"), opener, "Tavlin", url, std::move(features),
-                           Profile::Teams);
-    log_externalized(app, opener, address_host(url));
-    open_external(app, reported);
-    // A Safe Links page that opened the address in a new window stays on
-    // screen; every window showing one is dismissed past the callback.
-    for (const std::string& window : app.webview_window_labels())
-        if (webview_on_safelinks(app, window)) dismiss_safelinks_deferred(app, window);
-    return NewWindowResponse::deny();
-}
-
-bool opener_signed_in(WindowShell& app, const std::string& opener, Profile profile) {
-    if (!app.webview_exists(opener)) return false;
-    const auto current = app.current_url(opener);
-    if (!current) return false;
-    const auto current_url = parse_address(current.value());
-    return current_url &&
-           service_surface_reached(profile, *current_url, app_state(app).SERVICE_AUTH_SEEN.contains(opener));
-}
-
-NewWindowResponse service_new_window(WindowShell& app, const std::string& opener, Profile profile,
-                                     const std::string& reported, const boost::urls::url_view& url,
-                                     window_shell::WindowFeatures features) {
-    const std::string host = address_host(url);
-    const bool candidate = is_local_document(url) || service_host_matches(profile, host) ||
-                           auth_host_matches(host) || url_looks_like_auth(url) ||
-                           !opener_signed_in(app, opener, profile);
-    if (candidate && (is_web_address(url) || is_local_document(url))) {
-        const bool muse = profile == Profile::Muse;
-        return build_popup(app, next_popup_label(app, muse ? "muse-popup" : "slack-popup"), opener,
-                           muse ? "Muse" : "Slack", url, std::move(features), profile);
+// Carries the decision out for a request from the opener; reported is the
+// address as the engine reported it.
+NewWindowResponse carry_out_new_window(WindowShell& app, const std::string& opener, const std::string& reported,
+                                       const NewWindowDecision& decision, window_shell::WindowFeatures features) {
+    switch (decision.outcome) {
+        case NewWindowOutcome::Popup: {
+            // A popup decision is made only for an address that parses.
+            const auto url = parse_address(reported);
+            if (!url) return NewWindowResponse::deny();
+            return build_popup(app, next_popup_label(app, popup_label_prefix(decision.popup_kind)), opener,
+                               decision.popup_title, *url, std::move(features), decision.popup_profile);
+        }
+        case NewWindowOutcome::OpenOutside:
+            diag_log(app, "new-window externalized: from=" + opener + " host=" + decision.external_host);
+            open_external(app, decision.external_address);
+            if (decision.dismiss_safelinks_windows_after_callback) {
+                for (const std::string& window : app.webview_window_labels())
+                    if (webview_on_safelinks(app, window)) dismiss_safelinks_deferred(app, window);
+            }
+            return NewWindowResponse::deny();
+        case NewWindowOutcome::Deny:
+            break;
     }
-    log_externalized(app, opener, host);
-    open_external(app, reported);
     return NewWindowResponse::deny();
 }
 
@@ -160,11 +141,13 @@ Result<std::string> build_child_window(WindowShell& app, const std::string& labe
 
 NewWindowResponse profile_new_window(WindowShell& app, const std::string& opener, Profile opener_profile,
                                      const std::string& url, window_shell::WindowFeatures features) {
-    const auto address = parse_address(url);
-    if (!address) return NewWindowResponse::deny();
-    if (opener_profile == Profile::Teams || opener_profile == Profile::Copilot)
-        return in_app_new_window(app, opener, url, *address, std::move(features));
-    return service_new_window(app, opener, opener_profile, url, *address, std::move(features));
+    const std::optional<std::string> opener_address = readable_current_address(app, opener);
+    NewWindowRequest request;
+    request.opener_profile = opener_profile;
+    request.address = url;
+    if (opener_address) request.opener_address = *opener_address;
+    request.sign_in_seen = app_state(app).SERVICE_AUTH_SEEN.contains(opener);
+    return carry_out_new_window(app, opener, url, decide_new_window(request), std::move(features));
 }
 
 void open_copilot_window(WindowShell& app) {

@@ -30,8 +30,10 @@ Result<std::string> build_child_window(window_shell::WindowShell& app, const std
                                        std::optional<window_shell::WindowFeatures> features, Profile profile);
 
 // Main thread, inside the engine's callback. The one new-window rule of
-// every web view: builds a popup, or hands the address to the browser and
-// denies. Text that is not an address is denied and opened nowhere.
+// every web view: reads the opener's current address and sign-in record,
+// and carries out what decide_new_window (new_window_decision.hpp) makes of
+// them: builds a popup, or hands the address to the browser and denies.
+// Text that is not an address is denied and opened nowhere.
 window_shell::NewWindowResponse profile_new_window(window_shell::WindowShell& app, const std::string& opener,
                                                    Profile opener_profile, const std::string& url,
                                                    window_shell::WindowFeatures features);

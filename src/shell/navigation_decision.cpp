@@ -28,34 +28,27 @@ std::optional<boost::urls::url> parse_current(const NavigationRequest& request) 
     return parse_address(*request.current_address);
 }
 
-// Teams and Copilot web views: Microsoft's own addresses load; everything
-// else goes to the browser.
+// Teams and Copilot web views: what stays inside loads; everything else
+// goes to the browser, and an interstitial it leaves is dismissed.
 NavigationDecision decide_in_app(const NavigationRequest& request, const boost::urls::url_view& url) {
-    if (is_in_app(url)) return load(url);
+    if (address_stays_inside(request.profile, url, request.current_address, request.sign_in_seen)) return load(url);
     NavigationDecision decision = open_outside(request.address);
     const auto current = parse_current(request);
     decision.dismiss_safelinks_after_callback = current && is_safelinks_address(*current);
     return decision;
 }
 
-// Muse and Slack web views: their service, sign-in pages and local
-// documents load; other web addresses load only until the service is
-// signed in; other schemes go to the browser.
+// Muse and Slack web views: what stays inside loads; everything else goes
+// to the browser.
 NavigationDecision decide_for_service(const NavigationRequest& request, const boost::urls::url_view& url) {
-    const std::string host = address_host(url);
+    NavigationDecision decision =
+        address_stays_inside(request.profile, url, request.current_address, request.sign_in_seen)
+            ? load(url)
+            : open_outside(request.address);
     // Recorded whatever the outcome, so that a sign-in handed to the
     // browser still counts.
-    const bool sign_in_host = !host.empty() && auth_host_matches(host);
-
-    NavigationDecision decision = [&] {
-        if (is_local_document(url)) return load(url);
-        if (!is_web_address(url)) return open_outside(request.address);
-        if (service_host_matches(request.profile, host) || sign_in_host || url_looks_like_auth(url)) return load(url);
-        const auto current = parse_current(request);
-        if (!current || !service_surface_reached(request.profile, *current, request.sign_in_seen)) return load(url);
-        return open_outside(request.address);
-    }();
-    decision.record_sign_in_seen = sign_in_host;
+    const std::string host = address_host(url);
+    decision.record_sign_in_seen = !host.empty() && auth_host_matches(host);
     return decision;
 }
 

@@ -4,42 +4,17 @@
 #include <string>
 #include <string_view>
 
-#include <boost/url/url.hpp>
 #include <boost/url/url_view.hpp>
 
+#include "address/address.hpp"
 #include "common/profile.hpp"
 #include "window_shell/window_shell.hpp"
 
 // Keeps every web view on the services it exists to show; everything else
-// goes to the default browser.
-//
-// Addresses are Boost.URL views. Their scheme and host are compared without
-// regard to ASCII case (the engine hands them over in lower case already);
-// their path and query are compared exactly as written, percent-encoded.
+// goes to the default browser. Addresses are read by address/address.hpp.
 namespace tavlin {
 
-// Any thread. Parses an address the engine or a page handed over. Bytes
-// that the engine's URL serialisation leaves as written but RFC 3986 does
-// not allow ("|", "[", a stray "%", a space in a data address, ...) are
-// percent-encoded after the authority first, so the address's text may
-// differ from the input in those bytes only. Returns none for text that is
-// not an absolute address, for an authority that does not parse as written
-// (non-ASCII hosts among them: the engine hands those over in punycode), and
-// for an http or https host that is not a plain ASCII domain once decoded.
-// Otherwise the scheme and an http or https host come back in lower case.
-// Callers refuse an address that does not parse and open nothing for it.
-std::optional<boost::urls::url> parse_address(std::string_view text);
-
-// Any thread. The address's host as compared by the host lists: the empty
-// text when it has none; lower-cased for http and https.
-std::string address_host(const boost::urls::url_view& url);
-
-// Any thread: pure scheme, host and address tests.
-bool is_web_address(const boost::urls::url_view& url);
-// Addresses that load in every web view whatever else they hold: about,
-// data and blob.
-bool is_local_document(const boost::urls::url_view& url);
-bool host_matches_suffix(std::string_view host, std::string_view suffix);
+// Any thread: pure host and address tests.
 bool is_in_app(const boost::urls::url_view& url);
 bool service_host_matches(Profile profile, std::string_view host);
 bool auth_host_matches(std::string_view host);
@@ -49,6 +24,20 @@ bool url_looks_like_auth(const boost::urls::url_view& url);
 // shows the signed-in service; sign_in_seen tells whether that web view was
 // ever asked to go to a sign-in page.
 bool service_surface_reached(Profile profile, const boost::urls::url_view& url, bool sign_in_seen);
+
+// Any thread. The rule that navigations and new windows share: whether the
+// address stays inside a web view of the profile. Teams and Copilot keep
+// Microsoft's addresses and local documents. The service profiles keep
+// local documents, their service, sign-in pages and addresses with a
+// sign-in word; other web addresses only while the web view does not show
+// the signed-in service (current: its current address, none when it is gone
+// or cannot be read; one that does not parse counts as off the service).
+bool address_stays_inside(Profile profile, const boost::urls::url_view& url,
+                          std::optional<std::string_view> current, bool sign_in_seen);
+
+// Main thread. The web view's current address; none when the web view is
+// gone or its address cannot be read.
+std::optional<std::string> readable_current_address(window_shell::WindowShell& app, const std::string& label);
 
 // Main thread, from a web view's navigation callback. Decides what the web
 // view of the label does with the address, as the engine reported it, and
