@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "address/address.hpp"
 #include "manifest/command_names.hpp"
-#include "manifest/page_address.hpp"
 #include "manifest/services.hpp"
 
 namespace tavlin::manifest {
@@ -52,7 +52,7 @@ bool PermissionTable::admits(std::string_view command, std::string_view window_l
     // Parsed once for all grants; an address that is not a URI matches none.
     // The patterns admit any path, query and fragment, so the front is all
     // that is read.
-    const auto parsed = parse_page_front(page_url);
+    const auto parsed = parse_address_front(page_url);
     if (!parsed) return false;
     const GrantList& grants = *entry->second;
     return std::any_of(grants.begin(), grants.end(), [&](const CommandGrant& grant) {

@@ -5,6 +5,8 @@
 #include <boost/url/parse.hpp>
 #include <boost/url/scheme.hpp>
 
+#include "address/address.hpp"
+
 namespace tavlin::manifest {
 
 namespace {
@@ -75,9 +77,9 @@ bool UrlPattern::matches(boost::urls::url_view page_url) const {
     const std::string page_host = plain_host_of(page_url);
     if (page_host.empty()) return false;
     if (host_form_ == HostForm::Exact) return page_host == host_;
-    // A proper subdomain: at least one label, then a dot, then the domain.
-    return page_host.size() > host_.size() + 1 && page_host.ends_with(host_) &&
-           page_host[page_host.size() - host_.size() - 1] == '.';
+    // A proper subdomain: the suffix rule of the host lists without the
+    // domain itself (a plain host never begins with a dot).
+    return page_host != host_ && host_matches_suffix(page_host, host_);
 }
 
 }  // namespace tavlin::manifest
