@@ -3,7 +3,8 @@
 # Fails when a file under SOURCE_ROOT includes a header of a folder that its
 # own folder may not use, so the layers stay pointed one way:
 #   address <- window_shell <- common <- manifest <- theme, pages <- shell
-# The window-shell ports (gtk/, fake/) use only the interface beside them.
+# The window-shell ports (gtk/, fake/) use only the interface beside them and
+# the address reading below it.
 # Headers named without a folder (generated ones) are not checked.
 cmake_minimum_required(VERSION 3.25)
 

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdint>
 
+#include "address/address.hpp"
 #include "page_api_script.hpp"
 #include "window_shell/command_call.hpp"
 
@@ -120,20 +121,15 @@ bool secrets_equal(std::string_view expected, std::string_view given) {
 }
 
 std::optional<PageOrigin> page_origin(std::string_view page) {
-    const auto colon = page.find(':');
-    if (colon == std::string_view::npos || colon == 0 || page.substr(colon + 1, 2) != "//") return std::nullopt;
-    const auto authority_start = colon + 3;
-    const auto authority_end = std::min(page.find_first_of("/?#\\", authority_start), page.size());
-    std::string_view authority = page.substr(authority_start, authority_end - authority_start);
+    const auto front = parse_address_front(page);
     // The user information is no part of the origin.
-    if (const auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
-    if (authority.empty()) return std::nullopt;
+    if (!front || !front->has_authority() || front->encoded_host_and_port().empty()) return std::nullopt;
     auto lower = [](std::string_view text) {
         std::string lowered(text);
         for (auto& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return lowered;
     };
-    return PageOrigin{lower(page.substr(0, colon)), lower(authority)};
+    return PageOrigin{lower(front->scheme()), lower(front->encoded_host_and_port())};
 }
 
 bool same_page_origin(std::string_view calling_page, std::string_view current_page) {

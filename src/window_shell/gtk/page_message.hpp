@@ -32,9 +32,11 @@ std::string new_page_secret();
 bool secrets_equal(std::string_view expected, std::string_view given);
 
 // The scheme and the host with its port of a hierarchical address, in
-// lower case, read from the text before the path alone: the rest of an
-// address the engine wrote may hold bytes it leaves raw ("|", "[", a second
-// "#") that a strict URL parser refuses. None without an authority.
+// lower case, read by the shared front parser (address/address.hpp) from
+// the text before the path alone: the rest of an address the engine wrote
+// may hold bytes it leaves raw ("|", "[", a second "#") that a strict URL
+// parser refuses. None without a host, and for text the engine would never
+// write or would read another host in.
 struct PageOrigin {
     std::string scheme;
     std::string host_and_port;
