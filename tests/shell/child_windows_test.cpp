@@ -147,6 +147,25 @@ TEST_F(ChildWindowsTest, a_teams_page_sends_other_hosts_and_schemes_to_the_brows
     EXPECT_EQ(shell.window_exists("popup-1"), false);
 }
 
+TEST_F(ChildWindowsTest, text_that_is_no_address_gets_no_window_opens_nothing_and_takes_no_number) {
+    ASSERT_TRUE(ensure_pane(shell, Profile::Slack));
+    shell.set_current_url("main", INTERSTITIAL);
+    new_lines();
+    const std::pair<std::string, std::string> requests[] = {
+        {"main", "not an address"},
+        {"main", "https://x@good.example@evil.example/"},
+        {"pane-slack", "https://ex\xC3\xA4mple.org/"},
+    };
+    for (const auto& [opener, url] : requests) {
+        SCOPED_TRACE(url);
+        EXPECT_EQ(shell.fire_new_window(opener, url).kind, NewWindowResponse::Kind::Deny);
+    }
+    EXPECT_THAT(new_lines(), IsEmpty());
+    EXPECT_THAT(shell.opened_urls(), IsEmpty());
+    EXPECT_EQ(shell.run_posted(), 0u);
+    EXPECT_EQ(shell.fire_new_window("main", SIGN_IN).label, "popup-1");
+}
+
 TEST_F(ChildWindowsTest, an_externalized_request_dismisses_every_window_left_on_safe_links) {
     ASSERT_EQ(shell.fire_new_window("main", SIGN_IN).label, "popup-1");
     ASSERT_EQ(shell.fire_new_window("main", SIGN_IN).label, "popup-2");
