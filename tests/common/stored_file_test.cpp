@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "../shell/shell_test_support.hpp"
+#include "shell_test_support.hpp"
 
 namespace tavlin {
 namespace {

@@ -15,7 +15,7 @@
 #include <limits>
 #include <thread>
 
-#include "../shell/shell_test_support.hpp"
+#include "shell_test_support.hpp"
 #include "page_scripts.hpp"
 #include "pages/drop_delivery.hpp"
 #include "pages/drop_files.hpp"

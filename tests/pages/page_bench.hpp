@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../window_shell/gtk_test_support.hpp"
+#include "gtk_test_support.hpp"
 #include "common/profile.hpp"
 
 // The bench on which page scripts are proven in the real engine: real

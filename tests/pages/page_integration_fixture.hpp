@@ -6,7 +6,7 @@
 #include <fstream>
 #include <thread>
 
-#include "../shell/shell_test_support.hpp"
+#include "shell_test_support.hpp"
 #include "common/app_state.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 

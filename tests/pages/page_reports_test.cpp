@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../shell/shell_test_support.hpp"
+#include "shell_test_support.hpp"
 #include "common/app_state.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "../shell/fake_webview_window.hpp"
-#include "../shell/shell_test_support.hpp"
+#include "fake_webview_window.hpp"
+#include "shell_test_support.hpp"
 #include "pages/slack_shortcut_store.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 

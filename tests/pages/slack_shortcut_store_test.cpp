@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../shell/shell_test_support.hpp"
+#include "shell_test_support.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 
 namespace tavlin::pages {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "../window_shell/gtk_test_support.hpp"
+#include "gtk_test_support.hpp"
 #include "common/app_state.hpp"
 #include "shell/app_menu.hpp"
 #include "shell/menu_events.hpp"

@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../window_shell/gtk_test_support.hpp"
-#include "../window_shell/local_server.hpp"
+#include "gtk_test_support.hpp"
+#include "local_server.hpp"
 #include "common/app_state.hpp"
 #include "manifest/permission_table.hpp"
 #include "shell/command_dispatcher.hpp"

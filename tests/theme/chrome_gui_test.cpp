@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "../window_shell/gtk_test_support.hpp"
+#include "gtk_test_support.hpp"
 #include "common/app_state.hpp"
 #include "theme/chrome.hpp"
 

@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "../shell/fake_webview_window.hpp"
-#include "../shell/shell_test_support.hpp"
+#include "fake_webview_window.hpp"
+#include "shell_test_support.hpp"
 #include "common/app_state.hpp"
 #include "manifest/services.hpp"
 #include "shell/command_dispatcher.hpp"

@@ -153,7 +153,7 @@ TEST(SetThemeWithoutStates, works_without_registered_states) {
     EXPECT_EQ(app_state(shell).CHROME_PAINT_STASH.get(), "default/light #ffffff");
 }
 
-TEST(ThemeCommands, get_theme_css_answers_the_current_payload) {
+TEST(ThemeSelectionCommands, get_theme_css_answers_the_current_payload) {
     window_shell::FakeShell shell;
     ThemeState state;
     state.name = "fsu";
@@ -167,7 +167,7 @@ TEST(ThemeCommands, get_theme_css_answers_the_current_payload) {
     EXPECT_EQ(app_state(shell).CURRENT_PAYLOAD_STASH.get(), "default (22B)");
 }
 
-TEST(ThemeCommands, theme_applied_records_the_acknowledged_size) {
+TEST(ThemeSelectionCommands, theme_applied_records_the_acknowledged_size) {
     window_shell::FakeShell shell;
     tavlin_theme_applied(shell, -5);
     EXPECT_EQ(app_state(shell).DIAG_THEME_ACK.get(), "-5B");

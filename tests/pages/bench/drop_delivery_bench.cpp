@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "../../window_shell/gtk_test_support.hpp"
+#include "gtk_test_support.hpp"
 #include "pages/drop_delivery.hpp"
 
 namespace {
