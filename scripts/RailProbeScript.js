@@ -311,8 +311,6 @@
     document.addEventListener('click', railClickWitness, true);
   } catch (e) {}
   window.__tavlinRailProbe = function (reason) { return snapshot(reason); };
-  // The chunking on its own, for checking a snapshot's parts.
-  window.__tavlinRailProbe.sendInChunks = sendInChunks;
   try {
     window.addEventListener('blur', function () { blurSeen = true; });
     window.addEventListener('focus', function () {

@@ -380,23 +380,35 @@
           Math.round(r.left) + ',' + Math.round(r.top) + ' \u2014 ' + (isVisible(section) ? 'VISIBLE' : 'NOT VISIBLE'));
         lines.push('children: ' + section.childNodes.length + ', landed: ' + (isLanded(section) ? 'YES' : 'NO'));
         var parent = section.parentElement;
-        lines.push('parent: ' + (parent ? parent.tagName.toLowerCase() + ' [' +
-          (parent.getAttribute('data-tid') || parent.getAttribute('data-testid') || '') + ']' : 'none'));
+        var tid = !parent ? '' : parent.hasAttribute('data-tid') ? parent.getAttribute('data-tid')
+                                                                  : parent.getAttribute('data-testid') || '';
+        lines.push('parent: ' + (parent ? parent.tagName.toLowerCase() + ' [' + tid + ']' : 'none'));
       } else {
         lines.push('section: NOT INSERTED');
       }
       lines.push('slack shortcuts loaded: ' + shortcuts.length);
+    } catch (e) {
+      return;
+    }
+    var show = function () { toast(lines.join('\n'), 20000); };
+    var asked;
+    try {
       var shell = window[GLOBAL];
       var core = shell && shell.core;
-      if (core && typeof core.invoke === 'function') {
-        Promise.resolve(core.invoke('tavlin_pane_diagnose', {})).then(function (answer) {
-          if (answer) lines.push('panes: ' + answer);
-          toast(lines.join('\n'), 20000);
-        }, function () { toast(lines.join('\n'), 20000); });
-      } else {
-        toast(lines.join('\n'), 20000);
+      if (!core || typeof core.invoke !== 'function') {
+        show();
+        return;
       }
-    } catch (e) {}
+      asked = Promise.resolve(core.invoke('tavlin_pane_diagnose', {}));
+    } catch (e) {
+      // An invoke function that throws at once counts as a refusal.
+      show();
+      return;
+    }
+    asked.then(function (answer) {
+      try { if (answer) lines.push('panes: ' + answer); } catch (e) {}
+      show();
+    }, show);
   }
 
   try {

@@ -450,7 +450,12 @@
       if (!found) return;
       var dark = slackDark();
       lastDark = dark;
-      Promise.resolve(found.invoke('tavlin_get_slack_theme_css', { dark: dark })).then(applyTheme, noop);
+      // Through the page global, as the application applies its pushes.
+      Promise.resolve(found.invoke('tavlin_get_slack_theme_css', { dark: dark })).then(function (css) {
+        try {
+          if (typeof window.__tavlinApplySlackTheme === 'function') window.__tavlinApplySlackTheme(css);
+        } catch (e) {}
+      }, noop);
     } catch (e) {}
   }
 

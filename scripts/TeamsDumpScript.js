@@ -27,7 +27,7 @@
   var MOST_RESOURCE_LINES = 40;
   var ADDRESS_UNITS = 110;
   // Microsoft's own web, Office, SharePoint, Live and content hosts.
-  var OWN_SUFFIXES = ['microsoft.com', 'office.com', 'office.net', 'sharepoint.com', 'live.com', 'msecnd.net'];
+  var OWN_SUFFIXES = [@MICROSOFT_OWN_SUFFIXES@];
   var IMAGE_PATH = /\.(png|gif|webp|jpg|jpeg|svg|avif)$/i;
 
   function hostAndPath(address) {

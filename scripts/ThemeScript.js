@@ -32,6 +32,9 @@
   var mode = null;
   var lastPayload = null;
   var observerStarted = false;
+  // A non-empty payload whose show failed, waiting for the poll to show it:
+  // { text: the payload when it was a text, else null }; null when none.
+  var unacknowledged = null;
 
   function invokeFunction() {
     try {
@@ -197,12 +200,18 @@
     return [text, text];
   }
 
+  function acknowledge() {
+    sendQuietly('tavlin_theme_applied', { cssBytes: (lightText + '|' + darkText).length });
+  }
+
   // Installs a payload. It is remembered as the last payload, and
   // acknowledged, only once it is on screen: a payload that could not be
-  // shown (no root element yet) is shown by the poll from the stored texts,
-  // and a later identical pull is applied, not dropped as already shown.
+  // shown (no root element yet) is shown by the poll from the stored texts
+  // and acknowledged then, and until then an identical pull is applied, not
+  // dropped as already shown.
   function applyTheme(payload) {
     try {
+      unacknowledged = null;
       var empty = payload === undefined || payload === null || payload === '';
       var sheets = empty ? ['', ''] : sheetsOf(payload);
       lightText = sheets[0];
@@ -212,13 +221,22 @@
       }
       if (!show()) {
         lastPayload = null;
+        if (!empty) unacknowledged = { text: typeof payload === 'string' ? payload : null };
         return;
       }
       if (typeof payload === 'string') lastPayload = payload;
-      if (!empty) sendQuietly('tavlin_theme_applied', { cssBytes: (lightText + '|' + darkText).length });
+      if (!empty) acknowledge();
     } catch (e) {
       lastPayload = null;
     }
+  }
+
+  // The poll has put a payload on screen whose own show failed.
+  function acknowledgeLateShow() {
+    if (!unacknowledged || !shown()) return;
+    if (unacknowledged.text !== null) lastPayload = unacknowledged.text;
+    unacknowledged = null;
+    acknowledge();
   }
 
   function forceModeReport() {
@@ -296,6 +314,7 @@
       // A show that failed, or elements the page removed or rewrote, are
       // put right from the stored texts.
       try { if (!shown()) show(); } catch (e) {}
+      try { acknowledgeLateShow(); } catch (e) {}
     }, POLL_MS);
   } catch (e) {}
 })();

@@ -44,6 +44,13 @@ inline constexpr std::array<std::string_view, 5> SIGNIN_SUFFIXES = {
     "okta.com", "onelogin.com", "hcaptcha.com", "facebook.com", "challenges.cloudflare.com",
 };
 
+// Microsoft's own web, Office, SharePoint, Live and content-delivery hosts:
+// images from them are the page's own, which the Teams reactions dump does
+// not list as outside resources.
+inline constexpr std::array<std::string_view, 6> MICROSOFT_OWN_SUFFIXES = {
+    "microsoft.com", "office.com", "office.net", "sharepoint.com", "live.com", "msecnd.net",
+};
+
 // Page patterns of the permission table, in grant order.
 inline constexpr std::array<std::string_view, 11> PERMISSION_PAGE_PATTERNS = {
     "https://teams.microsoft.com/*", "https://*.microsoft.com/*",   "https://*.cloud.microsoft/*",

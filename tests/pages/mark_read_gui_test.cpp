@@ -230,6 +230,24 @@ TEST_F(MarkRead, a_second_choice_while_sweeping_does_nothing_and_the_toast_goes_
     EXPECT_EQ(read("main", TOAST), "Tavlin: no unread chats I could safely reach");
 }
 
+TEST_F(MarkRead, a_sweep_that_throws_ends_with_the_failure_toast_and_keeps_what_it_marked) {
+    open(ChatPage{10, {1, 4}});
+    // The list fails the moment the sweep scrolls it, after both marks.
+    run("main", "Object.defineProperty(document.getElementById('list'), 'scrollTop', {configurable: true,"
+                " get: function () { throw new Error('gone'); }, set: function () {}});");
+    choose();
+    advance("main", milliseconds(6000));
+    EXPECT_EQ(log(), json::array({"chat-click", "menu:row1@128:2", "read:row1", "menu:row4@128:2", "read:row4"}));
+    EXPECT_EQ(read("main", TOAST), "Tavlin: mark-as-read stopped early");
+    EXPECT_EQ(read("main", UNREAD_LEFT), json::array());
+    // The failed sweep is over: a new choice sweeps again.
+    choose();
+    advance("main", milliseconds(2000));
+    EXPECT_EQ(log().size(), 6u);
+    EXPECT_EQ(log().back(), "chat-click");
+    EXPECT_EQ(read("main", TOAST), "Tavlin: mark-as-read stopped early");
+}
+
 TEST_F(MarkRead, off_the_teams_hosts_right_clicks_stay_with_the_page) {
     open_window("main", Profile::Teams, PageInvoke::Recording);
     show("main", chat_page(ChatPage{10, {1}}), "https://m365.cloud.microsoft/chat");

@@ -484,6 +484,64 @@ TEST_F(PageScripts, the_rail_diagnosis_shows_where_the_section_landed) {
     EXPECT_EQ(read("main", "!!document.getElementById('tavlin-rail-toast')"), false);
 }
 
+// The diagnosis toast's lines, once it shows.
+std::vector<std::string> toast_lines(const json& text) {
+    std::vector<std::string> lines;
+    std::stringstream stream(text.is_string() ? text.get<std::string>() : std::string());
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST_F(PageScripts, the_rail_diagnosis_shows_without_the_panes_line_when_invoke_throws_at_once) {
+    teams_with_rail(PageInvoke::Recording, {{"tavlin_pane_diagnose", {{"value", "inset=68"}}}});
+    // An invoke function that throws instead of answering with a promise.
+    run("main", "window.__TAVLIN_SHELL__.core.invoke = function (command) {"
+                " if (command === 'tavlin_pane_diagnose') throw new Error('no bridge'); return Promise.resolve(null); };");
+    run("main", "window.__tavlinRailDiagnose();");
+    ASSERT_TRUE(wait_for("main", "document.getElementById('tavlin-rail-toast')"));
+    const auto lines = toast_lines(read("main", "document.getElementById('tavlin-rail-toast').textContent"));
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[0], "Tavlin rail diagnosis");
+    EXPECT_EQ(lines[6], "slack shortcuts loaded: 0");
+    EXPECT_EQ(lines[7], "(click to dismiss)");
+    // It lives as long as any diagnosis toast.
+    advance("main", milliseconds(19900));
+    EXPECT_EQ(read("main", "!!document.getElementById('tavlin-rail-toast')"), true);
+    advance("main", milliseconds(200));
+    EXPECT_EQ(read("main", "!!document.getElementById('tavlin-rail-toast')"), false);
+}
+
+TEST_F(PageScripts, the_rail_diagnosis_names_the_parent_by_data_tid_else_by_data_testid) {
+    struct Case {
+        const char* attributes;
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {R"(data-tid="app-bar")", "parent: div [app-bar]"},
+        {R"(data-testid="app-bar")", "parent: div [app-bar]"},
+        {R"(data-tid="app-bar" data-testid="left-rail")", "parent: div [app-bar]"},
+        // An empty data-tid is there: the test id is not used.
+        {R"(data-tid="" data-testid="app-bar")", "parent: div []"},
+    };
+    open_window("main", Profile::Teams, PageInvoke::Missing);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        show("main",
+             std::string(R"(<!doctype html><html><body style="margin:0"><div )") + c.attributes +
+                 R"( style="position:absolute;left:0;top:48px;width:68px;height:600px;display:flex;)"
+                 R"(flex-direction:column"></div></body></html>)",
+             TEAMS);
+        advance("main", milliseconds(1600));
+        ASSERT_TRUE(wait_for("main", "document.querySelectorAll('#tavlin-rail-actions > button').length >= 3"));
+        run("main", "window.__tavlinRailDiagnose();");
+        ASSERT_TRUE(wait_for("main", "document.getElementById('tavlin-rail-toast')"));
+        const auto lines =
+            toast_lines(read("main", "document.getElementById('tavlin-rail-toast').textContent"));
+        ASSERT_EQ(lines.size(), 8u);
+        EXPECT_EQ(lines[5], c.line);
+    }
+}
+
 struct InsetCase {
     const char* name;
     const char* width;

@@ -75,6 +75,21 @@ TEST(PageScripts, no_script_assigns_html_text) {
     }
 }
 
+TEST(PageScripts, sources_name_no_host_of_their_own) {
+    // Hosts are written in from the services table at build time; a host
+    // written into a source would not follow the table.
+    const std::regex host_literal(R"(['"][a-z0-9-]+(\.[a-z0-9-]+)*\.(com|net|org|microsoft|ai)['"])");
+    for (const auto& entry : std::filesystem::directory_iterator(TAVLIN_SCRIPTS_DIR)) {
+        if (entry.path().extension() != ".js") continue;
+        std::ifstream file(entry.path());
+        std::stringstream text;
+        text << file.rdbuf();
+        std::smatch found;
+        const std::string source = text.str();
+        EXPECT_FALSE(std::regex_search(source, found, host_literal)) << entry.path() << ": " << found.str();
+    }
+}
+
 TEST(PageScripts, sets_hold_their_scripts_in_order) {
     const std::vector<std::string_view> teams = {
         scripts::BridgeScript,    scripts::BadgeScript,     scripts::SearchScript,      scripts::ThemeScript,

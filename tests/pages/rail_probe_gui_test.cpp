@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <set>
+#include <sstream>
 
 #include "page_bench.hpp"
+#include "manifest/services.hpp"
 #include "shell/menu_events.hpp"
 
 namespace tavlin::pages::testing {
@@ -127,25 +130,66 @@ TEST_F(RailProbe, the_invoke_wrapper_reports_watched_commands_before_and_after) 
                         }));
 }
 
-TEST_F(RailProbe, a_snapshot_of_fifty_hundred_unit_lines_goes_in_three_chunks) {
+// A page without the section whose snapshot is five head lines of 146
+// units in all, then one census row per fixed element over the fallback
+// zone: "  div#" + id + " rect=50x50@0,0 z=auto pe=auto op=1 [covers rail,
+// pos=fixed]", 66 units besides the id.
+std::string covered_page(const std::vector<std::size_t>& row_lengths) {
+    std::string html = BLANK_PAGE;
+    char letter = 'a';
+    for (const auto length : row_lengths)
+        html += "<div id=\"" + std::string(1, letter++) + std::string(length - 67, 'x') +
+                "\" style=\"position:fixed;left:0;top:0;width:50px;height:50px\"></div>";
+    return html;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    for (;;) {
+        const auto end = text.find('\n', from);
+        lines.push_back(text.substr(from, end == std::string::npos ? std::string::npos : end - from));
+        if (end == std::string::npos) return lines;
+        from = end + 1;
+    }
+}
+
+TEST_F(RailProbe, a_snapshot_is_sent_in_chunks_of_whole_lines_up_to_2200_units) {
+    open_window("main", Profile::Teams, PageInvoke::Recording);
+    // Head and rows 1 to 5 fill 2,151 units: row 6 opens part 2. Rows 6 to
+    // 10 fill 2,004: row 11, of 3,000 units, goes alone in part 3, which the
+    // report cut ends at 2,400 units with its prefix; row 12 is part 4.
+    const std::vector<std::size_t> rows = {400, 400, 400, 400, 400, 400, 400, 400, 400, 400, 3000, 400};
+    show("main", covered_page(rows), TEAMS);
+    forget_calls("main");
+    const std::string text = read("main", "window.__tavlinRailProbe()");
+    const auto lines = lines_of(text);
+    ASSERT_EQ(lines.size(), 17u) << text.substr(0, 300);
+    EXPECT_EQ(lines[0], "=== rail probe snapshot (manual) ===");
+    EXPECT_EQ(lines[4], "top-layer census over rail zone: 12");
+    for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(lines[5 + i].size(), rows[i]) << lines[5 + i];
+
+    auto join = [&](std::size_t from, std::size_t count) {
+        std::string joined;
+        for (std::size_t i = from; i < from + count; ++i) joined += (i == from ? "" : "\n") + lines[i];
+        return joined;
+    };
+    const auto chunks = details_of("snapshot");
+    ASSERT_EQ(chunks.size(), 4u);
+    EXPECT_EQ(chunks[0], "part 1: " + join(0, 10));
+    EXPECT_EQ(chunks[1], "part 2: " + join(10, 5));
+    EXPECT_EQ(chunks[2], ("part 3: " + lines[15]).substr(0, 2400));
+    EXPECT_EQ(chunks[3], "part 4: " + lines[16]);
+    // The page function carries nothing besides.
+    EXPECT_EQ(read("main", "Object.keys(window.__tavlinRailProbe)"), json::array());
+}
+
+TEST_F(RailProbe, a_short_snapshot_is_one_chunk) {
     open_window("main", Profile::Teams, PageInvoke::Recording);
     show("main", BLANK_PAGE, TEAMS);
     forget_calls("main");
-    run("main", R"JS(
-      var lines = [];
-      for (var i = 0; i < 50; i++) lines.push(String(i % 10).repeat(100));
-      window.__tavlinRailProbe.sendInChunks(lines.join('\n'));
-    )JS");
-    const auto chunks = details_of("snapshot");
-    ASSERT_EQ(chunks.size(), 3u);
-    const std::size_t expected_lines[] = {21, 21, 8};
-    for (std::size_t i = 0; i < 3; ++i) {
-        const std::string prefix = "part " + std::to_string(i + 1) + ": ";
-        ASSERT_TRUE(chunks[i].starts_with(prefix)) << chunks[i].substr(0, 20);
-        const std::string body = chunks[i].substr(prefix.size());
-        EXPECT_EQ(static_cast<std::size_t>(std::count(body.begin(), body.end(), '\n')) + 1, expected_lines[i]);
-        EXPECT_LE(body.size(), 2200u);
-    }
+    const std::string text = read("main", "window.__tavlinRailProbe('x')");
+    EXPECT_EQ(details_of("snapshot"), std::vector<std::string>{"part 1: " + text});
 }
 
 TEST_F(RailProbe, a_snapshot_names_its_reason_the_section_and_the_points) {
@@ -203,6 +247,135 @@ TEST_F(RailProbe, strip_events_are_reported_once_per_key_within_300_ms) {
                                                              "pointerdown @160,30 target=body"}));
 }
 
+TEST_F(RailProbe, the_150th_strip_event_is_the_last_one_witnessed_sent_or_not) {
+    open_window("main", Profile::Teams, PageInvoke::Recording);
+    show("main", BLANK_PAGE, TEAMS);
+    run("main", "for (var i = 0; i < 200; i++) { var d = document.createElement('div'); d.id = 'd' + i;"
+                " document.body.appendChild(d); }"
+                "window.__down = function (from, to, x) { for (var i = from; i < to; i++)"
+                " document.getElementById('d' + i).dispatchEvent(new PointerEvent('pointerdown',"
+                " {bubbles: true, clientX: x, clientY: 5})); };");
+    forget_calls("main");
+    run("main", "__down(0, 100, 10);");
+    // Outside the strip, and the same key again within 300 ms: not counted.
+    run("main", "__down(100, 120, 161); __down(99, 100, 10);");
+    // Without the bridge nothing is sent, but the events count.
+    run("main", "var shell = window.__TAVLIN_SHELL__; delete window.__TAVLIN_SHELL__; __down(100, 110, 10);"
+                " window.__TAVLIN_SHELL__ = shell;");
+    run("main", "__down(110, 200, 10);");
+    advance("main", milliseconds(1000));
+    run("main", "__down(0, 5, 10); document.getElementById('d7').dispatchEvent(new MouseEvent('mousedown',"
+                " {bubbles: true, clientX: 3, clientY: 4})); document.getElementById('d8').click();");
+    const auto events = details_of("event");
+    ASSERT_EQ(events.size(), 140u);
+    EXPECT_EQ(events[0], "pointerdown @10,5 target=div#d0");
+    EXPECT_EQ(events[99], "pointerdown @10,5 target=div#d99");
+    EXPECT_EQ(events[100], "pointerdown @10,5 target=div#d110");
+    EXPECT_EQ(events[139], "pointerdown @10,5 target=div#d149");
+}
+
+class RailProbeWithRail : public RailProbe {
+protected:
+    void SetUp() override {
+        RailProbe::SetUp();
+        open_window("main", Profile::Teams, PageInvoke::Recording);
+        show("main", TEAMS_PAGE, TEAMS);
+        advance("main", milliseconds(1600));
+        ASSERT_TRUE(wait_for("main", "document.querySelectorAll('#tavlin-rail-actions > button').length >= 3"));
+        // Windows of other tests on the same display take the focus at
+        // random; only the focus events a case dispatches reach the probe.
+        run("main", "['blur', 'focus'].forEach(function (type) { window.addEventListener(type, function (event) {"
+                    " if (event.isTrusted) event.stopImmediatePropagation(); }, true); });");
+        forget_calls("main");
+    }
+    // Probe reports other than the focus-dependent states and snapshots,
+    // and the commands that rail clicks send, in order.
+    std::vector<std::string> sequence() {
+        const std::set<std::string> clicked = {"tavlin_open_muse", "tavlin_open_slack_dms",
+                                               "tavlin_open_slack_shortcut", "tavlin_show_view"};
+        std::vector<std::string> found;
+        for (const auto& call : calls("main")) {
+            if (call.command != "tavlin_rail_probe_report") {
+                if (clicked.contains(call.command)) found.push_back("call " + call.command);
+                continue;
+            }
+            const std::string kind = call.args["kind"];
+            if (kind != "state" && kind != "snapshot") found.push_back(kind + " " + call.args["detail"].get<std::string>());
+        }
+        return found;
+    }
+};
+
+TEST_F(RailProbeWithRail, a_click_inside_a_section_button_is_witnessed_before_the_button_acts) {
+    struct Case {
+        const char* name;
+        std::string click;
+        std::vector<std::string> sequence;
+    };
+    const std::string section = "document.getElementById('tavlin-rail-actions')";
+    auto click_on = [](const std::string& element, int x, int y) {
+        return element + ".dispatchEvent(new MouseEvent('click', {bubbles: true, cancelable: true, clientX: " +
+               std::to_string(x) + ", clientY: " + std::to_string(y) + "}));";
+    };
+    const std::vector<Case> cases = {
+        {"the glyph inside the Muse button",
+         click_on(section + ".querySelector('.tavlin-rail-muse-glyph')", 30, 500),
+         {"event click @30,500 target=span.tavlin-rail-glyph.tavlin-rail-muse-glyph",
+          "rail-click button=Open Muse in Tavlin @30,500", "invoke-before tavlin_open_muse", "call tavlin_open_muse",
+          "invoke-ok tavlin_open_muse"}},
+        {"a long label is cut to 40 units, outside the strip",
+         click_on(section + ".querySelectorAll('button')[1]", 200, 560),
+         {"rail-click button=Slack DMs \u2014 open direct messages in the  @200,560",
+          "invoke-before tavlin_open_slack_dms", "call tavlin_open_slack_dms", "invoke-ok tavlin_open_slack_dms"}},
+        {"a button without a label is named by its text",
+         "var b = document.createElement('button'); b.textContent = '  Extra  '; " + section +
+             ".appendChild(b); " + click_on("b", 20, 600),
+         {"event click @20,600 target=button", "rail-click button=Extra @20,600"}},
+        {"a click outside the section", click_on("document.getElementById('chat')", 30, 70),
+         {"event click @30,70 target=button#chat[tid=app-bar-chat][aria=Chat]", "call tavlin_show_view"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        forget_calls("main");
+        run("main", c.click);
+        advance("main", milliseconds(400));
+        EXPECT_EQ(sequence(), c.sequence);
+    }
+}
+
+TEST_F(RailProbeWithRail, focus_regained_after_a_loss_takes_one_snapshot) {
+    const std::string head = "part 1: === rail probe snapshot (focus-after-blur) ===\n";
+    auto snapshots = [&] {
+        std::size_t found = 0;
+        for (const auto& part : details_of("snapshot")) {
+            if (!part.starts_with("part 1: ")) continue;
+            EXPECT_TRUE(part.starts_with(head)) << part.substr(0, 80);
+            ++found;
+        }
+        return found;
+    };
+    struct Step {
+        const char* events;
+        std::size_t snapshots;
+    };
+    const std::vector<Step> steps = {
+        {"focus", 0},
+        {"blur focus", 1},
+        {"focus", 1},
+        {"blur blur focus", 2},
+        {"blur", 2},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.events);
+        std::stringstream words(step.events);
+        for (std::string type; words >> type;) run("main", "window.dispatchEvent(new FocusEvent('" + type + "'));");
+        EXPECT_EQ(snapshots(), step.snapshots);
+    }
+    const std::string text = details_of("snapshot").front();
+    EXPECT_NE(text.find("\nsection rect="), std::string::npos) << text;
+    EXPECT_NE(text.find("\npoint tavlin[Open Muse in Tavlin] center="), std::string::npos) << text;
+}
+
 // --- TeamsDumpScript ----------------------------------------------------------
 
 TEST_F(RailProbe, the_dump_of_an_empty_page_is_its_skeleton) {
@@ -248,6 +421,32 @@ TEST_F(RailProbe, a_reaction_button_is_reported_once_with_its_image) {
                         "ADD-BUTTON (standard UI, not a reaction): button aria=\"Add reaction\"\n"
                         "--- message imgs ---\nimg teams.microsoft.com/v2/ complete="),
               std::string::npos)
+        << text;
+}
+
+TEST_F(RailProbe, the_dump_leaves_out_images_of_the_hosts_in_the_services_table) {
+    open_window("main", Profile::Teams, PageInvoke::Recording);
+    show("main", BLANK_PAGE, TEAMS);
+    // The page's resource list, as the dump reads it.
+    json entries = json::array();
+    for (const auto suffix : services::MICROSOFT_OWN_SUFFIXES) {
+        entries.push_back({{"name", "https://" + std::string(suffix) + "/a.png"}});
+        entries.push_back({{"name", "https://cdn." + std::string(suffix) + "/b.png"}});
+    }
+    entries.push_back({{"name", "https://images.example.org/c.png"}, {"responseStatus", 200}, {"transferSize", 10},
+                       {"duration", 4.6}, {"initiatorType", "img"}});
+    entries.push_back({{"name", "https://notoffice.com/d.PNG"}});
+    entries.push_back({{"name", "https://images.example.org/e.txt"}});
+    run("main", "var entries = " + entries.dump() +
+                    "; performance.getEntriesByType = function (type) { return type === 'resource' ? entries : []; };"
+                    " window.__tavlinTeamsDump();");
+    const auto sent = calls_of("main", "tavlin_teams_dump_report");
+    ASSERT_EQ(sent.size(), 1u);
+    const std::string text = sent[0].args["text"];
+    EXPECT_NE(text.find(" resources=2 statuses=200x1,n/ax1\n"), std::string::npos) << text;
+    EXPECT_TRUE(text.ends_with("\n--- emoji / pill resources ---\n"
+                               "res images.example.org/c.png status=200 size=10 dur=5ms via=img\n"
+                               "res notoffice.com/d.PNG status=n/a size=n/a dur=0ms via=?"))
         << text;
 }
 

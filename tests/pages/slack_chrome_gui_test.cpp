@@ -348,6 +348,25 @@ TEST_F(SlackThemePull, an_empty_or_missing_sheet_leaves_the_element_empty) {
               json::array({1, ""}));
 }
 
+TEST_F(SlackThemePull, a_pulled_sheet_is_applied_through_the_page_global) {
+    open_window(PANE, Profile::Slack, PageInvoke::Recording,
+                {{"tavlin_get_slack_theme_css", {{"value", DARK_SHEET}}}});
+    show(PANE, own_background("26, 29, 33"), CHANNEL);
+    advance(PANE, milliseconds(100));
+    // A page global replaced after start-up receives the answers of later
+    // pulls, and the script's own element is left to it.
+    run(PANE, "window.__applied = []; document.getElementById('tavlin-slack-theme').textContent = 'old{}';"
+              "window.__tavlinApplySlackTheme = function (css) { window.__applied.push(css); };");
+    run(PANE, "window.__tavlinSlackPullTheme(); await Promise.resolve(); await Promise.resolve();");
+    ASSERT_TRUE(wait_for(PANE, "window.__applied.length === 1"));
+    EXPECT_EQ(read(PANE, "[window.__applied, document.getElementById('tavlin-slack-theme').textContent]"),
+              json::array({json::array({DARK_SHEET}), "old{}"}));
+    // Without the global the answer is dropped.
+    run(PANE, "delete window.__tavlinApplySlackTheme; window.__tavlinSlackPullTheme();");
+    advance(PANE, milliseconds(100));
+    EXPECT_EQ(read(PANE, "document.getElementById('tavlin-slack-theme').textContent"), "old{}");
+}
+
 TEST_F(SlackThemePull, the_real_command_answers_and_remembers_the_darkness) {
     // Commands are admitted from the pane inside the main window.
     open_window("main", Profile::Teams, PageInvoke::Recording);

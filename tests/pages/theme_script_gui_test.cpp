@@ -378,7 +378,7 @@ TEST_F(ThemeScript, triggers_pull_once_or_in_bursts_of_three_within_900_ms) {
 
 // --- A payload that cannot be shown at once --------------------------------------
 
-TEST_F(ThemeScript, a_push_without_a_root_element_is_shown_by_the_poll_and_acknowledged_by_the_next_pull) {
+TEST_F(ThemeScript, a_push_without_a_root_element_is_acknowledged_when_the_poll_shows_it) {
     open_window("main", Profile::Teams, PageInvoke::Real);
     set_current_theme("default");
     show("main", PLAIN_PAGE, TEAMS);
@@ -398,23 +398,44 @@ TEST_F(ThemeScript, a_push_without_a_root_element_is_shown_by_the_poll_and_ackno
     EXPECT_TRUE(acks_sent().empty());
     EXPECT_EQ(ack(), "");
 
+    // Until it is on screen, the same text pulled is not dropped as shown.
+    run("main", "window.dispatchEvent(new HashChangeEvent('hashchange'));");
+    settle_commands("main");
+    EXPECT_EQ(read("main", "window.__benchApplied"), 2);
+    EXPECT_TRUE(acks_sent().empty());
+
+    // The start-up pulls are long over: the poll that shows the payload
+    // acknowledges it, once.
     run("main", "document.appendChild(window.__benchRoot);");
     EXPECT_EQ(page_styles(), styles(0, 0));
     advance("main", milliseconds(1500));
     EXPECT_EQ(page_styles(), styles(8029, 0));
-    EXPECT_TRUE(acks_sent().empty());
-
-    // The pushed text was not taken as shown, so the same text pulled now
-    // is installed and acknowledged.
-    run("main", "window.dispatchEvent(new HashChangeEvent('hashchange'));");
     ASSERT_TRUE(ack_becomes("16059B"));
     EXPECT_EQ(acks_sent(), std::vector<long>{16059});
-    EXPECT_EQ(read("main", "window.__benchApplied"), 2);
-    // Once acknowledged, the same text pulled again is dropped.
+    advance("main", milliseconds(3000));
+    EXPECT_EQ(acks_sent(), std::vector<long>{16059});
+
+    // Shown and acknowledged, the same text pulled again is dropped.
     run("main", "window.dispatchEvent(new HashChangeEvent('hashchange'));");
     settle_commands("main");
     EXPECT_EQ(read("main", "window.__benchApplied"), 2);
     EXPECT_EQ(acks_sent(), std::vector<long>{16059});
+    EXPECT_EQ(page_styles(), styles(8029, 0));
+}
+
+TEST_F(ThemeScript, a_failed_show_replaced_by_an_empty_payload_is_never_acknowledged) {
+    const std::string payload = R"({"light":".l{color:red}","dark":".d{color:blue}"})";
+    open_window("main", Profile::Teams, PageInvoke::Recording);
+    show("main", PLAIN_PAGE, TEAMS);
+    advance("main", milliseconds(3100));
+    forget_calls("main");
+    run("main", "window.__benchRoot = document.documentElement; document.removeChild(window.__benchRoot);");
+    push("main", payload);
+    push("main", "");
+    run("main", "document.appendChild(window.__benchRoot);");
+    advance("main", milliseconds(3000));
+    EXPECT_EQ(page_styles(), styles(0, 0));
+    EXPECT_TRUE(acks_sent().empty());
 }
 
 TEST_F(ThemeScript, style_elements_the_page_removes_or_rewrites_are_put_right_by_the_poll) {
