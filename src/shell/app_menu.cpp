@@ -99,8 +99,8 @@ Submenu theme_menu(window_shell::WindowShell& app) {
     ThemeItems items(theme::load_theme_name(app));
 
     std::vector<MenuEntry> base;
-    for (const BaseTheme& theme : BASE_THEMES)
-        base.emplace_back(items.add(std::string(theme.menu_id), std::string(theme.label), theme.theme_id));
+    for (const theme::NamedTheme& named : theme::NAMED_THEMES)
+        base.emplace_back(items.add("theme-" + std::string(named.id), menu_label(named.label), named.id));
 
     std::vector<std::pair<std::string_view, CheckItem>> teams;
     for (const theme::CollegeTeam& team : theme::COLLEGE_TEAMS) {

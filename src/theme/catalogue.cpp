@@ -11,19 +11,18 @@ constexpr double LIGHT_PRIMARY_LUMINANCE = 0.45;
 }  // namespace
 
 ThemeEntry resolve_theme(std::string_view id) {
-    if (id == "fsu") return {ThemeKind::Fsu};
-    if (id == "halvik") return {ThemeKind::Halvik};
-    if (id == "tokyo") return {ThemeKind::Tokyo};
-    if (id == "darcula") return {ThemeKind::Darcula};
+    if (const NamedTheme* named = named_theme(id)) {
+        return {.kind = id == DEFAULT_THEME ? ThemeKind::Default : ThemeKind::Named, .named = named};
+    }
     if (const HolidayFamily* family = holiday_family(id)) {
-        return {ThemeKind::Holiday, family, nullptr};
+        return {.kind = ThemeKind::Holiday, .holiday = family};
     }
     if (id.starts_with(TEAM_THEME_PREFIX)) {
         if (const CollegeTeam* team = find_college_team(id.substr(TEAM_THEME_PREFIX.size()))) {
-            return {ThemeKind::Team, nullptr, team};
+            return {.kind = ThemeKind::Team, .team = team};
         }
     }
-    return {ThemeKind::Default};
+    return {.kind = ThemeKind::Default, .named = &default_theme()};
 }
 
 bool is_theme_id(std::string_view id) {
@@ -44,12 +43,11 @@ std::vector<std::string> theme_ids() {
 std::optional<ThemePalette> theme_palette(std::string_view id) {
     const ThemeEntry entry = resolve_theme(id);
     switch (entry.kind) {
-        case ThemeKind::Fsu: return FSU_PALETTE;
-        case ThemeKind::Halvik: return HALVIK_PALETTE;
-        case ThemeKind::Tokyo: return TOKYO_PALETTE;
-        case ThemeKind::Team: return college_palette(*entry.team);
         case ThemeKind::Default:
-        case ThemeKind::Darcula:
+        case ThemeKind::Named:
+            if (entry.named->palette != nullptr) return *entry.named->palette;
+            return std::nullopt;
+        case ThemeKind::Team: return college_palette(*entry.team);
         case ThemeKind::Holiday: return std::nullopt;
     }
     return std::nullopt;

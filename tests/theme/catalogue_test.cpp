@@ -40,10 +40,12 @@ TEST(Catalogue, resolves_every_id) {
                 EXPECT_EQ(entry.team, nullptr);
         }
     }
-    EXPECT_EQ(resolve_theme("fsu").kind, ThemeKind::Fsu);
-    EXPECT_EQ(resolve_theme("halvik").kind, ThemeKind::Halvik);
-    EXPECT_EQ(resolve_theme("tokyo").kind, ThemeKind::Tokyo);
-    EXPECT_EQ(resolve_theme("darcula").kind, ThemeKind::Darcula);
+    for (const std::string_view id : {"fsu", "halvik", "tokyo", "darcula"}) {
+        const ThemeEntry entry = resolve_theme(id);
+        EXPECT_EQ(entry.kind, ThemeKind::Named) << id;
+        ASSERT_NE(entry.named, nullptr) << id;
+        EXPECT_EQ(entry.named->id, id);
+    }
     EXPECT_EQ(resolve_theme("easter").kind, ThemeKind::Holiday);
     EXPECT_EQ(resolve_theme("team-texas-am").team, find_college_team("texas-am"));
 }

@@ -6,7 +6,8 @@
 #include <string>
 
 #include "theme/catalogue.hpp"
-#include "theme/theme_blocks.hpp"
+#include "theme/named_sheets.hpp"
+#include "theme/named_theme.hpp"
 #include "theme/variant_sheets.hpp"
 
 namespace tavlin::theme {
@@ -89,7 +90,7 @@ TEST(ThemePayload, payloads_have_their_known_sizes) {
 
 TEST(ThemePayload, fixed_blocks_have_their_known_sizes) {
     EXPECT_EQ(DARCULA_BLOCK.size(), 3150u);
-    EXPECT_EQ(fsu_dark_block().size(), 5721u);
+    EXPECT_EQ(fixed_dark_block(*named_theme("fsu")->fixed_dark).size(), 5721u);
     EXPECT_EQ(HALVIK_LIGHT_BLOCK.size(), 264u);
     EXPECT_EQ(TOKYO_LIGHT_BLOCK.size(), 111u);
 }
@@ -158,7 +159,7 @@ TEST(ThemePayload, fsu_sheets) {
 }
 
 TEST(ThemePayload, fsu_dark_block_ends_with_the_fsu_header_rules) {
-    EXPECT_TRUE(fsu_dark_block().ends_with("--colorShadowKey:#0000008C!important;\n}\n" +
+    EXPECT_TRUE(fixed_dark_block(*named_theme("fsu")->fixed_dark).ends_with("--colorShadowKey:#0000008C!important;\n}\n" +
                                            FSU_HEADER_RULES));
 }
 
