@@ -72,8 +72,8 @@ Submenu submenu(std::string title, std::vector<MenuEntry> entries) {
     return menu;
 }
 
-// Collects the theme check items and the ThemeChecks pairs in menu-id order
-// of creation.
+// Collects the theme check items, and their menu ids for ThemeChecks in the
+// order the items are made.
 class ThemeItems {
 public:
     explicit ThemeItems(std::string loaded_id) : loaded_id_(std::move(loaded_id)) {}
@@ -83,16 +83,16 @@ public:
         item.id = menu_id;
         item.label = std::move(label);
         item.checked = theme_id == loaded_id_;
-        checks_.emplace_back(menu_id, std::move(menu_id));
+        checks_.push_back(std::move(menu_id));
         return item;
     }
 
     const std::string& loaded_id() const { return loaded_id_; }
-    std::vector<std::pair<std::string, std::string>> take_checks() { return std::move(checks_); }
+    std::vector<std::string> take_checks() { return std::move(checks_); }
 
 private:
     std::string loaded_id_;
-    std::vector<std::pair<std::string, std::string>> checks_;
+    std::vector<std::string> checks_;
 };
 
 Submenu theme_menu(window_shell::WindowShell& app) {
