@@ -23,6 +23,9 @@ using window_shell::Standard;
 using window_shell::StandardItem;
 using window_shell::Submenu;
 
+constexpr std::string_view THEME_ACTION = "theme";
+
+// Outside the menu each item is the action named by its menu id.
 struct NavigationItem {
     std::string_view menu_id;  // empty for a separator
     std::string_view label;
@@ -73,7 +76,8 @@ Submenu submenu(std::string title, std::vector<MenuEntry> entries) {
 }
 
 // Collects the theme check items, and their menu ids for ThemeChecks in the
-// order the items are made.
+// order the items are made. Outside the menu every theme item is the
+// action "theme" with the theme id as its target.
 class ThemeItems {
 public:
     explicit ThemeItems(std::string loaded_id) : loaded_id_(std::move(loaded_id)) {}
@@ -83,6 +87,8 @@ public:
         item.id = menu_id;
         item.label = std::move(label);
         item.checked = theme_id == loaded_id_;
+        item.action = std::string(THEME_ACTION);
+        item.target = std::string(theme_id);
         checks_.push_back(std::move(menu_id));
         return item;
     }
