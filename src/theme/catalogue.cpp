@@ -10,6 +10,16 @@ constexpr double LIGHT_PRIMARY_LUMINANCE = 0.45;
 
 }  // namespace
 
+const NamedTheme* named_theme(std::string_view id) {
+    const auto found = std::find_if(NAMED_THEMES.begin(), NAMED_THEMES.end(),
+                                    [id](const NamedTheme& theme) { return theme.id == id; });
+    return found == NAMED_THEMES.end() ? nullptr : &*found;
+}
+
+const NamedTheme& default_theme() {
+    return NAMED_THEMES.front();
+}
+
 ThemeEntry resolve_theme(std::string_view id) {
     if (const NamedTheme* named = named_theme(id)) {
         return {.kind = id == DEFAULT_THEME ? ThemeKind::Default : ThemeKind::Named, .named = named};

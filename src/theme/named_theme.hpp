@@ -12,7 +12,8 @@
 // "default" and the four named themes, one record each holding everything
 // the theme engine and the Theme menu know of that theme. The records and
 // their data are in named_theme_table.cpp, so adding a named theme touches
-// that one file. The tables are constant data; any thread may read them.
+// that one file; the lookups are in catalogue.cpp. The tables are constant
+// data; any thread may read them.
 namespace tavlin::theme {
 
 // The title-bar colour of a theme in the light and in the dark mode.

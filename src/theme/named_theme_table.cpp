@@ -1,7 +1,5 @@
 #include "theme/named_theme.hpp"
 
-#include <algorithm>
-
 #include "theme/text_template.hpp"
 
 // The five base themes in menu order: each theme's data together, then the
@@ -377,15 +375,5 @@ constexpr NamedTheme DARCULA{
 };
 
 constexpr std::array<NamedTheme, 5> NAMED_THEMES = {DEFAULT, FSU, HALVIK, TOKYO, DARCULA};
-
-const NamedTheme* named_theme(std::string_view id) {
-    const auto found = std::find_if(NAMED_THEMES.begin(), NAMED_THEMES.end(),
-                                    [id](const NamedTheme& theme) { return theme.id == id; });
-    return found == NAMED_THEMES.end() ? nullptr : &*found;
-}
-
-const NamedTheme& default_theme() {
-    return NAMED_THEMES.front();
-}
 
 }  // namespace tavlin::theme
