@@ -41,7 +41,7 @@ bool is_theme_id(std::string_view id) {
 
 std::vector<std::string> theme_ids() {
     std::vector<std::string> ids;
-    ids.reserve(THEME_COUNT);
+    ids.reserve(NAMED_THEMES.size() + COLLEGE_TEAMS.size() + HOLIDAY_FAMILIES.size());
     for (const NamedTheme& named : NAMED_THEMES) ids.emplace_back(named.id);
     for (const CollegeTeam& team : COLLEGE_TEAMS) {
         ids.push_back(std::string(TEAM_THEME_PREFIX) + std::string(team.key));

@@ -21,7 +21,6 @@ namespace tavlin::theme {
 
 inline constexpr std::string_view DEFAULT_THEME = "default";
 inline constexpr std::string_view TEAM_THEME_PREFIX = "team-";
-inline constexpr std::size_t THEME_COUNT = 78;
 
 // One set of a holiday's colours, by role.
 struct HolidaySet {
@@ -94,11 +93,11 @@ struct ThemeEntry {
 // Any text outside the catalogue resolves as "default" does.
 ThemeEntry resolve_theme(std::string_view id);
 
-// True for the 78 ids of the catalogue, "default" included.
+// True for the ids of the catalogue (78 of them), "default" included.
 bool is_theme_id(std::string_view id);
 
-// The 78 ids in menu order: the named themes, the teams in table order,
-// the holidays.
+// The catalogue's ids in menu order: the named themes, the teams in table
+// order, the holidays.
 std::vector<std::string> theme_ids();
 
 // The holiday record whose key equals the id byte for byte, or nullptr.

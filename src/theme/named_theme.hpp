@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -95,7 +96,7 @@ struct NamedTheme {
 };
 
 // "default" and the named themes, in menu order.
-extern const std::array<NamedTheme, 5> NAMED_THEMES;
+extern const std::span<const NamedTheme> NAMED_THEMES;
 
 // The record whose id equals `id` byte for byte, or nullptr.
 const NamedTheme* named_theme(std::string_view id);

@@ -374,6 +374,8 @@ constexpr NamedTheme DARCULA{
     .fixed_slack = &DARCULA_SLACK,
 };
 
-constexpr std::array<NamedTheme, 5> NAMED_THEMES = {DEFAULT, FSU, HALVIK, TOKYO, DARCULA};
+constexpr NamedTheme RECORDS[] = {DEFAULT, FSU, HALVIK, TOKYO, DARCULA};
+
+constexpr std::span<const NamedTheme> NAMED_THEMES = RECORDS;
 
 }  // namespace tavlin::theme

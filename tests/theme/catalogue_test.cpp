@@ -7,10 +7,13 @@
 namespace tavlin::theme {
 namespace {
 
+// The number of themes the catalogue knows.
+constexpr std::size_t CATALOGUE_SIZE = 78;
+
 TEST(Catalogue, lists_78_ids_in_menu_order) {
     const std::vector<std::string> ids = theme_ids();
-    ASSERT_EQ(ids.size(), THEME_COUNT);
-    EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), THEME_COUNT);
+    ASSERT_EQ(ids.size(), CATALOGUE_SIZE);
+    EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), CATALOGUE_SIZE);
     EXPECT_EQ(ids[0], "default");
     EXPECT_EQ(ids[4], "darcula");
     EXPECT_EQ(ids[5], "team-alabama");

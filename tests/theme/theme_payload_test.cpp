@@ -13,6 +13,9 @@
 namespace tavlin::theme {
 namespace {
 
+// The number of themes the catalogue knows.
+constexpr std::size_t CATALOGUE_SIZE = 78;
+
 struct Sheets {
     std::string light;
     std::string dark;
@@ -44,7 +47,7 @@ const std::string EMPTY_PAYLOAD = R"({"light":"","dark":""})";
 
 TEST(ThemePayload, every_theme_gives_a_light_and_a_dark_sheet) {
     const auto ids = theme_ids();
-    ASSERT_EQ(ids.size(), THEME_COUNT);
+    ASSERT_EQ(ids.size(), CATALOGUE_SIZE);
     for (const std::string& id : ids) {
         SCOPED_TRACE(id);
         const Sheets sheets = sheets_of(id);
@@ -78,7 +81,7 @@ TEST(ThemePayload, payloads_have_their_known_sizes) {
     for (const CollegeTeam& team : COLLEGE_TEAMS) {
         cases.push_back({team_id(team), 16560, 8029, 8029});
     }
-    ASSERT_EQ(cases.size(), THEME_COUNT);
+    ASSERT_EQ(cases.size(), CATALOGUE_SIZE);
     for (const Case& c : cases) {
         const std::string payload = theme_css_json(c.id);
         const Sheets sheets = parse_payload(payload);
