@@ -14,10 +14,11 @@
 #include "common/text_stash.hpp"
 #include "window_shell/window_shell.hpp"
 
-// The application's shared state. The first three types live in the window
-// shell's registry under their own type, as the menu builder and the setup
-// hook register them; everything else that lives as long as the application
-// is held by one AppState, so that a new shell starts with a clean slate.
+// The application's shared state. ThemeState, ChromeState, ThemeChecks and
+// SlackShortcutsState live in the window shell's registry under their own
+// type, as the menu builder and the setup hook register them; everything
+// else that lives as long as the application is held by one AppState, so
+// that a new shell starts with a clean slate.
 namespace tavlin {
 
 // The current theme id.
@@ -32,10 +33,11 @@ struct ChromeState {
     std::optional<std::string> mode;
 };
 
-// The Theme menu's 78 check items as (menu id, menu id of the check item to
-// tick). Filled once by the menu builder; read without a lock.
+// The Theme menu's 78 check items by menu id, which is also what the window
+// shell ticks an item by. Filled once by the menu builder; read without a
+// lock.
 struct ThemeChecks {
-    std::vector<std::pair<std::string, std::string>> items;
+    std::vector<std::string> items;
 };
 
 // One pinned Slack channel: its id ("{team}-{channel}"), its clean

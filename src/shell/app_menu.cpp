@@ -23,6 +23,9 @@ using window_shell::Standard;
 using window_shell::StandardItem;
 using window_shell::Submenu;
 
+constexpr std::string_view THEME_ACTION = "theme";
+
+// Outside the menu each item is the action named by its menu id.
 struct NavigationItem {
     std::string_view menu_id;  // empty for a separator
     std::string_view label;
@@ -72,8 +75,9 @@ Submenu submenu(std::string title, std::vector<MenuEntry> entries) {
     return menu;
 }
 
-// Collects the theme check items and the ThemeChecks pairs in menu-id order
-// of creation.
+// Collects the theme check items, and their menu ids for ThemeChecks in the
+// order the items are made. Outside the menu every theme item is the
+// action "theme" with the theme id as its target.
 class ThemeItems {
 public:
     explicit ThemeItems(std::string loaded_id) : loaded_id_(std::move(loaded_id)) {}
@@ -83,24 +87,26 @@ public:
         item.id = menu_id;
         item.label = std::move(label);
         item.checked = theme_id == loaded_id_;
-        checks_.emplace_back(menu_id, std::move(menu_id));
+        item.action = std::string(THEME_ACTION);
+        item.target = std::string(theme_id);
+        checks_.push_back(std::move(menu_id));
         return item;
     }
 
     const std::string& loaded_id() const { return loaded_id_; }
-    std::vector<std::pair<std::string, std::string>> take_checks() { return std::move(checks_); }
+    std::vector<std::string> take_checks() { return std::move(checks_); }
 
 private:
     std::string loaded_id_;
-    std::vector<std::pair<std::string, std::string>> checks_;
+    std::vector<std::string> checks_;
 };
 
 Submenu theme_menu(window_shell::WindowShell& app) {
     ThemeItems items(theme::load_theme_name(app));
 
     std::vector<MenuEntry> base;
-    for (const BaseTheme& theme : BASE_THEMES)
-        base.emplace_back(items.add(std::string(theme.menu_id), std::string(theme.label), theme.theme_id));
+    for (const theme::NamedTheme& named : theme::NAMED_THEMES)
+        base.emplace_back(items.add("theme-" + std::string(named.id), menu_label(named.label), named.id));
 
     std::vector<std::pair<std::string_view, CheckItem>> teams;
     for (const theme::CollegeTeam& team : theme::COLLEGE_TEAMS) {

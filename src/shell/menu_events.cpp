@@ -7,7 +7,6 @@
 #include "common/labels.hpp"
 #include "manifest/services.hpp"
 #include "pages/slack_shortcut_commands.hpp"
-#include "shell/app_menu.hpp"
 #include "shell/child_windows.hpp"
 #include "shell/main_window.hpp"
 #include "shell/navigation_policy.hpp"
@@ -26,10 +25,9 @@ constexpr std::string_view THEME_PREFIX = "theme-";
 
 // The theme of a base or holiday item of the Theme menu, or none.
 std::optional<std::string_view> named_theme_of(std::string_view menu_id) {
-    for (const BaseTheme& theme : BASE_THEMES)
-        if (menu_id == theme.menu_id) return theme.theme_id;
     if (!menu_id.starts_with(THEME_PREFIX)) return std::nullopt;
     const std::string_view key = menu_id.substr(THEME_PREFIX.size());
+    if (const theme::NamedTheme* named = theme::named_theme(key)) return named->id;
     if (const theme::HolidayFamily* holiday = theme::holiday_family(key)) return holiday->key;
     return std::nullopt;
 }

@@ -10,20 +10,29 @@ constexpr double LIGHT_PRIMARY_LUMINANCE = 0.45;
 
 }  // namespace
 
+const NamedTheme* named_theme(std::string_view id) {
+    const auto found = std::find_if(NAMED_THEMES.begin(), NAMED_THEMES.end(),
+                                    [id](const NamedTheme& theme) { return theme.id == id; });
+    return found == NAMED_THEMES.end() ? nullptr : &*found;
+}
+
+const NamedTheme& default_theme() {
+    return NAMED_THEMES.front();
+}
+
 ThemeEntry resolve_theme(std::string_view id) {
-    if (id == "fsu") return {ThemeKind::Fsu};
-    if (id == "halvik") return {ThemeKind::Halvik};
-    if (id == "tokyo") return {ThemeKind::Tokyo};
-    if (id == "darcula") return {ThemeKind::Darcula};
+    if (const NamedTheme* named = named_theme(id)) {
+        return {.kind = id == DEFAULT_THEME ? ThemeKind::Default : ThemeKind::Named, .named = named};
+    }
     if (const HolidayFamily* family = holiday_family(id)) {
-        return {ThemeKind::Holiday, family, nullptr};
+        return {.kind = ThemeKind::Holiday, .holiday = family};
     }
     if (id.starts_with(TEAM_THEME_PREFIX)) {
         if (const CollegeTeam* team = find_college_team(id.substr(TEAM_THEME_PREFIX.size()))) {
-            return {ThemeKind::Team, nullptr, team};
+            return {.kind = ThemeKind::Team, .team = team};
         }
     }
-    return {ThemeKind::Default};
+    return {.kind = ThemeKind::Default, .named = &default_theme()};
 }
 
 bool is_theme_id(std::string_view id) {
@@ -32,7 +41,7 @@ bool is_theme_id(std::string_view id) {
 
 std::vector<std::string> theme_ids() {
     std::vector<std::string> ids;
-    ids.reserve(THEME_COUNT);
+    ids.reserve(NAMED_THEMES.size() + COLLEGE_TEAMS.size() + HOLIDAY_FAMILIES.size());
     for (const NamedTheme& named : NAMED_THEMES) ids.emplace_back(named.id);
     for (const CollegeTeam& team : COLLEGE_TEAMS) {
         ids.push_back(std::string(TEAM_THEME_PREFIX) + std::string(team.key));
@@ -44,12 +53,11 @@ std::vector<std::string> theme_ids() {
 std::optional<ThemePalette> theme_palette(std::string_view id) {
     const ThemeEntry entry = resolve_theme(id);
     switch (entry.kind) {
-        case ThemeKind::Fsu: return FSU_PALETTE;
-        case ThemeKind::Halvik: return HALVIK_PALETTE;
-        case ThemeKind::Tokyo: return TOKYO_PALETTE;
-        case ThemeKind::Team: return college_palette(*entry.team);
         case ThemeKind::Default:
-        case ThemeKind::Darcula:
+        case ThemeKind::Named:
+            if (entry.named->palette != nullptr) return *entry.named->palette;
+            return std::nullopt;
+        case ThemeKind::Team: return college_palette(*entry.team);
         case ThemeKind::Holiday: return std::nullopt;
     }
     return std::nullopt;

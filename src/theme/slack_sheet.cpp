@@ -12,35 +12,31 @@ constexpr Rgb PALETTE_LIGHT_FOREGROUND = colour_literal("#262626");
 constexpr Rgb PALETTE_LIGHT_LOW = colour_literal("#757575");
 constexpr Rgb PALETTE_DARK_FOREGROUND = colour_literal("#F5F5F5");
 
-// Darcula's colours; its medium is mixed like the others'.
-constexpr Rgb DARCULA_BACKGROUND = colour_literal("#2B2B2B");
-constexpr Rgb DARCULA_FOREGROUND = colour_literal("#A9B7C6");
-constexpr Rgb DARCULA_SIDEBAR = colour_literal("#3C3F41");
-constexpr Rgb DARCULA_HIGHLIGHT = colour_literal("#CC7832");
-constexpr Rgb DARCULA_LINK = colour_literal("#6897BB");
-constexpr Rgb DARCULA_LOW = colour_literal("#6E6E6E");
-
-// Where the dark set of a holiday record starts; both sets hold canvas,
-// surface, header, secondary, link, focus and text in this order.
-constexpr std::size_t HOLIDAY_DARK_SET = 7;
-
-SlackColours darcula_colours() {
-    return {DARCULA_BACKGROUND, DARCULA_FOREGROUND, DARCULA_SIDEBAR,
-            DARCULA_BACKGROUND, DARCULA_FOREGROUND, DARCULA_HIGHLIGHT,
-            DARCULA_LINK,       mix(DARCULA_FOREGROUND, DARCULA_BACKGROUND, 0.3), DARCULA_LOW};
+// The medium colour is mixed, not fixed.
+SlackColours fixed_colours(const FixedSlackColours& fixed) {
+    SlackColours c;
+    c.background = fixed.background;
+    c.foreground = fixed.foreground;
+    c.sidebar = fixed.sidebar;
+    c.header = fixed.header;
+    c.header_text = fixed.header_text;
+    c.highlight = fixed.highlight;
+    c.link = fixed.link;
+    c.medium = mix(c.foreground, c.background, 0.3);
+    c.low = fixed.low;
+    return c;
 }
 
 SlackColours holiday_colours(const HolidayFamily& family, ColourMode mode) {
-    const std::size_t set = mode == ColourMode::Dark ? HOLIDAY_DARK_SET : 0;
-    const auto slot = [&](std::size_t role) { return family.colors[set + role]; };
+    const HolidaySet set = family.set(mode);
     SlackColours c;
-    c.background = slot(0);
-    c.foreground = slot(6);
-    c.sidebar = slot(1);
-    c.header = slot(2);
+    c.background = set.canvas;
+    c.foreground = set.text;
+    c.sidebar = set.surface;
+    c.header = set.header;
     c.header_text = best_text_on(c.header);
-    c.highlight = slot(3);
-    c.link = slot(4);
+    c.highlight = set.secondary;
+    c.link = set.link;
     c.medium = mix(c.foreground, c.background, 0.3);
     c.low = mix(c.foreground, c.background, 0.45);
     return c;
@@ -123,13 +119,18 @@ std::optional<SlackColours> slack_colours(std::string_view theme_id, ColourMode 
     const ThemeEntry entry = resolve_theme(theme_id);
     SlackColours colours;
     switch (entry.kind) {
-        case ThemeKind::Default: return std::nullopt;
-        case ThemeKind::Darcula: colours = darcula_colours(); break;
+        case ThemeKind::Default:
+        case ThemeKind::Named:
+            if (entry.named->fixed_slack != nullptr) {
+                colours = fixed_colours(*entry.named->fixed_slack);
+            } else if (entry.named->palette != nullptr) {
+                colours = palette_colours(theme_id, *entry.named->palette, mode);
+            } else {
+                return std::nullopt;
+            }
+            break;
         case ThemeKind::Holiday: colours = holiday_colours(*entry.holiday, mode); break;
-        case ThemeKind::Fsu:
-        case ThemeKind::Halvik:
-        case ThemeKind::Tokyo:
-        case ThemeKind::Team: colours = palette_colours(theme_id, *theme_palette(theme_id), mode); break;
+        case ThemeKind::Team: colours = palette_colours(theme_id, college_palette(*entry.team), mode); break;
     }
     push_away_from_background(colours);
     return colours;

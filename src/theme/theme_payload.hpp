@@ -8,14 +8,13 @@
 // From a theme id to the payload, step by step:
 //   1. catalogue.hpp       resolve_theme: what the id stands for (a named
 //                          theme, a holiday, a team or default). The colour
-//                          sources are data in catalogue_tables.cpp
-//                          (FSU/HALVIK/TOKYO_PALETTE, HOLIDAY_FAMILIES,
-//                          COLLEGE_TEAMS); college_palette (catalogue.cpp)
-//                          derives a team's palette.
-//   2. theme_payload.cpp   theme_sheets: for each kind of theme, the palette
-//                          and neutral ramp of its light variant, the
-//                          background and accent of its dark variant, and
-//                          the fixed texts that follow them.
+//                          sources are data: the named themes' records in
+//                          named_theme_table.cpp, HOLIDAY_FAMILIES and
+//                          COLLEGE_TEAMS in catalogue_tables.cpp;
+//                          college_palette (catalogue.cpp) derives a team's
+//                          palette.
+//   2. named_sheets.cpp    a named theme's two sheets, from its record;
+//      theme_payload.cpp   a holiday's and a team's, from their colours.
 //   3. variant_sheets.cpp  build_light_variant, build_dark_variant: the 108
 //                          design tokens of TOKEN_SHEET (token_sheet_table.cpp,
 //                          recipe words in token_recipe.hpp) as a token block,
@@ -23,10 +22,10 @@
 //   4. rule_blocks.cpp     the shared rule blocks: purple_palette_css,
 //                          structural_rules, purple_hunt, filled from the
 //                          templates in rule_texts.cpp.
-//   5. theme_blocks.cpp    the fixed blocks and rule templates of fsu,
-//                          halvik, tokyo, darcula and the holidays; their
-//                          fixed colours are in theme_blocks.hpp. Templates
-//                          are filled by append_filled (text_template.hpp).
+//   5. The fixed texts after the variants: the named themes' in their
+//                          records, the holidays' in holiday_rules.cpp.
+//                          Templates with named slots are filled by
+//                          append_filled (text_template.hpp).
 //   6. theme_payload.cpp   theme_css_json: both sheets written by js_string
 //                          into {"light":...,"dark":...}.
 // All colour steps are the arithmetic of colour.hpp. The Slack sheet

@@ -31,9 +31,9 @@ void move_check_mark(window_shell::WindowShell& app, std::string_view theme_id) 
     const ThemeChecks* checks = app.states().find<ThemeChecks>();
     if (checks == nullptr) return;
     const std::string picked = std::string(THEME_MENU_PREFIX) + std::string(theme_id);
-    for (const auto& [menu_id, check_item] : checks->items) {
+    for (const std::string& menu_id : checks->items) {
         // Best effort: a mark that cannot be set only looks stale.
-        (void)app.set_menu_item_checked(check_item, menu_id == picked);
+        (void)app.set_menu_item_checked(menu_id, menu_id == picked);
     }
 }
 

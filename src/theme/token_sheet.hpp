@@ -50,8 +50,9 @@ struct TokenRow {
     TokenRecipe<LightColour> light;
 };
 
-// In the order of their declarations in a sheet. The fsu dark block
-// (theme_blocks.cpp) declares the same names in the same order.
+// In the order of their declarations in a sheet. A written-out dark sheet
+// (FixedDarkSheet, named_theme.hpp) declares the same names in the same
+// order.
 extern const std::array<TokenRow, TOKEN_COUNT> TOKEN_SHEET;
 
 }  // namespace tavlin::theme

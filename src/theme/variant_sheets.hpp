@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "theme/catalogue.hpp"
 #include "theme/colour.hpp"
+#include "theme/palette.hpp"
 
 // The two variant sheets every restyled theme is built on: the design
 // tokens of TOKEN_SHEET written as a token block, then the shared rule
@@ -32,19 +32,6 @@ std::vector<ColorToken> build_dark_tokens(Rgb background, Rgb raised, Rgb accent
 // The dark style sheet of a theme: the token block, then the purple
 // palette, the structural rules and the purple hunt.
 std::string build_dark_variant(Rgb background, Rgb accent);
-
-// The neutral colours of a light sheet. The first seven feed the tokens;
-// own_bubble only colours the user's own message bubbles.
-struct NeutralRamp {
-    Rgb canvas;
-    Rgb surface;
-    Rgb foreground1;
-    Rgb foreground2;
-    Rgb foreground3;
-    Rgb foreground4;
-    Rgb disabled_foreground;
-    Rgb own_bubble;
-};
 
 // The 108 light token values, in TOKEN_SHEET order.
 std::vector<ColorToken> build_light_tokens(Rgb brand, Rgb second, Rgb link, Rgb compound,

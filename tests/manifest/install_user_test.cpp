@@ -1,5 +1,6 @@
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -63,6 +64,23 @@ TEST_F(InstallUser, installs_the_desktop_entry_under_its_launcher_name_with_the_
     EXPECT_EQ(entry.find("@TAVLIN_EXEC@"), std::string::npos);
     EXPECT_NE(entry.find("\nIcon=app.tavlin.desktop\n"), std::string::npos);
     EXPECT_EQ(entry.find("macOS"), std::string::npos);
+}
+
+// Launchers skip or complain about an entry the format's validator
+// rejects; the one of desktop-file-utils as Debian 12 ships it (0.26) knows
+// the format up to version 1.4. Hints and warnings count as failures too.
+TEST_F(InstallUser, the_installed_entry_passes_desktop_file_validate) {
+    ASSERT_EQ(run_install(), 0);
+    const std::string command = "desktop-file-validate '" + desktop_file().string() + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string report;
+    char chunk[256];
+    while (std::fgets(chunk, sizeof chunk, pipe) != nullptr) report += chunk;
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << report;
+    EXPECT_EQ(report, "");
 }
 
 TEST_F(InstallUser, draws_each_icon_at_its_own_size) {

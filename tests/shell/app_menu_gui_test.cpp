@@ -144,17 +144,15 @@ public:
     InstalledMenu(GtkApplication* application) : application_(application) {
         std::vector<std::pair<std::string, std::string>> items;
         window_shell::gtk::testing::collect_menu_items(gtk_application_get_menubar(application), items);
-        for (const auto& [label, action] : items) action_of_[shown(label)] = action.substr(std::string("app.").size());
+        for (const auto& [label, action] : items) action_of_[shown(label)] = action;
     }
 
     bool has(const std::string& label) const { return action_of_.contains(label); }
     void choose(const std::string& label) const {
-        g_action_group_activate_action(G_ACTION_GROUP(application_), action_of_.at(label).c_str(), nullptr);
+        window_shell::gtk::testing::activate_detailed_action(application_, action_of_.at(label));
     }
     bool ticked(const std::string& label) const {
-        g_autoptr(GVariant) state =
-            g_action_group_get_action_state(G_ACTION_GROUP(application_), action_of_.at(label).c_str());
-        return state != nullptr && g_variant_get_boolean(state);
+        return window_shell::gtk::testing::detailed_action_ticked(application_, action_of_.at(label));
     }
     std::vector<std::string> ticked_labels() const {
         std::vector<std::string> labels;
@@ -208,6 +206,29 @@ TEST_F(AppMenuGui, picking_darcula_ticks_it_alone_stores_it_repaints_and_survive
     ASSERT_TRUE(again.ok());
     ASSERT_TRUE(shell().install_menu_bar(again.value()).ok());
     EXPECT_EQ(InstalledMenu(application_.get()).ticked_labels(), std::vector<std::string>{"Darcula"});
+}
+
+// Desktop tools and scripts reach the items as application actions named
+// for what they do: a Navigation item by its menu id, a theme item as
+// "theme" with the theme id as its target.
+TEST_F(AppMenuGui, outside_callers_reach_items_by_named_actions) {
+    auto bar = build_menu(shell());
+    ASSERT_TRUE(bar.ok());
+    ASSERT_TRUE(shell().install_menu_bar(bar.value()).ok());
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"app.back", "back"},
+        {"app.reset-cache", "reset-cache"},
+        {"app.slack-dms", "slack-dms"},
+        {"app.theme::default", "theme-default"},
+        {"app.theme::fsu", "theme-fsu"},
+        {"app.theme::team-texas-am", "theme-team-texas-am"},
+        {"app.theme::fourth-of-july", "theme-fourth-of-july"},
+    };
+    for (const auto& [action, id] : cases) {
+        menu_events_.clear();
+        window_shell::gtk::testing::activate_detailed_action(application_.get(), action);
+        EXPECT_EQ(menu_events_, std::vector<std::string>{id}) << action;
+    }
 }
 
 }  // namespace

@@ -197,11 +197,7 @@ TEST_F(AppMenuTest, theme_checks_hold_78_items_base_then_teams_then_holidays) {
     const auto* checks = shell.states().find<ThemeChecks>();
     ASSERT_NE(checks, nullptr);
     ASSERT_EQ(checks->items.size(), 78u);
-    std::vector<std::string> ids;
-    for (const auto& [menu_id, item] : checks->items) {
-        EXPECT_EQ(menu_id, item);
-        ids.push_back(menu_id);
-    }
+    const std::vector<std::string>& ids = checks->items;
     EXPECT_THAT(std::vector<std::string>(ids.begin(), ids.begin() + 6),
                 ElementsAre("theme-default", "theme-fsu", "theme-halvik", "theme-tokyo", "theme-darcula",
                             "theme-team-alabama"));

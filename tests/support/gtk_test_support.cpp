@@ -218,19 +218,54 @@ std::vector<std::string> GtkShellTest::opened() const {
     return lines;
 }
 
-// The label and action of every item of a menu model, depth first.
 void collect_menu_items(GMenuModel* model, std::vector<std::pair<std::string, std::string>>& items) {
     for (int i = 0; i < g_menu_model_get_n_items(model); ++i) {
         g_autofree char* label = nullptr;
         g_autofree char* action = nullptr;
         g_menu_model_get_item_attribute(model, i, G_MENU_ATTRIBUTE_LABEL, "s", &label);
-        if (g_menu_model_get_item_attribute(model, i, G_MENU_ATTRIBUTE_ACTION, "s", &action))
-            items.emplace_back(label != nullptr ? label : "", action);
+        if (g_menu_model_get_item_attribute(model, i, G_MENU_ATTRIBUTE_ACTION, "s", &action)) {
+            g_autoptr(GVariant) target = g_menu_model_get_item_attribute_value(model, i, G_MENU_ATTRIBUTE_TARGET, nullptr);
+            g_autofree char* detailed = g_action_print_detailed_name(action, target);
+            items.emplace_back(label != nullptr ? label : "", detailed);
+        }
         for (const char* link : {G_MENU_LINK_SUBMENU, G_MENU_LINK_SECTION}) {
             auto inner = GObjectPtr<GMenuModel>::adopt(g_menu_model_get_item_link(model, i, link));
             if (inner) collect_menu_items(inner.get(), items);
         }
     }
+}
+
+namespace {
+
+// The action name without "app." and the target of a detailed name.
+std::pair<std::string, GVariant*> parse_detailed(const std::string& detailed) {
+    g_autofree char* name = nullptr;
+    GVariant* target = nullptr;
+    g_autoptr(GError) error = nullptr;
+    if (!g_action_parse_detailed_name(detailed.c_str(), &name, &target, &error)) {
+        ADD_FAILURE() << detailed << ": " << error->message;
+        return {"", nullptr};
+    }
+    std::string plain = name;
+    if (plain.starts_with("app.")) plain.erase(0, 4);
+    return {plain, target};
+}
+
+}  // namespace
+
+void activate_detailed_action(GtkApplication* application, const std::string& detailed) {
+    const auto [name, target] = parse_detailed(detailed);
+    g_action_group_activate_action(G_ACTION_GROUP(application), name.c_str(), target);
+    if (target != nullptr) g_variant_unref(target);
+}
+
+bool detailed_action_ticked(GtkApplication* application, const std::string& detailed) {
+    const auto [name, target] = parse_detailed(detailed);
+    g_autoptr(GVariant) owned_target = target;
+    g_autoptr(GVariant) state = g_action_group_get_action_state(G_ACTION_GROUP(application), name.c_str());
+    if (state == nullptr) return false;
+    if (g_variant_is_of_type(state, G_VARIANT_TYPE_BOOLEAN)) return g_variant_get_boolean(state);
+    return owned_target != nullptr && g_variant_equal(state, owned_target);
 }
 
 GdkRGBA header_background(GtkWidget* header_bar) {

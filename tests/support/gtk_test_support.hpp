@@ -71,8 +71,17 @@ void run_main_loop_for(std::chrono::milliseconds duration);
 // promise.
 ScriptResult call_in_page(WebKitWebView* view, const std::string& body, std::chrono::milliseconds limit);
 
-// The label and action of every item of a menu model, depth first.
+// The label and detailed action of every item of a menu model, depth
+// first: "app.back", or with its target "app.theme::fsu".
 void collect_menu_items(GMenuModel* model, std::vector<std::pair<std::string, std::string>>& items);
+
+// Activates an application action by its detailed name, as a desktop tool
+// or a script would.
+void activate_detailed_action(GtkApplication* application, const std::string& detailed);
+
+// Whether the item of that detailed action shows a tick: a boolean state
+// that is true, or a text state that equals the item's target.
+bool detailed_action_ticked(GtkApplication* application, const std::string& detailed);
 
 // The background colour a header bar is painted with.
 GdkRGBA header_background(GtkWidget* header_bar);

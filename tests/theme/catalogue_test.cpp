@@ -7,10 +7,13 @@
 namespace tavlin::theme {
 namespace {
 
+// The number of themes the catalogue knows.
+constexpr std::size_t CATALOGUE_SIZE = 78;
+
 TEST(Catalogue, lists_78_ids_in_menu_order) {
     const std::vector<std::string> ids = theme_ids();
-    ASSERT_EQ(ids.size(), THEME_COUNT);
-    EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), THEME_COUNT);
+    ASSERT_EQ(ids.size(), CATALOGUE_SIZE);
+    EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), CATALOGUE_SIZE);
     EXPECT_EQ(ids[0], "default");
     EXPECT_EQ(ids[4], "darcula");
     EXPECT_EQ(ids[5], "team-alabama");
@@ -40,10 +43,12 @@ TEST(Catalogue, resolves_every_id) {
                 EXPECT_EQ(entry.team, nullptr);
         }
     }
-    EXPECT_EQ(resolve_theme("fsu").kind, ThemeKind::Fsu);
-    EXPECT_EQ(resolve_theme("halvik").kind, ThemeKind::Halvik);
-    EXPECT_EQ(resolve_theme("tokyo").kind, ThemeKind::Tokyo);
-    EXPECT_EQ(resolve_theme("darcula").kind, ThemeKind::Darcula);
+    for (const std::string_view id : {"fsu", "halvik", "tokyo", "darcula"}) {
+        const ThemeEntry entry = resolve_theme(id);
+        EXPECT_EQ(entry.kind, ThemeKind::Named) << id;
+        ASSERT_NE(entry.named, nullptr) << id;
+        EXPECT_EQ(entry.named->id, id);
+    }
     EXPECT_EQ(resolve_theme("easter").kind, ThemeKind::Holiday);
     EXPECT_EQ(resolve_theme("team-texas-am").team, find_college_team("texas-am"));
 }

@@ -6,11 +6,15 @@
 #include <string>
 
 #include "theme/catalogue.hpp"
-#include "theme/theme_blocks.hpp"
+#include "theme/named_sheets.hpp"
+#include "theme/named_theme.hpp"
 #include "theme/variant_sheets.hpp"
 
 namespace tavlin::theme {
 namespace {
+
+// The number of themes the catalogue knows.
+constexpr std::size_t CATALOGUE_SIZE = 78;
 
 struct Sheets {
     std::string light;
@@ -43,7 +47,7 @@ const std::string EMPTY_PAYLOAD = R"({"light":"","dark":""})";
 
 TEST(ThemePayload, every_theme_gives_a_light_and_a_dark_sheet) {
     const auto ids = theme_ids();
-    ASSERT_EQ(ids.size(), THEME_COUNT);
+    ASSERT_EQ(ids.size(), CATALOGUE_SIZE);
     for (const std::string& id : ids) {
         SCOPED_TRACE(id);
         const Sheets sheets = sheets_of(id);
@@ -77,7 +81,7 @@ TEST(ThemePayload, payloads_have_their_known_sizes) {
     for (const CollegeTeam& team : COLLEGE_TEAMS) {
         cases.push_back({team_id(team), 16560, 8029, 8029});
     }
-    ASSERT_EQ(cases.size(), THEME_COUNT);
+    ASSERT_EQ(cases.size(), CATALOGUE_SIZE);
     for (const Case& c : cases) {
         const std::string payload = theme_css_json(c.id);
         const Sheets sheets = parse_payload(payload);
@@ -89,7 +93,7 @@ TEST(ThemePayload, payloads_have_their_known_sizes) {
 
 TEST(ThemePayload, fixed_blocks_have_their_known_sizes) {
     EXPECT_EQ(DARCULA_BLOCK.size(), 3150u);
-    EXPECT_EQ(fsu_dark_block().size(), 5721u);
+    EXPECT_EQ(fixed_dark_block(*named_theme("fsu")->fixed_dark).size(), 5721u);
     EXPECT_EQ(HALVIK_LIGHT_BLOCK.size(), 264u);
     EXPECT_EQ(TOKYO_LIGHT_BLOCK.size(), 111u);
 }
@@ -158,7 +162,7 @@ TEST(ThemePayload, fsu_sheets) {
 }
 
 TEST(ThemePayload, fsu_dark_block_ends_with_the_fsu_header_rules) {
-    EXPECT_TRUE(fsu_dark_block().ends_with("--colorShadowKey:#0000008C!important;\n}\n" +
+    EXPECT_TRUE(fixed_dark_block(*named_theme("fsu")->fixed_dark).ends_with("--colorShadowKey:#0000008C!important;\n}\n" +
                                            FSU_HEADER_RULES));
 }
 

@@ -37,7 +37,7 @@ protected:
         // The check items the menu builder registers: one per theme, each
         // known to the shell by its menu id.
         auto checks = std::make_shared<ThemeChecks>();
-        for (const std::string& id : theme_ids()) checks->items.emplace_back("theme-" + id, "theme-" + id);
+        for (const std::string& id : theme_ids()) checks->items.push_back("theme-" + id);
         shell.states().register_state(checks);
     }
 

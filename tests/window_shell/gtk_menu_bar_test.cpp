@@ -14,10 +14,12 @@ MenuBar sample_bar() {
                        {MenuItem{"back", "Back", true, "Cmd+["},
                         MenuItem{"reset-cache", "Reset Cache && Reload (signs out of all services)", true,
                                  "Cmd+Shift+R"},
+                        MenuItem{"odd id!", "Odd", true, std::nullopt},
                         Separator{},
                         Submenu{"Theme", true,
-                                {CheckItem{"theme-default", "Default", true, true},
-                                 CheckItem{"theme-fsu", "FSU Garnet && Gold", true, false}}}}};
+                                {CheckItem{"theme-default", "Default", true, true, "theme", "default"},
+                                 CheckItem{"theme-fsu", "FSU Garnet && Gold", true, false, "theme", "fsu"},
+                                 CheckItem{"plain-check", "Plain", true, false}}}}};
     return MenuBar{{app, navigation}};
 }
 
@@ -35,32 +37,62 @@ TEST_F(GtkMenus, installs_the_menu_bar_and_reports_each_choice_once) {
     ASSERT_TRUE(action_of.contains("FSU Garnet & Gold"));
     ASSERT_TRUE(action_of.contains("Tavlin"));  // the About item keeps its label
 
+    // Actions named for what they do, so that desktop tools and scripts can
+    // call them: the menu id, the shared name with the item's target, or the
+    // standard name; a menu id that is no action name gets a numbered one.
+    EXPECT_EQ(action_of["Back"], "app.back");
+    EXPECT_EQ(action_of["Reset Cache & Reload (signs out of all services)"], "app.reset-cache");
+    EXPECT_EQ(action_of["Default"], "app.theme::default");
+    EXPECT_EQ(action_of["FSU Garnet & Gold"], "app.theme::fsu");
+    EXPECT_EQ(action_of["Plain"], "app.plain-check");
+    EXPECT_EQ(action_of["Tavlin"], "app.about");
+    EXPECT_EQ(action_of["_Quit"], "app.quit");
+    EXPECT_TRUE(action_of["Odd"].starts_with("app.menu-item-")) << action_of["Odd"];
+
     g_auto(GStrv) accels = gtk_application_get_accels_for_action(application_.get(), action_of["Back"].c_str());
     ASSERT_NE(accels[0], nullptr);
     EXPECT_STREQ(accels[0], "<Primary>bracketleft");
 
-    auto activate = [&](const std::string& label) {
-        const std::string name = action_of[label].substr(std::string("app.").size());
-        g_action_group_activate_action(G_ACTION_GROUP(application_.get()), name.c_str(), nullptr);
-    };
+    auto activate = [&](const std::string& label) { activate_detailed_action(application_.get(), action_of[label]); };
     activate("Back");
     activate("FSU Garnet & Gold");
-    EXPECT_EQ(menu_events_, (std::vector<std::string>{"back", "theme-fsu"}));
+    activate("Odd");
+    activate("Plain");
+    EXPECT_EQ(menu_events_, (std::vector<std::string>{"back", "theme-fsu", "odd id!", "plain-check"}));
+
+    // From outside the menu: a target no item has reports nothing.
+    menu_events_.clear();
+    activate_detailed_action(application_.get(), "app.theme::default");
+    activate_detailed_action(application_.get(), "app.theme::nowhere");
+    EXPECT_EQ(menu_events_, (std::vector<std::string>{"theme-default"}));
 
     // The application ticks check items itself; choosing one changes nothing.
-    auto state = [&](const std::string& label) {
-        const std::string name = action_of[label].substr(std::string("app.").size());
-        g_autoptr(GVariant) value = g_action_group_get_action_state(G_ACTION_GROUP(application_.get()), name.c_str());
-        return value != nullptr && g_variant_get_boolean(value);
-    };
-    EXPECT_FALSE(state("FSU Garnet & Gold"));
-    EXPECT_TRUE(state("Default"));
+    auto ticked = [&](const std::string& label) { return detailed_action_ticked(application_.get(), action_of[label]); };
+    EXPECT_FALSE(ticked("FSU Garnet & Gold"));
+    EXPECT_TRUE(ticked("Default"));
+    EXPECT_FALSE(ticked("Plain"));
     ASSERT_TRUE(shell().set_menu_item_checked("theme-fsu", true).ok());
     ASSERT_TRUE(shell().set_menu_item_checked("theme-default", false).ok());
-    EXPECT_TRUE(state("FSU Garnet & Gold"));
-    EXPECT_FALSE(state("Default"));
+    EXPECT_TRUE(ticked("FSU Garnet & Gold"));
+    EXPECT_FALSE(ticked("Default"));
+    ASSERT_TRUE(shell().set_menu_item_checked("plain-check", true).ok());
+    EXPECT_TRUE(ticked("Plain"));
+    // Unticking the ticked item of a choice leaves none ticked.
+    ASSERT_TRUE(shell().set_menu_item_checked("theme-fsu", false).ok());
+    EXPECT_FALSE(ticked("FSU Garnet & Gold"));
+    EXPECT_FALSE(ticked("Default"));
     EXPECT_FALSE(shell().set_menu_item_checked("back", true).ok());
     EXPECT_FALSE(shell().set_menu_item_checked("theme-none", true).ok());
+}
+
+// Installing a bar again replaces the first one's actions by name.
+TEST_F(GtkMenus, a_second_bar_takes_over_the_action_names) {
+    ASSERT_TRUE(shell().install_menu_bar(sample_bar()).ok());
+    ASSERT_TRUE(shell().install_menu_bar(sample_bar()).ok());
+    activate_detailed_action(application_.get(), "app.back");
+    activate_detailed_action(application_.get(), "app.theme::fsu");
+    EXPECT_EQ(menu_events_, (std::vector<std::string>{"back", "theme-fsu"}));
+    EXPECT_TRUE(detailed_action_ticked(application_.get(), "app.theme::default"));
 }
 
 TEST_F(GtkMenus, the_tray_shows_its_icon_and_menu_and_reports_each_choice) {

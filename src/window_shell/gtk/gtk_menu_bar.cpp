@@ -6,25 +6,26 @@ namespace tavlin::window_shell::gtk {
 namespace {
 
 struct StandardLook {
+    const char* action;
     const char* label;
     const char* accelerator;
 };
 
 StandardLook standard_look(StandardItem item) {
     switch (item) {
-        case StandardItem::About: return {"_About", nullptr};
-        case StandardItem::Quit: return {"_Quit", "<Primary>q"};
-        case StandardItem::Undo: return {"_Undo", "<Primary>z"};
-        case StandardItem::Redo: return {"_Redo", "<Primary><Shift>z"};
-        case StandardItem::Cut: return {"Cu_t", "<Primary>x"};
-        case StandardItem::Copy: return {"_Copy", "<Primary>c"};
-        case StandardItem::Paste: return {"_Paste", "<Primary>v"};
-        case StandardItem::SelectAll: return {"Select _All", "<Primary>a"};
-        case StandardItem::Minimize: return {"Mi_nimize", "<Primary>m"};
-        case StandardItem::Maximize: return {"Ma_ximize", nullptr};
-        case StandardItem::CloseWindow: return {"_Close Window", "<Primary>w"};
+        case StandardItem::About: return {"about", "_About", nullptr};
+        case StandardItem::Quit: return {"quit", "_Quit", "<Primary>q"};
+        case StandardItem::Undo: return {"undo", "_Undo", "<Primary>z"};
+        case StandardItem::Redo: return {"redo", "_Redo", "<Primary><Shift>z"};
+        case StandardItem::Cut: return {"cut", "Cu_t", "<Primary>x"};
+        case StandardItem::Copy: return {"copy", "_Copy", "<Primary>c"};
+        case StandardItem::Paste: return {"paste", "_Paste", "<Primary>v"};
+        case StandardItem::SelectAll: return {"select-all", "Select _All", "<Primary>a"};
+        case StandardItem::Minimize: return {"minimize", "Mi_nimize", "<Primary>m"};
+        case StandardItem::Maximize: return {"maximize", "Ma_ximize", nullptr};
+        case StandardItem::CloseWindow: return {"close-window", "_Close Window", "<Primary>w"};
     }
-    return {"", nullptr};
+    return {"", "", nullptr};
 }
 
 }  // namespace
@@ -44,9 +45,8 @@ MenuBarActions::MenuBarActions(GtkApplication* application, const MenuBar& bar, 
 
 MenuBarActions::~MenuBarActions() {
     gtk_application_set_menubar(application_.get(), nullptr);
-    for (const auto& action : actions_)
-        g_action_map_remove_action(G_ACTION_MAP(application_.get()),
-                                   g_action_get_name(G_ACTION(action->action.get())));
+    for (const auto& [name, action] : actions_)
+        g_action_map_remove_action(G_ACTION_MAP(application_.get()), name.c_str());
 }
 
 // Separators split a GMenu into sections; a submenu's entries are built
@@ -62,17 +62,21 @@ GMenu* MenuBarActions::build_section(const std::vector<MenuEntry>& entries) {
     for (const auto& entry : entries) {
         if (const auto* item = std::get_if<MenuItem>(&entry)) {
             const auto accelerator = item->accelerator ? gtk_accelerator(*item->accelerator) : std::nullopt;
-            add_item(section.get(), item->label, accelerator ? accelerator->c_str() : nullptr, item->enabled,
-                     std::nullopt, item->id, std::nullopt);
+            add_item(section.get(), {gtk_mnemonic_label(item->label), accelerator ? accelerator->c_str() : nullptr,
+                                     item->enabled, std::nullopt, item->id, std::nullopt,
+                                     item->action.empty() ? item->id : item->action, item->target});
         } else if (const auto* check = std::get_if<CheckItem>(&entry)) {
-            add_item(section.get(), check->label, nullptr, check->enabled, check->checked, check->id, std::nullopt);
+            add_item(section.get(), {gtk_mnemonic_label(check->label), nullptr, check->enabled, check->checked,
+                                     check->id, std::nullopt, check->action.empty() ? check->id : check->action,
+                                     check->target});
         } else if (std::holds_alternative<Separator>(entry)) {
             close_section();
         } else if (const auto* standard = std::get_if<Standard>(&entry)) {
             const auto look = standard_look(standard->kind);
-            const std::string label = standard->label ? gtk_mnemonic_label(*standard->label) : look.label;
             // Standard labels are already in GTK's mnemonic syntax.
-            add_item(section.get(), label, look.accelerator, true, std::nullopt, {}, standard->kind);
+            add_item(section.get(), {standard->label ? gtk_mnemonic_label(*standard->label) : look.label,
+                                     look.accelerator, true, std::nullopt, {}, standard->kind, look.action,
+                                     std::nullopt});
         } else if (const auto* submenu = std::get_if<Submenu>(&entry)) {
             auto inner = GObjectPtr<GMenu>::adopt(build_section(submenu->entries));
             g_menu_append_submenu(section.get(), gtk_mnemonic_label(submenu->title).c_str(),
@@ -83,54 +87,124 @@ GMenu* MenuBarActions::build_section(const std::vector<MenuEntry>& entries) {
     return menu;
 }
 
-void MenuBarActions::add_item(GMenu* menu, const std::string& label, const char* accelerator, bool enabled,
-                              std::optional<bool> checked, std::string menu_id,
-                              std::optional<StandardItem> standard) {
-    // Menu ids may hold characters that action names may not, so actions
-    // are numbered.
-    const std::string name = "tavlin-menu-" + std::to_string(actions_.size());
+void MenuBarActions::add_item(GMenu* menu, ItemSpec spec) {
+    const bool named = g_action_name_is_valid(spec.action.c_str());
+    const auto existing = actions_.find(spec.action);
+    // A target joins the action of its name unless that name is taken by an
+    // action without targets (or is no action name at all); the item then
+    // gets an action of its own.
+    const bool shared = spec.target && named &&
+                        (existing == actions_.end() || !existing->second->menu_id_of_target.empty());
+    Action& action = shared ? shared_action(spec.action, spec.checked.has_value(), spec.enabled)
+                            : own_action(named ? spec.action : std::string(), spec.checked.has_value(),
+                                         spec.enabled);
+    const std::string name = g_action_get_name(G_ACTION(action.action.get()));
+    std::string detailed = "app." + name;
+    if (shared) {
+        action.menu_id_of_target[*spec.target] = spec.menu_id;
+        g_autoptr(GVariant) target = g_variant_ref_sink(g_variant_new_string(spec.target->c_str()));
+        g_autofree char* with_target = g_action_print_detailed_name(detailed.c_str(), target);
+        detailed = with_target;
+        if (spec.checked) {
+            check_items_[spec.menu_id] = {action.action.get(), spec.target};
+            if (*spec.checked) g_simple_action_set_state(action.action.get(), target);
+        }
+    } else {
+        action.menu_id = spec.menu_id;
+        action.standard = spec.standard;
+        if (spec.checked) {
+            g_simple_action_set_state(action.action.get(), g_variant_new_boolean(*spec.checked));
+            check_items_[spec.menu_id] = {action.action.get(), std::nullopt};
+        }
+    }
+
+    auto item = GObjectPtr<GMenuItem>::adopt(g_menu_item_new(spec.label.c_str(), detailed.c_str()));
+    if (spec.accelerator != nullptr) {
+        g_menu_item_set_attribute(item.get(), "accel", "s", spec.accelerator);
+        const char* accelerators[] = {spec.accelerator, nullptr};
+        gtk_application_set_accels_for_action(application_.get(), detailed.c_str(), accelerators);
+    }
+    g_menu_append_item(menu, item.get());
+}
+
+// The action items with targets share: made by the first of them, with a
+// text parameter and, for check items, a text state that starts empty. It
+// stays enabled while any of its items is.
+MenuBarActions::Action& MenuBarActions::shared_action(const std::string& name, bool stateful, bool enabled) {
+    if (const auto found = actions_.find(name); found != actions_.end()) {
+        if (enabled) g_simple_action_set_enabled(found->second->action.get(), TRUE);
+        return *found->second;
+    }
+    return register_action(name, G_VARIANT_TYPE_STRING, stateful ? g_variant_new_string("") : nullptr, enabled);
+}
+
+// An action for one item: under the wanted name while it is free, else
+// under a numbered one.
+MenuBarActions::Action& MenuBarActions::own_action(std::string name, bool stateful, bool enabled) {
+    if (name.empty() || actions_.contains(name)) {
+        int number = static_cast<int>(actions_.size());
+        do {
+            name = "menu-item-" + std::to_string(number++);
+        } while (actions_.contains(name));
+    }
+    return register_action(std::move(name), nullptr, stateful ? g_variant_new_boolean(FALSE) : nullptr, enabled);
+}
+
+MenuBarActions::Action& MenuBarActions::register_action(std::string name, const GVariantType* parameter,
+                                                        GVariant* state, bool enabled) {
     auto action = std::make_unique<Action>();
     action->owner = this;
-    action->menu_id = std::move(menu_id);
-    action->standard = standard;
     action->action = GObjectPtr<GSimpleAction>::adopt(
-        checked ? g_simple_action_new_stateful(name.c_str(), nullptr, g_variant_new_boolean(*checked))
-                : g_simple_action_new(name.c_str(), nullptr));
+        state != nullptr ? g_simple_action_new_stateful(name.c_str(), parameter, state)
+                         : g_simple_action_new(name.c_str(), parameter));
     g_simple_action_set_enabled(action->action.get(), enabled);
     // The application ticks and unticks check items itself, so activating
     // one reports it and leaves its state alone.
     action->activate = SignalConnection(action->action.get(), "activate", G_CALLBACK(on_activate), action.get());
     g_action_map_add_action(G_ACTION_MAP(application_.get()), G_ACTION(action->action.get()));
-
-    const std::string detailed = "app." + name;
-    const std::string text = standard ? label : gtk_mnemonic_label(label);
-    auto item = GObjectPtr<GMenuItem>::adopt(g_menu_item_new(text.c_str(), detailed.c_str()));
-    if (accelerator != nullptr) {
-        g_menu_item_set_attribute(item.get(), "accel", "s", accelerator);
-        const char* accelerators[] = {accelerator, nullptr};
-        gtk_application_set_accels_for_action(application_.get(), detailed.c_str(), accelerators);
-    }
-    g_menu_append_item(menu, item.get());
-    if (checked) check_items_[action->menu_id] = action->action.get();
-    actions_.push_back(std::move(action));
+    return *actions_.emplace(std::move(name), std::move(action)).first->second;
 }
 
-void MenuBarActions::on_activate(GSimpleAction*, GVariant*, gpointer data) {
+void MenuBarActions::on_activate(GSimpleAction*, GVariant* parameter, gpointer data) {
     auto* action = static_cast<Action*>(data);
     if (action->standard) {
         action->owner->on_standard_(*action->standard);
-    } else {
-        // A copy: the handler may rebuild the menu bar.
-        auto handler = action->owner->on_item_;
-        const std::string menu_id = action->menu_id;
-        handler(menu_id);
+        return;
     }
+    std::string menu_id = action->menu_id;
+    if (parameter != nullptr) {
+        // A caller outside the menu may name a target no item has.
+        const char* target = g_variant_get_string(parameter, nullptr);
+        const auto found = action->menu_id_of_target.find(target);
+        if (found == action->menu_id_of_target.end()) {
+            g_message("menu action %s: no item has the target '%s'",
+                      g_action_get_name(G_ACTION(action->action.get())), target);
+            return;
+        }
+        menu_id = found->second;
+    }
+    // A copy of the handler: it may rebuild the menu bar.
+    auto handler = action->owner->on_item_;
+    handler(menu_id);
 }
 
 bool MenuBarActions::set_checked(const std::string& menu_id, bool checked) {
-    auto found = check_items_.find(menu_id);
+    const auto found = check_items_.find(menu_id);
     if (found == check_items_.end()) return false;
-    g_simple_action_set_state(found->second, g_variant_new_boolean(checked));
+    const CheckMark& mark = found->second;
+    if (!mark.target) {
+        g_simple_action_set_state(mark.action, g_variant_new_boolean(checked));
+        return true;
+    }
+    // One choice: ticking an item moves the mark to it; unticking clears
+    // the mark only where it stands.
+    if (checked) {
+        g_simple_action_set_state(mark.action, g_variant_new_string(mark.target->c_str()));
+    } else {
+        g_autoptr(GVariant) state = g_action_get_state(G_ACTION(mark.action));
+        if (state != nullptr && *mark.target == g_variant_get_string(state, nullptr))
+            g_simple_action_set_state(mark.action, g_variant_new_string(""));
+    }
     return true;
 }
 

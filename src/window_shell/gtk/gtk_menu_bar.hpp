@@ -14,8 +14,13 @@
 
 namespace tavlin::window_shell::gtk {
 
-// The application's menu bar as a GMenu with one application action per
-// item. Check items are actions with a boolean state. Main thread.
+// The application's menu bar as a GMenu whose items are application
+// actions, named as menu.hpp tells: "app.{name}", with a text target for
+// the items that have one. A check item is an action with a boolean state;
+// check items that share a name are one action whose text state is the
+// target of the ticked item (empty when none is), which GTK shows as a
+// choice. The standard items are "app.about", "app.quit", "app.undo" and so
+// on. Main thread.
 class MenuBarActions {
 public:
     using ItemHandler = std::function<void(const std::string& menu_id)>;
@@ -31,24 +36,48 @@ public:
     bool set_checked(const std::string& menu_id, bool checked);
 
 private:
-    struct Action {
-        MenuBarActions* owner = nullptr;
+    // What one menu item asks of its action.
+    struct ItemSpec {
+        std::string label;
+        const char* accelerator = nullptr;
+        bool enabled = true;
+        std::optional<bool> checked;
         std::string menu_id;
         std::optional<StandardItem> standard;
+        std::string action;  // the wanted name
+        std::optional<std::string> target;
+    };
+
+    // One application action, and the menu ids it reports: one, or one per
+    // target.
+    struct Action {
+        MenuBarActions* owner = nullptr;
+        std::optional<StandardItem> standard;
+        std::string menu_id;
+        std::map<std::string, std::string> menu_id_of_target;
         GObjectPtr<GSimpleAction> action;
         SignalConnection activate;
     };
 
+    // How set_checked reaches a check item: its action, and its target when
+    // it shares the action.
+    struct CheckMark {
+        GSimpleAction* action = nullptr;
+        std::optional<std::string> target;
+    };
+
     GMenu* build_section(const std::vector<MenuEntry>& entries);
-    void add_item(GMenu* menu, const std::string& label, const char* accelerator, bool enabled,
-                  std::optional<bool> checked, std::string menu_id, std::optional<StandardItem> standard);
-    static void on_activate(GSimpleAction*, GVariant*, gpointer data);
+    void add_item(GMenu* menu, ItemSpec spec);
+    Action& shared_action(const std::string& name, bool stateful, bool enabled);
+    Action& own_action(std::string name, bool stateful, bool enabled);
+    Action& register_action(std::string name, const GVariantType* parameter, GVariant* state, bool enabled);
+    static void on_activate(GSimpleAction*, GVariant* parameter, gpointer data);
 
     GObjectPtr<GtkApplication> application_;
     ItemHandler on_item_;
     StandardHandler on_standard_;
-    std::vector<std::unique_ptr<Action>> actions_;
-    std::map<std::string, GSimpleAction*> check_items_;
+    std::map<std::string, std::unique_ptr<Action>> actions_;  // by name
+    std::map<std::string, CheckMark> check_items_;            // by menu id
     GObjectPtr<GMenu> model_;
 };
 

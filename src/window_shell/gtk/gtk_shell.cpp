@@ -189,6 +189,9 @@ Status GtkShell::create_tray(TraySpec spec) {
 }
 
 Status GtkShell::install_menu_bar(const MenuBar& bar) {
+    // The old bar goes first: its actions leave the application by name,
+    // and the new bar's may carry the same names.
+    menu_bar_.reset();
     menu_bar_ = std::make_unique<MenuBarActions>(
         application_.get(), bar,
         [this](const std::string& id) {
