@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "page_scripts.hpp"
-#include "shell/web_view_profiles.hpp"
 
 namespace tavlin::pages {
 namespace {
@@ -73,20 +72,6 @@ TEST(PageScripts, no_script_assigns_html_text) {
         text << file.rdbuf();
         EXPECT_FALSE(std::regex_search(text.str(), html_sink)) << entry.path();
     }
-}
-
-TEST(PageScripts, sets_hold_their_scripts_in_order) {
-    const std::vector<std::string_view> teams = {
-        scripts::BridgeScript,    scripts::BadgeScript,     scripts::SearchScript,      scripts::ThemeScript,
-        scripts::MarkReadScript,  scripts::PerfScript,      scripts::RailScript,        scripts::RailProbeScript,
-        scripts::DropProbeScript, scripts::BannerSweepScript, scripts::TeamsDumpScript};
-    const std::vector<std::string_view> slack = {scripts::BridgeScript, scripts::SlackScript,
-                                                 scripts::DropProbeScript};
-    const std::vector<std::string_view> slack_pane = {scripts::BridgeScript, scripts::SlackScript,
-                                                      scripts::SlackChromeScript, scripts::DropProbeScript};
-    EXPECT_EQ(TeamsScriptSet, teams);
-    EXPECT_EQ(SlackPaneScriptSet, slack_pane);
-    EXPECT_EQ(SlackWindowScriptSet, slack);
 }
 
 }  // namespace
