@@ -263,6 +263,10 @@ private:
             return;
         }
         proxy->safelinks_queries.push_back(query);
+        if (query.starts_with("redirect-secure")) {
+            soup_server_message_set_redirect(message, 302, "https://example.org/clean");
+            return;
+        }
         if (query.starts_with("redirect")) {
             soup_server_message_set_redirect(message, 302, "http://example.org/clean");
             return;
@@ -312,6 +316,16 @@ TEST_F(SafeLinksGui, a_link_the_service_forwards_by_http_redirect_goes_to_the_br
     expect_closed_like_the_user_closes_it("popup-1");
 }
 
+TEST_F(SafeLinksGui, a_redirect_to_a_secure_outside_address_leaves_no_window_either) {
+    // The outside host is unreachable here (the proxy refuses the tunnel),
+    // so the engine's load fails before any response: the same rule holds.
+    const std::string link = "http://nam12." + std::string(services::SAFELINKS_HOST) + "/?redirect-secure";
+    ASSERT_EQ(value("main", "window.open('" + link + "'); return true"), "true");
+    ASSERT_TRUE(run_until([&] { return !opened().empty(); }));
+    EXPECT_EQ(opened(), std::vector<std::string>{"https://example.org/clean"});
+    expect_closed_like_the_user_closes_it("popup-1");
+}
+
 TEST_F(SafeLinksGui, an_interstitial_that_forwards_by_script_is_still_dismissed) {
     const std::string link = "http://nam12." + std::string(services::SAFELINKS_HOST) +
                              "/?script&url=http%3A%2F%2Fexample.org%2Fforwarded";
@@ -319,6 +333,8 @@ TEST_F(SafeLinksGui, an_interstitial_that_forwards_by_script_is_still_dismissed)
     ASSERT_TRUE(run_until([&] { return !opened().empty(); }));
     EXPECT_EQ(opened(), std::vector<std::string>{"http://example.org/forwarded"});
     expect_closed_like_the_user_closes_it("popup-1");
+    // The page had loaded: the Safe Links dismissal closed it.
+    EXPECT_TRUE(logged("safelinks dismiss: popup-1 -> close window"));
 }
 
 // A page that notes, as it loads, which of its stored data it still finds.
