@@ -136,6 +136,9 @@ struct PopupSet {
 struct Popups {
     std::mutex mutex;
     PopupSet set;
+    // The live children in which the navigation rule has let a page load:
+    // a child refused before that holds nothing and is closed.
+    std::set<std::string> with_a_page;
 };
 
 // The most recent accepted drop: when it was claimed (milliseconds since the

@@ -61,7 +61,8 @@ std::string recent_paint_lines(std::string_view log) {
         const auto end = log.find('\n');
         std::string_view line = log.substr(0, end);
         log.remove_prefix(end == std::string_view::npos ? log.size() : end + 1);
-        if (line.ends_with('\r')) line.remove_suffix(1);
+        // Only a carriage return that ends a line before its line feed goes.
+        if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
         if (line.find("chrome paint") != std::string_view::npos || line.find("set_theme") != std::string_view::npos)
             kept.emplace_back(line);
     }

@@ -43,8 +43,11 @@ std::string tavlin_get_slack_shortcuts(SlackShortcutsState& state) {
 }
 
 bool tavlin_open_slack_shortcut(window_shell::WindowShell& app, SlackShortcutsState& state,
-                                const std::optional<std::string>& url) {
-    if (!url) return true;
+                                const std::optional<std::string>& url, const SlackPaneCalls& panes) {
+    if (!url) {
+        if (panes.show_view) panes.show_view(SLACK_VIEW);
+        return true;
+    }
     auto parts = slack_channel_parts(*url);
     if (!parts) return false;
     bool pinned = false;
@@ -55,12 +58,12 @@ bool tavlin_open_slack_shortcut(window_shell::WindowShell& app, SlackShortcutsSt
         });
     }
     if (!pinned) return false;
-    // The channel already showing is not reloaded.
-    const std::string pane{PANE_SLACK_LABEL};
-    if (app.webview_exists(pane)) {
-        auto current = app.current_url(pane);
-        if (!current.ok() || current.value() != parts->canonical_url) (void)app.navigate(pane, parts->canonical_url);
+    if (auto pane = panes.ensure_slack_pane ? panes.ensure_slack_pane() : std::nullopt) {
+        // The channel already showing is not reloaded.
+        auto current = app.current_url(*pane);
+        if (!current.ok() || current.value() != parts->canonical_url) (void)app.navigate(*pane, parts->canonical_url);
     }
+    if (panes.show_view) panes.show_view(SLACK_VIEW);
     return true;
 }
 
@@ -81,7 +84,7 @@ void push_slack_shortcuts_changed(window_shell::WindowShell& app) {
     (void)app.evaluate_script(main, std::string(REFRESH_SLACK_SHORTCUTS_SCRIPT));
 }
 
-void pin_current_slack_channel(window_shell::WindowShell& app) {
+void pin_current_slack_channel(window_shell::WindowShell& app, const SlackPaneCalls& panes) {
     const std::string full{SLACK_FULL_LABEL};
     if (app.window_exists(full)) {
         auto focused = app.window_is_focused(full);
@@ -91,6 +94,8 @@ void pin_current_slack_channel(window_shell::WindowShell& app) {
             return;
         }
     }
+    // Showing the Slack view builds the pane on first use.
+    if (panes.show_view) panes.show_view(SLACK_VIEW);
     const std::string pane{PANE_SLACK_LABEL};
     if (app.webview_exists(pane)) (void)app.evaluate_script(pane, std::string(PIN_CURRENT_CHANNEL_SCRIPT));
 }

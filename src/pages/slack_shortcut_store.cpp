@@ -1,6 +1,5 @@
 #include "pages/slack_shortcut_store.hpp"
 
-#include <boost/url/parse.hpp>
 #include <nlohmann/json.hpp>
 
 #include <set>
@@ -9,6 +8,7 @@
 #include "common/stored_file.hpp"
 #include "common/text_cut.hpp"
 #include "common/white_space.hpp"
+#include "manifest/page_address.hpp"
 #include "manifest/services.hpp"
 
 namespace tavlin::pages {
@@ -159,16 +159,22 @@ std::optional<std::string> dump(const std::vector<SlackShortcut>& shortcuts, int
 }  // namespace
 
 std::optional<SlackChannelParts> slack_channel_parts(std::string_view url) {
+    // The engine's location.href keeps raw "[", "|", "{", a stray "%" or a
+    // second "#" in the path, query and fragment, which an RFC 3986 parser
+    // refuses. Only scheme, host and path decide, so the front is parsed and
+    // the path read here; the query and fragment are never looked at.
     const std::string stripped = strip_for_parsing(url);
-    auto parsed = boost::urls::parse_uri(stripped);
-    if (!parsed || !parsed->has_authority()) return std::nullopt;
-    if (ascii_lower(parsed->scheme()) != "https") return std::nullopt;
-    if (ascii_lower(parsed->host()) != services::SLACK_CLIENT_HOST) return std::nullopt;
+    const std::string_view text = std::string_view(stripped).substr(0, stripped.find_first_of("?#"));
+    const auto colon = text.find(':');
+    if (colon == std::string_view::npos || text.substr(colon + 1, 2) != "//") return std::nullopt;
+    const auto path_start = text.find('/', colon + 3);
+    auto front = manifest::parse_page_front(text.substr(0, path_start));
+    if (!front || !front->has_authority()) return std::nullopt;
+    if (ascii_lower(front->scheme()) != "https") return std::nullopt;
+    if (ascii_lower(front->host()) != services::SLACK_CLIENT_HOST) return std::nullopt;
+    if (path_start == std::string_view::npos) return std::nullopt;
 
-    std::string_view path = parsed->encoded_path();
-    if (!path.starts_with('/')) return std::nullopt;
-    path.remove_prefix(1);
-    const auto segments = path_segments(path);
+    const auto segments = path_segments(text.substr(path_start + 1));
     if (segments.size() < 3 || segments[0] != "client") return std::nullopt;
     if (!is_segment(segments[1], "T") || !is_segment(segments[2], "CG")) return std::nullopt;
 

@@ -33,8 +33,26 @@ std::size_t register_popup(WindowShell& app, const std::string& label, const std
     std::lock_guard lock(popups.mutex);
     auto& entries = popups.set.entries;
     const bool known = std::any_of(entries.begin(), entries.end(), [&](const auto& entry) { return entry.first == label; });
-    if (!known) entries.emplace_back(label, opener);
+    if (!known) {
+        entries.emplace_back(label, opener);
+        popups.with_a_page.erase(label);
+    }
     return entries.size();
+}
+
+// Notes that the navigation rule let a page into the child; the empty
+// document a popup starts on is none.
+void note_child_page(WindowShell& app, const std::string& label, const std::string& url) {
+    if (url == POPUP_BLANK) return;
+    Popups& popups = app_state(app).POPUPS;
+    std::lock_guard lock(popups.mutex);
+    popups.with_a_page.insert(label);
+}
+
+bool child_has_page(WindowShell& app, const std::string& label) {
+    Popups& popups = app_state(app).POPUPS;
+    std::lock_guard lock(popups.mutex);
+    return popups.with_a_page.contains(label);
 }
 
 std::string next_popup_label(WindowShell& app, std::string_view prefix) {
@@ -161,9 +179,20 @@ void open_slack_full_window(WindowShell& app) {
 }
 
 bool handle_child_navigation(WindowShell& app, const std::string& label, Profile profile, const std::string& url) {
-    if (profile_navigation_allowed(app, label, profile, url)) return true;
+    if (profile_navigation_allowed(app, label, profile, url)) {
+        note_child_page(app, label, url);
+        return true;
+    }
     const auto address = parse_address(url);
     diag_log(app, "child nav denied: " + label + " host=" + (address ? address_host(*address) : std::string()));
+    // A window refused (or sent to the browser) before any page loaded in
+    // it would stay open and blank, as behind a Safe Links service that
+    // forwards by HTTP redirect: it closes the way the user closes it,
+    // after the engine's callback.
+    if (!child_has_page(app, label))
+        (void)app.post([&app, label] {
+            if (!child_has_page(app, label)) (void)app.request_close_window(label);
+        });
     return false;
 }
 
@@ -196,6 +225,7 @@ void schedule_child_close_cleanup(WindowShell& app, const std::string& label) {
         if (found == entries.end()) return;
         opener = found->second;
         entries.erase(found);
+        popups.with_a_page.erase(label);
         left = entries.size();
     }
     forget_safelinks_dismissal(app, label);

@@ -31,7 +31,7 @@ std::vector<CommandRow> build_command_table() {
                     SharedState<SlackShortcutsState>{}, Text{"name"}, Text{"url"}),
         command_row("tavlin_get_slack_shortcuts", &pages::tavlin_get_slack_shortcuts,
                     SharedState<SlackShortcutsState>{}),
-        command_row("tavlin_open_slack_shortcut", &pages::tavlin_open_slack_shortcut, App{},
+        command_row("tavlin_open_slack_shortcut", &tavlin_open_slack_shortcut, App{},
                     SharedState<SlackShortcutsState>{}, OptionalText{"url"}),
         command_row("tavlin_remove_slack_shortcut", &pages::tavlin_remove_slack_shortcut, App{},
                     SharedState<SlackShortcutsState>{}, Text{"id"}),

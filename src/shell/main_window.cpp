@@ -51,6 +51,9 @@ Status build_main_window(WindowShell& app) {
     spec.webview.on_new_window = [&app](const std::string& url, window_shell::WindowFeatures features) {
         return profile_new_window(app, MAIN, Profile::Teams, url, std::move(features));
     };
+    // Only the user's close request hides the main window; a page's
+    // window.close() must not.
+    spec.webview.page_may_close_window = false;
     if (Status built = app.build_window(std::move(spec)); !built) return built;
 
     log_bridge_registration(app, MAIN_LABEL, Profile::Teams);

@@ -102,7 +102,7 @@ void handle_menu(window_shell::WindowShell& app, const std::string& menu_id) {
     } else if (menu_id == "teams-reactions-diagnose") {
         evaluate_if_present(app, MAIN_LABEL, "window.__tavlinTeamsDump && window.__tavlinTeamsDump()");
     } else if (menu_id == "slack-pin-current") {
-        pages::pin_current_slack_channel(app);
+        pin_current_slack_channel(app);
     } else if (menu_id == "attach-file") {
         tavlin_attach_file(app);
     } else if (menu_id == "slack-dms") {

@@ -6,6 +6,7 @@
 #include "pages/drop_routing.hpp"
 #include "pages/pane_diagnose.hpp"
 #include "shell/pane_layout.hpp"
+#include "shell/side_panes.hpp"
 #include "shell/view_switching.hpp"
 
 namespace tavlin {
@@ -13,6 +14,20 @@ namespace tavlin {
 pages::ViewCalls view_calls(window_shell::WindowShell& app) {
     return {[&app](std::string_view view) { show_view(app, std::string(view)); },
             [&app] { return active_view(app); }};
+}
+
+pages::SlackPaneCalls slack_pane_calls(window_shell::WindowShell& app) {
+    return {[&app](std::string_view view) { show_view(app, std::string(view)); },
+            [&app] { return ensure_pane(app, Profile::Slack); }};
+}
+
+bool tavlin_open_slack_shortcut(window_shell::WindowShell& app, SlackShortcutsState& state,
+                                const std::optional<std::string>& url) {
+    return pages::tavlin_open_slack_shortcut(app, state, url, slack_pane_calls(app));
+}
+
+void pin_current_slack_channel(window_shell::WindowShell& app) {
+    pages::pin_current_slack_channel(app, slack_pane_calls(app));
 }
 
 void tavlin_attach_file(window_shell::WindowShell& app) {

@@ -6,6 +6,7 @@
 #include "common/app_state.hpp"
 #include "common/diag_log.hpp"
 #include "common/labels.hpp"
+#include "common/text_cut.hpp"
 #include "shell/pane_layout.hpp"
 #include "shell/side_panes.hpp"
 #include "theme/chrome.hpp"
@@ -117,7 +118,10 @@ std::string surface_label(WindowShell& app) {
     return std::string(MAIN_LABEL);
 }
 
-void tavlin_show_view(WindowShell& app, const std::string& view) { show_view(app, view); }
+void tavlin_show_view(WindowShell& app, const std::string& view) {
+    // Page text: a page must not grow the log or ACTIVE_VIEW without bound.
+    show_view(app, std::string(cut_characters(view, PAGE_TEXT_LIMIT)));
+}
 
 void tavlin_open_muse(WindowShell& app) { show_view(app, "muse"); }
 

@@ -75,6 +75,10 @@ struct WebViewSpec {
     // Drops on a web view added to a window (a side pane). Drops on a
     // window's own web view arrive as window events instead.
     FileDropHandler on_file_drop;
+    // Whether the page may close the window it fills (window.close()): the
+    // window then hears CloseRequested as from the user's close button.
+    // Off, the page's close is ignored.
+    bool page_may_close_window = true;
 };
 
 struct WindowSpec {
@@ -155,7 +159,8 @@ public:
     // position only where the desktop lets an application place its
     // windows) when the engine is ready to show it. A page that closes its
     // own window (window.close()) asks it to close the way the user's close
-    // button does: CloseRequested first.
+    // button does, CloseRequested first, unless its web view's spec says
+    // the page may not.
     virtual Status build_window(WindowSpec spec) = 0;
     // Adds a web view to an existing window at a position and size given in
     // logical pixels of the window's content area.

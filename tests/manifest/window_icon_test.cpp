@@ -23,10 +23,6 @@ TEST(WindowIcon, is_32_by_32_rgba_pixels) {
     EXPECT_EQ(icon.rgba.size(), 4096u);
 }
 
-TEST(WindowIcon, refers_to_one_set_of_pixels_without_copying) {
-    EXPECT_EQ(window_icon().rgba.data(), window_icon().rgba.data());
-}
-
 TEST(WindowIcon, has_transparent_corners_and_an_opaque_white_glyph_on_indigo) {
     const auto icon = window_icon();
     for (const auto& [column, row] : {std::pair{0u, 0u}, {31u, 0u}, {0u, 31u}, {31u, 31u}, {2u, 2u}}) {

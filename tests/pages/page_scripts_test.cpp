@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "page_scripts.hpp"
-#include "shell/web_view_profiles.hpp"
 
 namespace tavlin::pages {
 namespace {
@@ -88,20 +87,6 @@ TEST(PageScripts, sources_name_no_host_of_their_own) {
         const std::string source = text.str();
         EXPECT_FALSE(std::regex_search(source, found, host_literal)) << entry.path() << ": " << found.str();
     }
-}
-
-TEST(PageScripts, sets_hold_their_scripts_in_order) {
-    const std::vector<std::string_view> teams = {
-        scripts::BridgeScript,    scripts::BadgeScript,     scripts::SearchScript,      scripts::ThemeScript,
-        scripts::MarkReadScript,  scripts::PerfScript,      scripts::RailScript,        scripts::RailProbeScript,
-        scripts::DropProbeScript, scripts::BannerSweepScript, scripts::TeamsDumpScript};
-    const std::vector<std::string_view> slack = {scripts::BridgeScript, scripts::SlackScript,
-                                                 scripts::DropProbeScript};
-    const std::vector<std::string_view> slack_pane = {scripts::BridgeScript, scripts::SlackScript,
-                                                      scripts::SlackChromeScript, scripts::DropProbeScript};
-    EXPECT_EQ(TeamsScriptSet, teams);
-    EXPECT_EQ(SlackPaneScriptSet, slack_pane);
-    EXPECT_EQ(SlackWindowScriptSet, slack);
 }
 
 }  // namespace

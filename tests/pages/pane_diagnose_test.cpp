@@ -75,6 +75,11 @@ TEST_F(PaneDiagnoseTest, recent_paints_are_the_last_eight_matching_lines) {
               "preset_themes");
 }
 
+TEST(PaneDiagnoseLog, a_carriage_return_goes_only_before_a_line_feed) {
+    EXPECT_EQ(recent_paint_lines("[1] set_theme a\r\n[2] set_theme b\r\r\n[3] chrome paint\rc\n[4] set_theme d\r"),
+              "[1] set_theme a ;; [2] set_theme b\r ;; [3] chrome paint\rc ;; [4] set_theme d\r");
+}
+
 TEST_F(PaneDiagnoseTest, a_log_without_matches_or_not_utf8_leaves_the_piece_out) {
     write_log("[1] nothing here\n");
     EXPECT_EQ(tavlin_pane_diagnose(app, 72).find("recent paints"), std::string::npos);

@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"off_the_teams_hosts", HEADER, "https://m365.cloud.microsoft/search", state({}, nullptr)}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SearchToggle, the_button_and_the_style_are_as_specified) {
+TEST_F(SearchToggle, the_toggle_is_a_34px_round_magnifier_button_in_the_header_that_greys_on_hover) {
     open(HEADER);
     EXPECT_EQ(read("main", "document.getElementById('tavlin-search-style').textContent"),
               "[data-tavlin-search=\"hidden\"]{display:none!important;}");

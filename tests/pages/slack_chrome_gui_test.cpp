@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                   state({}, {}, {"layout:240px 956px"}, "")}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SlackChrome, chrome_and_backdrop_sheets_are_written_as_specified) {
+TEST_F(SlackChrome, the_pane_hides_the_sidebar_and_tab_rail_and_paints_the_backdrop_from_before_the_head) {
     open_window(PANE, Profile::Slack, PageInvoke::Recording);
     show(PANE, LAYOUT, CHANNEL);
     advance(PANE, milliseconds(1000));

@@ -57,6 +57,31 @@ TEST_F(SlackDmsGui, a_throw_outside_the_helper_answers_error_and_reports_nothing
     EXPECT_EQ(read("pane-slack", ask_dms_script()), "error");
 }
 
+TEST_F(SlackDmsGui, a_throw_before_the_report_answers_error_and_reports_nothing) {
+    open_window("main", Profile::Teams, PageInvoke::Real);
+    open_pane("main", "pane-slack", Profile::Slack, PageInvoke::Real);
+    show("pane-slack", SLACK_PAGE, SLACK_HOME);
+    // The helper's answer cannot be turned into text: the ask throws after
+    // the helper ran and before anything is sent.
+    run("pane-slack", "window.__tavlinSlackOpenDms = function () {"
+                      " return {toString: function () { throw new Error('no text'); }}; };");
+    EXPECT_EQ(read("pane-slack", ask_dms_script()), "error");
+    run_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(app_state(shell()).DMS_ASK_STASH.get(), std::nullopt);
+    for (const auto& line : log_messages()) EXPECT_FALSE(line.starts_with("pane-report")) << line;
+    EXPECT_TRUE(calls_of("pane-slack", "tavlin_pane_diagnose_report").empty());
+}
+
+TEST_F(SlackDmsGui, without_a_dms_tab_the_page_goes_to_its_workspace_dms_address) {
+    open_window("pane-slack", Profile::Slack, PageInvoke::Recording);
+    show("pane-slack", "<!doctype html><html><body><a href=\"/client/T01/C02\">general</a></body></html>",
+         "https://app.slack.com/client/T0AB12/C02/thread/C02-1?x=1");
+    EXPECT_EQ(read("pane-slack", "window.__tavlinSlackOpenDms()"), "route");
+    EXPECT_TRUE(run_until([&] {
+        return shell().current_url("pane-slack").value_or("") == "https://app.slack.com/client/T0AB12/dms";
+    })) << shell().current_url("pane-slack").value_or("");
+}
+
 TEST_F(SlackDmsGui, the_rail_dms_button_reaches_the_request) {
     open_window("main", Profile::Teams, PageInvoke::Real);
     show("main", R"(<!doctype html><html><body style="margin:0">

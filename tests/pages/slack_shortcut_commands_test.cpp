@@ -47,6 +47,19 @@ protected:
         pane.label = "pane-slack";
         ASSERT_TRUE(app.add_child_webview("main", pane, {0, 0}, {100, 100}).ok());
     }
+    // View switching as the shell does it, reduced to what these commands
+    // rely on: showing "slack" builds the pane on first use.
+    SlackPaneCalls panes() {
+        return {[this](std::string_view view) {
+                    shown.emplace_back(view);
+                    if (view == "slack" && !app.webview_exists("pane-slack")) add_slack_pane();
+                },
+                [this]() -> std::optional<std::string> {
+                    ensured += 1;
+                    if (!app.webview_exists("pane-slack")) add_slack_pane();
+                    return std::string("pane-slack");
+                }};
+    }
     void pin_many(int count) {
         for (int n = 0; n < count; ++n) ASSERT_TRUE(tavlin_pin_slack_channel(app, state, "c", channel_url(n)));
     }
@@ -54,6 +67,8 @@ protected:
     TemporaryDataDir dir;
     window_shell::FakeShell app;
     SlackShortcutsState state;
+    std::vector<std::string> shown;
+    int ensured = 0;
 };
 
 TEST_F(SlackShortcutCommandsTest, pin_stores_the_canonical_address_and_the_clean_name) {
@@ -141,8 +156,10 @@ TEST_F(SlackShortcutCommandsTest, without_main_nothing_is_pushed) {
     EXPECT_TRUE(tavlin_pin_slack_channel(app, state, "x", channel_url(1)));
 }
 
-TEST_F(SlackShortcutCommandsTest, open_with_null_answers_true) {
-    EXPECT_TRUE(tavlin_open_slack_shortcut(app, state, std::nullopt));
+TEST_F(SlackShortcutCommandsTest, open_with_null_shows_the_slack_view_even_with_no_pins) {
+    EXPECT_TRUE(tavlin_open_slack_shortcut(app, state, std::nullopt, panes()));
+    EXPECT_EQ(shown, std::vector<std::string>{"slack"});
+    EXPECT_EQ(ensured, 0);
 }
 
 TEST_F(SlackShortcutCommandsTest, open_only_pinned_channels_and_navigate_the_pane_to_the_canonical_address) {
@@ -150,20 +167,39 @@ TEST_F(SlackShortcutCommandsTest, open_only_pinned_channels_and_navigate_the_pan
     add_slack_pane();
     app.set_current_url("pane-slack", channel_url(0) + "/thread/x");
 
-    EXPECT_FALSE(tavlin_open_slack_shortcut(app, state, channel_url(7)));
-    EXPECT_FALSE(tavlin_open_slack_shortcut(app, state, std::string("https://app.slack.com/client/T01/D1")));
+    EXPECT_FALSE(tavlin_open_slack_shortcut(app, state, channel_url(7), panes()));
+    EXPECT_FALSE(tavlin_open_slack_shortcut(app, state, std::string("https://app.slack.com/client/T01/D1"), panes()));
     EXPECT_EQ(app.current_url("pane-slack").value(), channel_url(0) + "/thread/x");
+    EXPECT_TRUE(shown.empty());
 
-    EXPECT_TRUE(tavlin_open_slack_shortcut(app, state, channel_url(0) + "/thread/y?z=1"));
+    EXPECT_TRUE(tavlin_open_slack_shortcut(app, state, channel_url(0) + "/thread/y?z=1", panes()));
     EXPECT_EQ(app.current_url("pane-slack").value(), channel_url(0));
+    EXPECT_EQ(shown, std::vector<std::string>{"slack"});
+}
+
+TEST_F(SlackShortcutCommandsTest, opening_a_pinned_channel_without_a_pane_builds_it_and_navigates_it) {
+    pin_many(1);
+    EXPECT_TRUE(tavlin_open_slack_shortcut(app, state, channel_url(0), panes()));
+    EXPECT_EQ(ensured, 1);
+    EXPECT_EQ(app.webview("pane-slack")->navigations, std::vector<std::string>{channel_url(0)});
+    EXPECT_EQ(shown, std::vector<std::string>{"slack"});
 }
 
 TEST_F(SlackShortcutCommandsTest, opening_the_channel_already_shown_does_not_reload) {
     pin_many(1);
     add_slack_pane();
     app.set_current_url("pane-slack", channel_url(0));
-    EXPECT_TRUE(tavlin_open_slack_shortcut(app, state, channel_url(0)));
+    EXPECT_TRUE(tavlin_open_slack_shortcut(app, state, channel_url(0), panes()));
     EXPECT_TRUE(app.webview("pane-slack")->navigations.empty());
+    EXPECT_EQ(shown, std::vector<std::string>{"slack"});
+}
+
+TEST_F(SlackShortcutCommandsTest, a_pane_that_cannot_be_had_still_shows_the_view) {
+    pin_many(1);
+    SlackPaneCalls no_pane = panes();
+    no_pane.ensure_slack_pane = [] { return std::optional<std::string>(); };
+    EXPECT_TRUE(tavlin_open_slack_shortcut(app, state, channel_url(0), no_pane));
+    EXPECT_EQ(shown, std::vector<std::string>{"slack"});
 }
 
 TEST_F(SlackShortcutCommandsTest, get_answers_an_empty_array_for_no_pins) {
@@ -174,9 +210,10 @@ TEST_F(SlackShortcutCommandsTest, menu_pin_goes_to_the_focused_full_window) {
     open_webview_window(app, "slack-full", channel_url(1));
     add_slack_pane();
     app.set_focused_window("slack-full");
-    pin_current_slack_channel(app);
+    pin_current_slack_channel(app, panes());
     EXPECT_EQ(app.evaluated_scripts("slack-full"), std::vector<std::string>{PIN});
     EXPECT_TRUE(app.evaluated_scripts("pane-slack").empty());
+    EXPECT_TRUE(shown.empty());
     EXPECT_EQ(diag_log_messages(dir.path()), std::vector<std::string>{"pin: routing to the full Slack window"});
 }
 
@@ -184,15 +221,26 @@ TEST_F(SlackShortcutCommandsTest, menu_pin_goes_to_the_pane_when_the_full_window
     open_webview_window(app, "slack-full", channel_url(1));
     add_slack_pane();
     app.set_focused_window("main");
-    pin_current_slack_channel(app);
+    pin_current_slack_channel(app, panes());
     EXPECT_TRUE(app.evaluated_scripts("slack-full").empty());
     EXPECT_EQ(app.evaluated_scripts("pane-slack"), std::vector<std::string>{PIN});
+    EXPECT_EQ(shown, std::vector<std::string>{"slack"});
     EXPECT_TRUE(diag_log_messages(dir.path()).empty());
 }
 
-TEST_F(SlackShortcutCommandsTest, menu_pin_without_any_slack_view_does_nothing) {
-    pin_current_slack_channel(app);
+TEST_F(SlackShortcutCommandsTest, menu_pin_without_any_slack_view_shows_the_pane_first_and_asks_it) {
+    pin_current_slack_channel(app, panes());
+    EXPECT_EQ(shown, std::vector<std::string>{"slack"});
+    EXPECT_EQ(app.evaluated_scripts("pane-slack"), std::vector<std::string>{PIN});
     EXPECT_TRUE(app.evaluated_scripts("main").empty());
+}
+
+TEST_F(SlackShortcutCommandsTest, menu_pin_with_no_pane_after_showing_evaluates_nothing) {
+    SlackPaneCalls no_pane{[this](std::string_view view) { shown.emplace_back(view); }, {}};
+    pin_current_slack_channel(app, no_pane);
+    EXPECT_EQ(shown, std::vector<std::string>{"slack"});
+    EXPECT_TRUE(app.evaluated_scripts("main").empty());
+    EXPECT_FALSE(app.webview_exists("pane-slack"));
 }
 
 }  // namespace

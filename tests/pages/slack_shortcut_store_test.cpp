@@ -42,6 +42,17 @@ const std::vector<PartsCase> PARTS_CASES = {
     {"dot_segments_resolved", "https://app.slack.com/client/x/../T01/./C02", std::pair{"T01-C02", CANONICAL}},
     {"encoded_dot_segments", "https://app.slack.com/client/T01/C09/%2E%2e/C02", std::pair{"T01-C02", CANONICAL}},
     {"encoded_host", "https://app%2Eslack.com/client/T01/C02", std::pair{"T01-C02", CANONICAL}},
+    // Raw characters the engine leaves in location.href, and stray ones in
+    // the query or fragment: only scheme, host and path are read.
+    {"raw_brackets_in_query", "https://app.slack.com/client/T01/C02?x=[1]", std::pair{"T01-C02", CANONICAL}},
+    {"raw_bar_in_fragment", "https://app.slack.com/client/T01/C02#a|b", std::pair{"T01-C02", CANONICAL}},
+    {"raw_bar_in_later_segment", "https://app.slack.com/client/T01/C02/thread/x|y", std::pair{"T01-C02", CANONICAL}},
+    {"second_hash", "https://app.slack.com/client/T01/C02#a#b", std::pair{"T01-C02", CANONICAL}},
+    {"stray_percent_in_query", "https://app.slack.com/client/T01/C02?x=%zz", std::pair{"T01-C02", CANONICAL}},
+    {"raw_braces_and_caret_later", "https://app.slack.com/client/T01/C02/{x}^/%", std::pair{"T01-C02", CANONICAL}},
+    {"non_ascii_later", "https://app.slack.com/client/T01/C02/\xC3\xA9?q=\xC3\xA9", std::pair{"T01-C02", CANONICAL}},
+    {"query_right_after_host", "https://app.slack.com?/client/T01/C02", std::nullopt},
+    {"raw_bar_in_channel", "https://app.slack.com/client/T01/C0|2", std::nullopt},
     {"trailing_dot_host", "https://app.slack.com./client/T01/C02", std::nullopt},
     {"dots_climb_out_of_client", "https://app.slack.com/client/../T01/C02/C03", std::nullopt},
     {"direct_message", "https://app.slack.com/client/T01/D02", std::nullopt},

@@ -23,27 +23,9 @@ using window_shell::gtk::GObjectPtr;
 using window_shell::gtk::testing::header_background;
 
 // Every item the application makes, as the user reads it, with the menu id
-// it reports: the Navigation menu, the base themes, the holidays, then the
-// teams in table order.
+// it reports, in the order of the menu bar: the base themes, the holidays,
+// the teams in table order (Theme), then the Navigation menu.
 const std::vector<std::pair<std::string, std::string>> VISIBLE_ITEMS = {
-    {"Back", "back"},
-    {"Forward", "forward"},
-    {"Resync", "resync"},
-    {"Reset Cache & Reload (signs out of all services)", "reset-cache"},
-    {"Attach File…", "attach-file"},
-    {"Open Copilot in Tavlin", "copilot-in-tavlin"},
-    {"Open Copilot in Browser", "copilot-in-browser"},
-    {"Show Teams", "teams-in-tavlin"},
-    {"Open Muse in Tavlin", "muse-in-tavlin"},
-    {"Open Muse in Browser", "muse-in-browser"},
-    {"Open Slack in Tavlin", "slack-in-tavlin"},
-    {"Slack DMs", "slack-dms"},
-    {"Open Slack in Full Window", "slack-full-window"},
-    {"Pin Current Slack Channel", "slack-pin-current"},
-    {"Toggle Slack Sidebar", "slack-toggle-sidebar"},
-    {"Diagnose Tavlin Rail", "rail-diagnose"},
-    {"Diagnose Slack Pane", "slack-diagnose"},
-    {"Diagnose Teams Reactions", "teams-reactions-diagnose"},
     {"Default", "theme-default"},
     {"FSU Garnet & Gold", "theme-fsu"},
     {"Halvik Services", "theme-halvik"},
@@ -122,6 +104,24 @@ const std::vector<std::pair<std::string, std::string>> VISIBLE_ITEMS = {
     {"Utah (Utes)", "theme-team-utah"},
     {"West Virginia (Mountaineers)", "theme-team-west-virginia"},
     {"Notre Dame (Fighting Irish)", "theme-team-notre-dame"},
+    {"Back", "back"},
+    {"Forward", "forward"},
+    {"Resync", "resync"},
+    {"Reset Cache & Reload (signs out of all services)", "reset-cache"},
+    {"Attach File…", "attach-file"},
+    {"Open Copilot in Tavlin", "copilot-in-tavlin"},
+    {"Open Copilot in Browser", "copilot-in-browser"},
+    {"Show Teams", "teams-in-tavlin"},
+    {"Open Muse in Tavlin", "muse-in-tavlin"},
+    {"Open Muse in Browser", "muse-in-browser"},
+    {"Open Slack in Tavlin", "slack-in-tavlin"},
+    {"Slack DMs", "slack-dms"},
+    {"Open Slack in Full Window", "slack-full-window"},
+    {"Pin Current Slack Channel", "slack-pin-current"},
+    {"Toggle Slack Sidebar", "slack-toggle-sidebar"},
+    {"Diagnose Tavlin Rail", "rail-diagnose"},
+    {"Diagnose Slack Pane", "slack-diagnose"},
+    {"Diagnose Teams Reactions", "teams-reactions-diagnose"},
 };
 
 // A label as GTK shows it: "__" is one underscore, a single "_" marks the
@@ -139,13 +139,26 @@ std::string shown(const std::string& label) {
     return text;
 }
 
+// The standard items around them, as the platform labels them: About
+// (labelled "Tavlin") and Quit in the Tavlin menu, the Edit menu, and the
+// Window menu after the Navigation menu.
+const std::vector<std::string> TAVLIN_AND_EDIT_ITEMS = {"Tavlin", "Quit", "Undo", "Redo", "Cut",
+                                                        "Copy",   "Paste", "Select All"};
+const std::vector<std::string> WINDOW_ITEMS = {"Minimize", "Maximize", "Close Window"};
+
 class InstalledMenu {
 public:
     InstalledMenu(GtkApplication* application) : application_(application) {
         std::vector<std::pair<std::string, std::string>> items;
         window_shell::gtk::testing::collect_menu_items(gtk_application_get_menubar(application), items);
-        for (const auto& [label, action] : items) action_of_[shown(label)] = action;
+        for (const auto& [label, action] : items) {
+            labels_.push_back(shown(label));
+            action_of_[shown(label)] = action;
+        }
     }
+
+    // Every item of the installed model as shown, in menu-bar order.
+    const std::vector<std::string>& labels() const { return labels_; }
 
     bool has(const std::string& label) const { return action_of_.contains(label); }
     void choose(const std::string& label) const {
@@ -163,6 +176,7 @@ public:
 
 private:
     GtkApplication* application_;
+    std::vector<std::string> labels_;
     std::map<std::string, std::string> action_of_;
 };
 
@@ -171,13 +185,16 @@ TEST_F(AppMenuGui, every_item_shows_its_label_and_reports_its_id) {
     ASSERT_TRUE(bar.ok());
     ASSERT_TRUE(shell().install_menu_bar(bar.value()).ok());
     const InstalledMenu menu(application_.get());
+    std::vector<std::string> expected = TAVLIN_AND_EDIT_ITEMS;
+    for (const auto& item : VISIBLE_ITEMS) expected.push_back(item.first);
+    expected.insert(expected.end(), WINDOW_ITEMS.begin(), WINDOW_ITEMS.end());
+    EXPECT_EQ(menu.labels(), expected);
     for (const auto& [label, id] : VISIBLE_ITEMS) {
         ASSERT_TRUE(menu.has(label)) << label;
         menu_events_.clear();
         menu.choose(label);
         EXPECT_EQ(menu_events_, std::vector<std::string>{id}) << label;
     }
-    EXPECT_EQ(VISIBLE_ITEMS.size(), 96u);
 }
 
 TEST_F(AppMenuGui, picking_darcula_ticks_it_alone_stores_it_repaints_and_survives_a_restart) {

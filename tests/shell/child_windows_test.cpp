@@ -336,6 +336,45 @@ TEST_F(ChildWindowsTest, a_child_refusing_a_navigation_logs_it) {
     EXPECT_THAT(new_lines(), IsEmpty());
 }
 
+TEST_F(ChildWindowsTest, a_child_refused_before_any_page_loaded_closes_as_the_user_closes_it) {
+    // The popup starts on the empty document and its first page is sent to
+    // the browser (a service forwarding by HTTP redirect).
+    ASSERT_EQ(shell.fire_new_window("main", SIGN_IN).label, "popup-1");
+    EXPECT_TRUE(shell.fire_navigation("popup-1", "about:blank"));
+    new_lines();
+    EXPECT_FALSE(shell.fire_navigation("popup-1", "https://example.org/clean"));
+    EXPECT_THAT(new_lines(), ElementsAre("child nav denied: popup-1 host=example.org"));
+    EXPECT_TRUE(shell.window_exists("popup-1"));  // not inside the engine's callback
+
+    shell.run_posted();
+    EXPECT_FALSE(shell.window_exists("popup-1"));
+    EXPECT_THAT(new_lines(), ElementsAre("child window close requested: popup-1",
+                                         "popup cleanup queued: popup-1 (opener=main, live children=0)",
+                                         "child window destroyed: popup-1",
+                                         "popup resync: popup-1 gone; opener=main live children=0"));
+    EXPECT_EQ(shell.opened_urls(), std::vector<std::string>{"https://example.org/clean"});
+}
+
+TEST_F(ChildWindowsTest, a_child_that_showed_a_page_stays_open_when_a_later_navigation_is_refused) {
+    ASSERT_EQ(shell.fire_new_window("main", SIGN_IN).label, "popup-1");
+    EXPECT_TRUE(shell.fire_navigation("popup-1", SIGN_IN));
+    EXPECT_FALSE(shell.fire_navigation("popup-1", "https://example.org/help"));
+    shell.run_posted();
+    EXPECT_TRUE(shell.window_exists("popup-1"));
+
+    // A named window refused at once closes too; built again, it starts
+    // afresh.
+    open_copilot_window(shell);
+    EXPECT_FALSE(shell.fire_navigation("copilot", "https://example.org/"));
+    shell.run_posted();
+    EXPECT_FALSE(shell.window_exists("copilot"));
+    open_copilot_window(shell);
+    EXPECT_TRUE(shell.fire_navigation("copilot", std::string(services::COPILOT_URL)));
+    EXPECT_FALSE(shell.fire_navigation("copilot", "https://example.org/"));
+    shell.run_posted();
+    EXPECT_TRUE(shell.window_exists("copilot"));
+}
+
 TEST_F(ChildWindowsTest, closing_a_popup_cleans_up_once_and_resyncs_its_opener_after_the_callback) {
     ASSERT_EQ(shell.fire_new_window("main", SIGN_IN).label, "popup-1");
     ASSERT_EQ(shell.fire_new_window("main", SIGN_IN).label, "popup-2");

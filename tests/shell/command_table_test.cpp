@@ -10,7 +10,9 @@
 #include "fake_webview_window.hpp"
 #include "manifest/command_names.hpp"
 #include "manifest/services.hpp"
+#include "shell/app_menu.hpp"
 #include "shell/command_dispatcher.hpp"
+#include "shell/main_window.hpp"
 #include "shell_test_support.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 
@@ -18,6 +20,7 @@ namespace tavlin {
 namespace {
 
 using nlohmann::json;
+using ::testing::AllOf;
 using ::testing::HasSubstr;
 using window_shell::CommandArguments;
 using window_shell::FakeShell;
@@ -82,16 +85,127 @@ TEST_F(CommandTableTest, near_miss_names_are_refused_before_dispatch) {
     EXPECT_EQ(shell.badge_updates(), 0);
 }
 
-TEST_F(CommandTableTest, admitted_commands_without_a_row_are_not_found) {
-    // Admitted by the permission table, but their handlers are not part of
-    // the application yet: the shell answers for them.
-    for (std::string_view name : manifest::COMMAND_NAMES) {
-        const auto rows = command_table();
-        if (std::any_of(rows.begin(), rows.end(), [&](const CommandRow& row) { return row.name == name; })) continue;
-        const auto answer = shell.page_call("main", std::string(name), CommandArguments{json::object()});
-        EXPECT_FALSE(answer.resolved);
-        EXPECT_EQ(answer.error, window_shell::not_found_text(name));
+TEST_F(CommandTableTest, a_name_outside_the_table_is_not_found) {
+    // Admitted (a shell whose permission table grants everything) but not
+    // one of the 22: handle_command leaves the answer to the shell.
+    FakeShell open_shell([] {
+        FakeShell::Options options;
+        options.admits = [](std::string_view, std::string_view, std::string_view) { return true; };
+        options.on_command = handle_command;
+        return options;
+    }());
+    testing::open_webview_window(open_shell, "main", std::string(services::TEAMS_URL));
+    for (const char* name : {"tavlin_open_copilot", "TAVLIN_SET_BADGE", "tavlin_set_badge ", ""}) {
+        const auto answer = open_shell.page_call("main", name, CommandArguments{json::object()});
+        EXPECT_FALSE(answer.resolved) << name;
+        EXPECT_EQ(answer.error, window_shell::not_found_text(name)) << name;
     }
+}
+
+// The command table as the dispatcher's Part lists it: the result kind, and
+// the first keyed argument with a value of the wrong JSON type for it.
+enum class Kind { Null, Text, Flag };
+
+struct CommandCase {
+    const char* command;
+    json valid;  // a call that reaches the handler
+    Kind result;
+    const char* first_key;  // nullptr: no keyed argument
+    json wrong;             // a value of another type for the first key
+};
+
+const std::vector<CommandCase> COMMAND_CASES = {
+    {"tavlin_set_badge", {{"title", "(1) Chat"}}, Kind::Null, "title", 1},
+    {"tavlin_open_muse", json::object(), Kind::Null, nullptr, nullptr},
+    {"tavlin_show_view", {{"view", "teams"}}, Kind::Null, "view", false},
+    {"tavlin_set_pane_inset", {{"px", 72}}, Kind::Null, "px", "72"},
+    {"tavlin_set_window_mode", {{"mode", "dark"}}, Kind::Null, "mode", nullptr},
+    {"tavlin_get_theme_css", json::object(), Kind::Text, nullptr, nullptr},
+    {"tavlin_theme_applied", {{"cssBytes", -3}}, Kind::Null, "cssBytes", 12.5},
+    {"tavlin_get_slack_theme_css", {{"dark", true}}, Kind::Text, "dark", 1},
+    {"tavlin_drop_probe", {{"detail", "d"}}, Kind::Null, "detail", json::array()},
+    {"tavlin_banner_probe", {{"detail", "d"}}, Kind::Null, "detail", json::object()},
+    {"tavlin_bridge_report", {{"kind", "k"}, {"detail", "d"}}, Kind::Null, "kind", 0},
+    {"tavlin_rail_probe_report", {{"kind", "k"}, {"detail", "d"}}, Kind::Null, "kind", true},
+    {"tavlin_pane_diagnose", json::object(), Kind::Text, nullptr, nullptr},
+    {"tavlin_pane_diagnose_report", {{"kind", "dms"}, {"text", "tab"}}, Kind::Null, "kind", nullptr},
+    {"tavlin_teams_dump_report", {{"text", "t"}}, Kind::Null, "text", 5},
+    {"tavlin_slack_dump_report", {{"text", "t"}}, Kind::Null, "text", json::array({"t"})},
+    {"tavlin_attach_file", json::object(), Kind::Null, nullptr, nullptr},
+    {"tavlin_open_slack_dms", json::object(), Kind::Null, nullptr, nullptr},
+    {"tavlin_pin_slack_channel", {{"name", "general"}, {"url", "https://app.slack.com/client/T01/C02"}}, Kind::Flag,
+     "name", 1},
+    {"tavlin_get_slack_shortcuts", json::object(), Kind::Text, nullptr, nullptr},
+    {"tavlin_open_slack_shortcut", {{"url", nullptr}}, Kind::Flag, "url", 7},
+    {"tavlin_remove_slack_shortcut", {{"id", "T01-C02"}}, Kind::Flag, "id", nullptr},
+};
+
+// The application's dispatcher with its menu's shared states registered,
+// called directly: admission is the permission table's affair.
+class CommandRows : public ::testing::TestWithParam<CommandCase> {
+protected:
+    CommandRows() : shell(testing::with_data_dir(data_dir)) {
+        EXPECT_TRUE(build_menu(shell).ok());
+        EXPECT_TRUE(build_main_window(shell).ok());
+    }
+    window_shell::CommandAnswer dispatch(const std::string& command, json arguments, bool* known = nullptr) {
+        window_shell::CommandAnswer answer;
+        {
+            window_shell::CommandCall call(shell, command, "main", CommandArguments{std::move(arguments)},
+                                           [&answer](window_shell::CommandAnswer given) { answer = std::move(given); });
+            const bool found = handle_command(call);
+            if (known) *known = found;
+        }
+        return answer;
+    }
+
+    testing::TemporaryDataDir data_dir;
+    FakeShell shell;
+};
+
+TEST_P(CommandRows, valid_arguments_give_the_result_kind_and_a_faulty_first_key_is_named) {
+    const CommandCase& c = GetParam();
+    bool known = false;
+    const auto answer = dispatch(c.command, c.valid, &known);
+    EXPECT_TRUE(known);
+    ASSERT_TRUE(answer.resolved) << answer.error;
+    switch (c.result) {
+        case Kind::Null: EXPECT_TRUE(answer.value.is_null()) << answer.value; break;
+        case Kind::Text: EXPECT_TRUE(answer.value.is_string()) << answer.value; break;
+        case Kind::Flag: EXPECT_TRUE(answer.value.is_boolean()) << answer.value; break;
+    }
+    if (c.first_key == nullptr) return;
+
+    // The first key missing: named even when the other keys are there.
+    json missing = c.valid;
+    missing.erase(c.first_key);
+    const auto without = dispatch(c.command, missing);
+    if (std::string_view(c.command) == "tavlin_open_slack_shortcut") {
+        // An optional text: absence is none, not an error.
+        EXPECT_TRUE(without.resolved) << without.error;
+    } else {
+        EXPECT_FALSE(without.resolved);
+        EXPECT_THAT(without.error, AllOf(HasSubstr(c.command), HasSubstr(std::string("missing argument ") + c.first_key)));
+    }
+
+    json wrong = c.valid;
+    wrong[c.first_key] = c.wrong;
+    const auto mistyped = dispatch(c.command, wrong);
+    EXPECT_FALSE(mistyped.resolved);
+    EXPECT_THAT(mistyped.error,
+                AllOf(HasSubstr(c.command), HasSubstr(std::string("argument ") + c.first_key + ": expected")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CommandRows, ::testing::ValuesIn(COMMAND_CASES),
+                         [](const auto& info) { return std::string(info.param.command); });
+
+TEST(CommandTableRows, the_table_has_exactly_the_22_commands) {
+    std::set<std::string_view> listed;
+    for (const auto& c : COMMAND_CASES) listed.insert(c.command);
+    std::set<std::string_view> rows;
+    for (const CommandRow& row : command_table()) rows.insert(row.name);
+    EXPECT_EQ(listed.size(), 22u);
+    EXPECT_EQ(rows, listed);
 }
 
 }  // namespace

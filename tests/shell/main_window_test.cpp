@@ -114,6 +114,15 @@ TEST_F(MainWindowTest, close_request_hides_and_keeps_the_window) {
     EXPECT_THAT(lifecycle_tail(1), ElementsAre("close requested -> hidden"));
 }
 
+TEST_F(MainWindowTest, a_page_closing_the_main_window_is_ignored) {
+    ASSERT_TRUE(build_main_window(shell).ok());
+    const std::size_t first = log().size();
+    shell.fire_page_close("main");
+    ASSERT_NE(shell.window("main"), nullptr);
+    EXPECT_TRUE(shell.window("main")->visible);
+    EXPECT_THAT(log_since(first), IsEmpty());
+}
+
 TEST_F(MainWindowTest, logs_focus_gained_and_lost) {
     ASSERT_TRUE(build_main_window(shell).ok());
     const std::size_t first = log().size();

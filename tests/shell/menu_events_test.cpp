@@ -60,14 +60,20 @@ TEST_F(MenuEventsTest, quit_ends_the_application_with_status_0) {
     }
 }
 
-TEST_F(MenuEventsTest, pin_current_slack_channel_asks_the_slack_pane) {
-    handle_menu(shell, "slack-pin-current");  // no Slack view yet: nothing to ask
-    window_shell::WebViewSpec pane;
-    pane.label = "pane-slack";
-    ASSERT_TRUE(shell.add_child_webview("main", pane, {72, 0}, {600, 600}).ok());
+TEST_F(MenuEventsTest, pin_current_slack_channel_shows_the_slack_pane_and_asks_it) {
+    // No Slack view yet: the pin builds and shows the pane, then asks it.
     handle_menu(shell, "slack-pin-current");
-    EXPECT_EQ(shell.evaluated_scripts("pane-slack"),
-              std::vector<std::string>{"window.__tavlinPinCurrentChannel && window.__tavlinPinCurrentChannel()"});
+    ASSERT_TRUE(shell.webview_exists("pane-slack"));
+    EXPECT_TRUE(shell.webview("pane-slack")->visible);
+    EXPECT_EQ(active_view(shell), "slack");
+    const std::string pin = "window.__tavlinPinCurrentChannel && window.__tavlinPinCurrentChannel()";
+    auto scripts = shell.evaluated_scripts("pane-slack");
+    EXPECT_EQ(std::count(scripts.begin(), scripts.end(), pin), 1);
+    EXPECT_EQ(scripts.back(), pin);
+    // Again, on the pane that exists now.
+    handle_menu(shell, "slack-pin-current");
+    scripts = shell.evaluated_scripts("pane-slack");
+    EXPECT_EQ(std::count(scripts.begin(), scripts.end(), pin), 2);
 }
 
 TEST_F(MenuEventsTest, theme_items_pick_their_theme) {

@@ -262,5 +262,22 @@ TEST_F(ViewSwitchingTest, page_commands_switch_through_the_application_admission
     EXPECT_EQ(active_view(app), "teams");
 }
 
+TEST_F(ViewSwitchingTest, a_page_view_text_is_cut_to_65536_characters_before_it_is_logged_or_kept) {
+    FakeShell app(testing::with_application_admission(testing::with_data_dir(data_dir)));
+    ASSERT_TRUE(build_main_window(app).ok());
+    app.set_current_url("main", "https://teams.microsoft.com/v2/");
+    std::string long_view;
+    for (int i = 0; i < 70'000; ++i) long_view += "\u00e9";  // two bytes, one character
+    std::string kept;
+    for (int i = 0; i < 65'536; ++i) kept += "\u00e9";
+
+    mark = log().size();
+    EXPECT_TRUE(app.page_call("main", "tavlin_show_view", nlohmann::json{{"view", long_view}}).resolved);
+    EXPECT_EQ(active_view(app), kept);
+    const auto lines = new_lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "show_view: " + kept);
+}
+
 }  // namespace
 }  // namespace tavlin

@@ -6,6 +6,7 @@
 #include <array>
 #include <string_view>
 
+#include "page_scripts.hpp"
 #include "shell_test_support.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 
@@ -18,12 +19,28 @@ TEST(WebViewProfilesTest, joins_scripts_in_order_with_nothing_between) {
     EXPECT_EQ(join_scripts({}), "");
 }
 
-TEST(WebViewProfilesTest, gives_each_profile_its_script_set_and_muse_none) {
-    EXPECT_EQ(initialization_script(Profile::Teams), join_scripts(TeamsScriptSet));
-    EXPECT_EQ(initialization_script(Profile::Copilot), join_scripts(TeamsScriptSet));
-    EXPECT_EQ(initialization_script(Profile::Slack), join_scripts(SlackPaneScriptSet));
-    EXPECT_EQ(initialization_script(Profile::SlackFull), join_scripts(SlackWindowScriptSet));
+// The one initialization script of each profile: the texts of the scripts
+// of its set, in the order of the profile table, with nothing between them.
+TEST(WebViewProfilesTest, each_profile_runs_the_scripts_of_its_set_in_order_and_muse_none) {
+    auto joined = [](std::initializer_list<std::string_view> texts) {
+        std::string all;
+        for (std::string_view text : texts) all += text;
+        return all;
+    };
+    const std::string teams =
+        joined({scripts::BridgeScript, scripts::BadgeScript, scripts::SearchScript, scripts::ThemeScript,
+                scripts::MarkReadScript, scripts::PerfScript, scripts::RailScript, scripts::RailProbeScript,
+                scripts::DropProbeScript, scripts::BannerSweepScript, scripts::TeamsDumpScript});
+    EXPECT_EQ(initialization_script(Profile::Teams), teams);
+    EXPECT_EQ(initialization_script(Profile::Copilot), teams);
+    EXPECT_EQ(initialization_script(Profile::Slack), joined({scripts::BridgeScript, scripts::SlackScript,
+                                                             scripts::SlackChromeScript, scripts::DropProbeScript}));
+    EXPECT_EQ(initialization_script(Profile::SlackFull),
+              joined({scripts::BridgeScript, scripts::SlackScript, scripts::DropProbeScript}));
     EXPECT_EQ(initialization_script(Profile::Muse), "");
+    // The drop collector is evaluated before each delivery, never installed.
+    for (Profile profile : {Profile::Teams, Profile::Copilot, Profile::Slack, Profile::SlackFull})
+        EXPECT_EQ(initialization_script(profile).find(scripts::DropBridgeScript), std::string::npos);
 }
 
 TEST(WebViewProfilesTest, common_settings_carry_the_user_agent_and_shell_file_drops) {

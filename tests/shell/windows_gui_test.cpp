@@ -12,6 +12,7 @@
 #include "gtk_test_support.hpp"
 #include "local_server.hpp"
 #include "common/app_state.hpp"
+#include "manifest/services.hpp"
 #include "manifest/permission_table.hpp"
 #include "shell/command_dispatcher.hpp"
 #include "shell/main_window.hpp"
@@ -170,6 +171,21 @@ TEST_F(WindowsGui, a_sign_in_popup_opens_titled_from_its_page_and_closes_itself_
                                         "popup resync: popup-1 gone; opener=main live children=0"}));
 }
 
+TEST_F(WindowsGui, a_page_closing_the_main_window_leaves_it_shown) {
+    // The engine lets a page close its window while its history holds one
+    // entry; the close must reach the shell for the case to mean anything.
+    int closes = 0;
+    SignalConnection heard(shell().webview_widget("main"), "close",
+                           G_CALLBACK(+[](WebKitWebView*, gpointer data) { ++*static_cast<int*>(data); }), &closes);
+    ASSERT_EQ(value("main", "return history.length"), "1");
+    ASSERT_EQ(value("main", "setTimeout(() => window.close(), 0); return true"), "true");
+    ASSERT_TRUE(run_until([&] { return closes == 1; }));
+    run_for(200ms);
+    EXPECT_TRUE(shell().window_exists("main"));
+    EXPECT_TRUE(shell().window_is_visible("main").value_or(false));
+    EXPECT_FALSE(logged("close requested -> hidden"));
+}
+
 TEST_F(WindowsGui, a_window_asked_for_an_outside_host_opens_nothing_and_goes_to_the_browser) {
     EXPECT_EQ(value("main", "return window.open('https://example.org/report') === null"), "true");
     ASSERT_TRUE(run_until([&] { return !opened().empty(); }));
@@ -209,6 +225,116 @@ TEST_F(WindowsGui, the_copilot_and_full_slack_windows_open_once_however_often_th
                              "popup registered: slack-full opener=main live children=2"})
         EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line;
     EXPECT_EQ(std::string(gtk_window_get_title(GTK_WINDOW(shell().window_widget("copilot")))), "Copilot");
+}
+
+// Stands in for the network as the web views' proxy: it answers the Safe
+// Links host itself, as a tenant's service would, and refuses every other
+// request, tunnels included, with 502.
+class SafeLinksProxy {
+public:
+    SafeLinksProxy() : server_(window_shell::gtk::GObjectPtr<SoupServer>::adopt(soup_server_new(nullptr, nullptr))) {
+        soup_server_add_handler(server_.get(), nullptr, on_request, this, nullptr);
+        g_autoptr(GError) error = nullptr;
+        if (!soup_server_listen_local(server_.get(), 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
+            ADD_FAILURE() << "cannot listen: " << error->message;
+            return;
+        }
+        GSList* uris = soup_server_get_uris(server_.get());
+        port_ = g_uri_get_port(static_cast<GUri*>(uris->data));
+        g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+    }
+    ~SafeLinksProxy() { soup_server_disconnect(server_.get()); }
+    SafeLinksProxy(const SafeLinksProxy&) = delete;
+    SafeLinksProxy& operator=(const SafeLinksProxy&) = delete;
+
+    std::string address() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    // The Safe Links requests, as their queries.
+    std::vector<std::string> safelinks_queries;
+
+private:
+    static void on_request(SoupServer*, SoupServerMessage* message, const char*, GHashTable*, gpointer data) {
+        auto* proxy = static_cast<SafeLinksProxy*>(data);
+        GUri* uri = soup_server_message_get_uri(message);
+        const std::string method = soup_server_message_get_method(message);
+        const std::string host = g_uri_get_host(uri) != nullptr ? g_uri_get_host(uri) : "";
+        const std::string query = g_uri_get_query(uri) != nullptr ? g_uri_get_query(uri) : "";
+        if (method == "CONNECT" || !host.ends_with("." + std::string(services::SAFELINKS_HOST))) {
+            soup_server_message_set_status(message, 502, nullptr);
+            return;
+        }
+        proxy->safelinks_queries.push_back(query);
+        if (query.starts_with("redirect-secure")) {
+            soup_server_message_set_redirect(message, 302, "https://example.org/clean");
+            return;
+        }
+        if (query.starts_with("redirect")) {
+            soup_server_message_set_redirect(message, 302, "http://example.org/clean");
+            return;
+        }
+        const std::string page =
+            "<html><body>checking<script>setTimeout(function () { location.href = "
+            "'http://example.org/forwarded'; }, 100);</script></body></html>";
+        soup_server_message_set_status(message, 200, nullptr);
+        soup_server_message_set_response(message, "text/html", SOUP_MEMORY_COPY, page.data(), page.size());
+    }
+
+    window_shell::gtk::GObjectPtr<SoupServer> server_;
+    int port_ = 0;
+};
+
+class SafeLinksGui : public WindowsGui {
+protected:
+    void SetUp() override {
+        network_proxy_ = proxy_.address();
+        WindowsGui::SetUp();
+    }
+    // The close of the popup as the user's close writes it.
+    void expect_closed_like_the_user_closes_it(const std::string& label) {
+        ASSERT_TRUE(run_until([&] { return logged("popup resync: " + label + " gone; opener=main live children=0"); }));
+        EXPECT_FALSE(shell().window_exists(label));
+        const auto lines = log();
+        const auto first = std::find(lines.begin(), lines.end(), "child window close requested: " + label);
+        ASSERT_NE(first, lines.end());
+        EXPECT_EQ(std::vector<std::string>(first, lines.end()),
+                  (std::vector<std::string>{"child window close requested: " + label,
+                                            "popup cleanup queued: " + label + " (opener=main, live children=0)",
+                                            "child window destroyed: " + label,
+                                            "popup resync: " + label + " gone; opener=main live children=0"}));
+    }
+
+    SafeLinksProxy proxy_;
+};
+
+TEST_F(SafeLinksGui, a_link_the_service_forwards_by_http_redirect_goes_to_the_browser_and_leaves_no_window) {
+    const std::string link = "http://nam12." + std::string(services::SAFELINKS_HOST) +
+                             "/?redirect&url=http%3A%2F%2Fexample.org%2Fclean";
+    ASSERT_EQ(value("main", "window.open('" + link + "'); return true"), "true");
+    ASSERT_TRUE(run_until([&] { return logged("popup registered: popup-1 opener=main live children=1"); }));
+    ASSERT_TRUE(run_until([&] { return !opened().empty(); }));
+    EXPECT_EQ(opened(), std::vector<std::string>{"http://example.org/clean"});
+    EXPECT_EQ(proxy_.safelinks_queries, std::vector<std::string>{"redirect&url=http%3A%2F%2Fexample.org%2Fclean"});
+    expect_closed_like_the_user_closes_it("popup-1");
+}
+
+TEST_F(SafeLinksGui, a_redirect_to_a_secure_outside_address_leaves_no_window_either) {
+    // The outside host is unreachable here (the proxy refuses the tunnel),
+    // so the engine's load fails before any response: the same rule holds.
+    const std::string link = "http://nam12." + std::string(services::SAFELINKS_HOST) + "/?redirect-secure";
+    ASSERT_EQ(value("main", "window.open('" + link + "'); return true"), "true");
+    ASSERT_TRUE(run_until([&] { return !opened().empty(); }));
+    EXPECT_EQ(opened(), std::vector<std::string>{"https://example.org/clean"});
+    expect_closed_like_the_user_closes_it("popup-1");
+}
+
+TEST_F(SafeLinksGui, an_interstitial_that_forwards_by_script_is_still_dismissed) {
+    const std::string link = "http://nam12." + std::string(services::SAFELINKS_HOST) +
+                             "/?script&url=http%3A%2F%2Fexample.org%2Fforwarded";
+    ASSERT_EQ(value("main", "window.open('" + link + "'); return true"), "true");
+    ASSERT_TRUE(run_until([&] { return !opened().empty(); }));
+    EXPECT_EQ(opened(), std::vector<std::string>{"http://example.org/forwarded"});
+    expect_closed_like_the_user_closes_it("popup-1");
+    // The page had loaded: the Safe Links dismissal closed it.
+    EXPECT_TRUE(logged("safelinks dismiss: popup-1 -> close window"));
 }
 
 // A page that notes, as it loads, which of its stored data it still finds.

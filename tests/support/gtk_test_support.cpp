@@ -126,7 +126,7 @@ void GtkShellTest::start_shell() {
     };
     config.page_api_global = std::string(TEST_PAGE_API_GLOBAL);
     config.hardware_acceleration = HardwareAcceleration::Off;
-    config.network_proxy = std::string(TEST_NETWORK_PROXY);
+    config.network_proxy = network_proxy_;
     AppHooks hooks;
     hooks.on_command = [this](CommandCall& call) { return command_hook_ && command_hook_(call); };
     hooks.on_menu = [this](WindowShell&, const std::string& id) { menu_events_.push_back(id); };

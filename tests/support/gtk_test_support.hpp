@@ -148,6 +148,9 @@ protected:
     std::vector<std::string> menu_events_;
     std::map<std::string, std::vector<WindowEvent>> events_;
     std::filesystem::path opened_file_;
+    // The proxy the shell's web views use for every non-local page; a
+    // fixture may point it at a server of its own before SetUp.
+    std::string network_proxy_{TEST_NETWORK_PROXY};
 
 private:
     void start_shell();

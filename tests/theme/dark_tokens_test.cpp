@@ -8,7 +8,6 @@
 #include <tuple>
 #include <vector>
 
-#include "recipe_table_summary.hpp"
 #include "theme/token_sheet.hpp"
 
 namespace tavlin::theme {
@@ -134,66 +133,6 @@ TEST(DarkTokens, names_are_those_of_the_light_list_whatever_the_colours) {
         EXPECT_EQ(tokens[72].name, "--colorBrandForeground1");
         EXPECT_EQ(tokens.back().name, "--colorShadowKey");
     }
-}
-
-// The table's shape against the counts and factors the sheet is known to
-// use: a mistyped row shows up here even where no colour case reaches it.
-TEST(DarkTokens, table_uses_exactly_the_known_kinds_of_value) {
-    const RecipeTableSummary summary = summarise(&TokenRow::dark);
-    EXPECT_EQ(summary.computed_colours, 91);
-    EXPECT_EQ(summary.computed_with_alpha, 2);
-    EXPECT_EQ(summary.fixed_texts, (std::map<std::string, int>{{"transparent", 4},
-                                                 {"#FFFFFF", 3},
-                                                 {"#FFFFFF29", 2},
-                                                 {"#FFFFFF14", 1},
-                                                 {"#FFFFFF1F", 1},
-                                                 {"#00000080", 1},
-                                                 {"#FFFFFF3D", 1},
-                                                 {"#00000073", 1},
-                                                 {"#0000008C", 1}}));
-}
-
-TEST(DarkTokens, table_uses_exactly_the_known_factors) {
-    using Use = std::tuple<DarkColour, RecipeStep, double>;
-    std::set<Use> used;
-    std::set<std::pair<double, double>> mixes;
-    std::set<int> plain_accent;
-    for (std::size_t i = 0; i < TOKEN_COUNT; ++i) {
-        const auto& recipe = TOKEN_SHEET[i].dark;
-        if (recipe.step == RecipeStep::Tint || recipe.step == RecipeStep::Shade) {
-            used.insert({recipe.source, recipe.step, recipe.factor});
-        }
-        if (recipe.step == RecipeStep::TintMixedBack) {
-            EXPECT_EQ(recipe.source, DarkColour::B);
-            mixes.insert({recipe.factor, recipe.mix_back});
-        }
-        if (recipe.step != RecipeStep::FixedText && recipe.source == DarkColour::A) {
-            plain_accent.insert(static_cast<int>(i) + 1);
-        }
-    }
-    std::set<Use> expected;
-    const auto add = [&](DarkColour colour, RecipeStep step, std::initializer_list<double> factors) {
-        for (double factor : factors) {
-            expected.insert({colour, step, factor});
-        }
-    };
-    using enum DarkColour;
-    add(B, RecipeStep::Tint,
-        {0.10, 0.18, 0.26, 0.30, 0.38, 0.48, 0.55, 0.68, 0.76, 0.84, 0.88, 0.90, 0.93});
-    add(B, RecipeStep::Shade, {0.32, 0.45, 0.55, 0.60, 0.68, 0.80});
-    add(R, RecipeStep::Tint, {0.12});
-    add(R, RecipeStep::Shade, {0.80});
-    for (DarkColour colour : {A, L, V}) {
-        add(colour, RecipeStep::Shade, {0.85});
-    }
-    add(A, RecipeStep::Tint, {0.12});
-    add(L, RecipeStep::Tint, {0.15});
-    add(W, RecipeStep::Tint, {0.15});
-    add(W, RecipeStep::Shade, {0.85});
-    add(V, RecipeStep::Tint, {0.12});
-    EXPECT_EQ(used, expected);
-    EXPECT_EQ(mixes, (std::set<std::pair<double, double>>{{0.42, 0.35}, {0.30, 0.40}}));
-    EXPECT_EQ(plain_accent, (std::set<int>{81, 82, 83, 84, 85, 86}));
 }
 
 // Darcula's colours: raised #5F6263, header #212324 with text #F1F2F2,

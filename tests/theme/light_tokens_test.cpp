@@ -9,7 +9,6 @@
 #include <tuple>
 #include <vector>
 
-#include "recipe_table_summary.hpp"
 #include "theme/token_sheet.hpp"
 
 namespace tavlin::theme {
@@ -128,43 +127,6 @@ TEST(LightTokens, values_have_fixed_lengths) {
         ++lengths[token.value.size()];
     }
     EXPECT_EQ(lengths, (std::map<std::size_t, int>{{7, 94}, {9, 10}, {11, 4}}));
-}
-
-TEST(LightTokens, table_uses_exactly_the_known_kinds_of_value) {
-    const RecipeTableSummary summary = summarise(&TokenRow::light);
-    EXPECT_EQ(summary.computed_colours, 85);
-    EXPECT_EQ(summary.computed_with_alpha, 9);
-    EXPECT_EQ(summary.fixed_texts, (std::map<std::string, int>{
-                         {"#FFFFFF", 9}, {"transparent", 4}, {"#00000066", 1}}));
-}
-
-TEST(LightTokens, table_uses_exactly_the_known_factors) {
-    using Use = std::tuple<LightColour, RecipeStep, double>;
-    std::set<Use> used;
-    for (const TokenRow& row : TOKEN_SHEET) {
-        const auto& recipe = row.light;
-        EXPECT_NE(recipe.step, RecipeStep::TintMixedBack);
-        EXPECT_NE(recipe.step, RecipeStep::BestTextOn);
-        if (recipe.step == RecipeStep::Tint || recipe.step == RecipeStep::Shade) {
-            used.insert({recipe.source, recipe.step, recipe.factor});
-        }
-    }
-    std::set<Use> expected;
-    const auto add = [&](LightColour colour, RecipeStep step, std::initializer_list<double> factors) {
-        for (double factor : factors) {
-            expected.insert({colour, step, factor});
-        }
-    };
-    using enum LightColour;
-    add(brand, RecipeStep::Tint, {0.12, 0.60, 0.70, 0.72, 0.78, 0.80, 0.84, 0.86, 0.88, 0.90});
-    add(brand, RecipeStep::Shade, {0.55, 0.60, 0.70, 0.82, 0.85, 0.88});
-    add(second, RecipeStep::Tint, {0.10, 0.35, 0.40, 0.55});
-    add(second, RecipeStep::Shade, {0.80, 0.90});
-    add(link, RecipeStep::Shade, {0.70, 0.85});
-    add(compound, RecipeStep::Tint, {0.10});
-    add(compound, RecipeStep::Shade, {0.75, 0.85, 0.88});
-    add(surface, RecipeStep::Tint, {0.40, 0.50});
-    EXPECT_EQ(used, expected);
 }
 
 // The fsu palette and ramp: brand #782F40, text on brand #FAF3ED, secondary

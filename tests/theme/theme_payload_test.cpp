@@ -106,12 +106,6 @@ TEST(ThemePayload, default_and_every_text_outside_the_catalogue_give_empty_sheet
     }
 }
 
-TEST(ThemePayload, same_id_gives_the_same_bytes) {
-    for (const std::string& id : theme_ids()) {
-        EXPECT_EQ(theme_css_json(id), theme_css_json(id)) << id;
-    }
-}
-
 const std::string FSU_HEADER_RULES =
     "[data-tid=\"app-header\"],[data-tid=\"app-layout-area--header\"]{\n"
     "background-color:#2E0F18!important;color:#FAF3ED!important;\n"

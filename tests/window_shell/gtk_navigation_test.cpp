@@ -226,6 +226,22 @@ TEST_F(GtkNewWindow, a_page_closing_its_own_window_asks_to_close_it_like_the_use
     EXPECT_TRUE(shell().window_exists("main"));
 }
 
+TEST_F(GtkNewWindow, a_window_whose_page_may_not_close_it_ignores_the_pages_close) {
+    auto spec = window_spec("main");
+    spec.webview.page_may_close_window = false;
+    build(std::move(spec));
+    load_page("main", "<html><body>main</body></html>", "https://teams.microsoft.com/");
+    record_events("main");
+    int closes = 0;
+    SignalConnection heard(shell().webview_widget("main"), "close",
+                           G_CALLBACK(+[](WebKitWebView*, gpointer data) { ++*static_cast<int*>(data); }), &closes);
+    ASSERT_EQ(value("main", "setTimeout(() => window.close(), 0); return history.length"), "1");
+    ASSERT_TRUE(run_until([&] { return closes == 1; }));
+    run_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(shell().window_exists("main"));
+    EXPECT_TRUE(events_of<window_event::CloseRequested>("main").empty());
+}
+
 TEST_F(GtkNewWindow, a_prevented_page_close_keeps_the_window) {
     build_opener(true);
     ASSERT_TRUE(value("main", "window.__popup = window.open('" + server_.url("/popup") + "'); return true") == "true");

@@ -108,6 +108,9 @@ public:
     void fire_window_event(const std::string& window_label, const WindowEvent& event);
     // Like the user's close button.
     void request_close(const std::string& window_label);
+    // The page of the web view calls window.close(): a close request of
+    // the window it fills, when its spec lets the page close it.
+    void fire_page_close(const std::string& webview_label);
     // The user answers the oldest open dialog; false when none is open.
     bool answer_dialog(DialogAnswer answer);
     // The navigation handler's answer, true when none is installed. An
@@ -214,6 +217,7 @@ private:
         NewWindowHandler on_new_window;
         TitleHandler on_title;
         FileDropHandler on_file_drop;
+        bool page_may_close_window = true;
     };
     // Delayed tasks ordered by due time, then by posting order.
     using DelayedKey = std::pair<std::chrono::milliseconds, std::uint64_t>;

@@ -81,6 +81,17 @@ void FakeShell::request_close(const std::string& window_label) {
     fire_window_event(window_label, window_event::CloseRequested{});
 }
 
+void FakeShell::fire_page_close(const std::string& webview_label) {
+    std::string window_label;
+    {
+        std::lock_guard lock(mutex_);
+        auto found = webviews_.find(webview_label);
+        if (found == webviews_.end() || !found->second.page_may_close_window) return;
+        window_label = found->second.record.window_label;
+    }
+    if (window_label == webview_label) fire_window_event(window_label, window_event::CloseRequested{});
+}
+
 bool FakeShell::fire_navigation(const std::string& webview_label, const std::string& url) {
     NavigationHandler handler;
     {

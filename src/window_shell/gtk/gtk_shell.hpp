@@ -94,6 +94,7 @@ struct WebViewRecord {
     TitleHandler on_title;
     FileDropHandler on_file_drop;
     FileDropHandling file_drop = FileDropHandling::Shell;
+    bool page_may_close_window = true;
     // The main-frame address whose response the navigation callback has
     // decided, so a failed load is not decided twice.
     std::string decided_uri;

@@ -141,10 +141,11 @@ struct WebViewSignals {
     // The page closes its own window (window.close(), or its opener closing
     // it): the same request as the user's close button, so the window's
     // event handler hears CloseRequested first. A side pane shares its
-    // window with other web views and never closes it.
+    // window with other web views and never closes it, nor does a page
+    // whose spec forbids it.
     static void on_close(WebKitWebView*, gpointer data) {
         auto* record = static_cast<WebViewRecord*>(data);
-        if (record->label != record->window_label) return;
+        if (record->label != record->window_label || !record->page_may_close_window) return;
         (void)record->shell->request_close_window(record->window_label);
     }
 
@@ -361,6 +362,7 @@ Result<WebViewRecord*> GtkShell::create_webview(WebViewSpec spec, const std::str
     record->on_title = std::move(spec.on_title);
     record->on_file_drop = std::move(spec.on_file_drop);
     record->file_drop = spec.file_drop;
+    record->page_may_close_window = spec.page_may_close_window;
     record->engine_request = request != nullptr ? request->serial : 0;
     record->content_owner = record->label;
     if (request != nullptr)
