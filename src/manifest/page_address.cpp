@@ -21,6 +21,10 @@ std::optional<boost::urls::url_view> parse_page_front(std::string_view page_url)
         front = page_url.substr(0, page_url.find_first_of("/?#\\", colon + 3));
     auto parsed = boost::urls::parse_uri(front);
     if (!parsed) return std::nullopt;
+    // Boost.URL ends an authority early at a second "@" or at a port that is
+    // not a number and takes the rest for a path; the front holds no path,
+    // and the engine would read another host there, so such text is refused.
+    if (parsed->has_authority() && !parsed->encoded_path().empty()) return std::nullopt;
     return *parsed;
 }
 
