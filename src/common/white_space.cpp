@@ -56,35 +56,44 @@ std::size_t valid_sequence(std::string_view bytes, std::size_t& bad) {
 }  // namespace
 
 std::size_t white_space_at_front(std::string_view text) {
+    // Each encoding starts with a byte that no other character's encoding
+    // starts with, so the first byte picks the one to compare.
+    if (text.empty()) return 0;
+    const auto lead = static_cast<unsigned char>(text[0]);
+    if (lead == ' ' || (lead >= '\t' && lead <= '\r')) return 1;
+    if (lead != 0xC2 && (lead < 0xE1 || lead > 0xE3)) return 0;
     for (auto white : WHITE_SPACE_UTF8)
         if (text.starts_with(white)) return white.size();
     return 0;
 }
 
 std::string_view trim_white_space_front(std::string_view text) {
-    for (bool trimmed = true; trimmed;) {
-        trimmed = false;
-        for (auto white : WHITE_SPACE_UTF8) {
-            if (text.starts_with(white)) {
-                text.remove_prefix(white.size());
-                trimmed = true;
-            }
-        }
-    }
+    // One pass: a character removed is never looked at again.
+    while (const std::size_t white = white_space_at_front(text)) text.remove_prefix(white);
     return text;
 }
 
 std::string_view trim_white_space_back(std::string_view text) {
-    for (bool trimmed = true; trimmed;) {
-        trimmed = false;
+    // Every encoding ends with a byte that only ends it or continues a
+    // sequence, so the last byte tells whether a match is possible.
+    for (;;) {
+        if (text.empty()) return text;
+        const auto last = static_cast<unsigned char>(text.back());
+        if (last == ' ' || (last >= '\t' && last <= '\r')) {
+            text.remove_suffix(1);
+            continue;
+        }
+        if (last < 0x80 || last > 0xBF) return text;
+        std::size_t matched = 0;
         for (auto white : WHITE_SPACE_UTF8) {
-            if (text.ends_with(white)) {
-                text.remove_suffix(white.size());
-                trimmed = true;
+            if (white.size() > 1 && text.ends_with(white)) {
+                matched = white.size();
+                break;
             }
         }
+        if (matched == 0) return text;
+        text.remove_suffix(matched);
     }
-    return text;
 }
 
 std::string_view trim_white_space(std::string_view text) { return trim_white_space_back(trim_white_space_front(text)); }
