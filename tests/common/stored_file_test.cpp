@@ -90,7 +90,7 @@ TEST_F(StoredFile, leftover_of_an_interrupted_write_is_ignored_and_replaced) {
     const fs::path file = dir_ / "mode.txt";
     write_raw(file, "dark");
     write_raw(pending_file(file), "li");
-    EXPECT_EQ(read_trimmed_text(file), "dark");
+    EXPECT_EQ(read_trimmed_text(file, 4096), "dark");
     EXPECT_TRUE(replace_file(file, "light"));
     EXPECT_EQ(read_raw(file), "light");
     EXPECT_FALSE(fs::exists(pending_file(file)));
@@ -104,11 +104,11 @@ TEST_F(StoredFile, unwritable_location_fails_without_harm) {
 }
 
 TEST_F(StoredFile, reads_missing_and_unreadable_files_as_empty) {
-    EXPECT_EQ(read_trimmed_text(dir_ / "missing.txt"), "");
-    EXPECT_EQ(read_trimmed_text(dir_), "");
+    EXPECT_EQ(read_trimmed_text(dir_ / "missing.txt", 4096), "");
+    EXPECT_EQ(read_trimmed_text(dir_, 4096), "");
     const fs::path file = dir_ / "theme.txt";
     write_raw(file, " tokyo\n");
-    EXPECT_EQ(read_trimmed_text(file), "tokyo");
+    EXPECT_EQ(read_trimmed_text(file, 4096), "tokyo");
 }
 
 }  // namespace
