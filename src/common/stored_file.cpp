@@ -92,12 +92,6 @@ std::string unreadable_line(const std::filesystem::path& file, const StoredRead&
     return file.filename().string() + " unreadable: " + read.why;
 }
 
-std::optional<std::string> read_file_bytes(const std::filesystem::path& file) {
-    constexpr std::size_t CAP = std::size_t{16} << 20;
-    StoredRead read = read_stored_file(file, CAP);
-    if (!read.read()) return std::nullopt;
-    return std::move(read.bytes);
-}
 
 void rename_in_place(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& error) {
     std::filesystem::rename(from, to, error);

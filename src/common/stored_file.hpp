@@ -53,10 +53,6 @@ StoredRead read_stored_file(const std::filesystem::path& file, std::size_t max_b
 // name} unreadable: {why}".
 std::string unreadable_line(const std::filesystem::path& file, const StoredRead& read);
 
-// The file's bytes as they are, through read_stored_file with a cap of
-// 16 MiB; none for a missing or unreadable file.
-std::optional<std::string> read_file_bytes(const std::filesystem::path& file);
-
 // The text of an already read file with Unicode white space removed at both
 // ends; empty when it was not read and for bytes that are not valid UTF-8.
 std::string trimmed_text(const StoredRead& read);
