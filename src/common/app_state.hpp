@@ -193,6 +193,13 @@ struct AppState {
     Popups POPUPS;
     std::atomic<std::uint64_t> POPUP_SEQ{1};
 
+    // slack-shortcuts.json was there at start but did not load, and has not
+    // been kept aside yet.
+    std::atomic<bool> SLACK_SHORTCUTS_NOT_LOADED{false};
+
+    // Lines about the stored files read before the log was started.
+    HeldDiagLines HELD_DIAG_LINES;
+
     // Rings read back by the pane-diagnose report.
     DiagRing DIAG_LIFECYCLE;
     DiagRing MODE_REPORTS;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -16,13 +17,40 @@ inline constexpr std::string_view START_BANNER = "=== tavlin start v0.1.43 ===";
 // Serialises the appends of diag_log, so lines never interleave.
 extern std::mutex DIAG_FILE_LOCK;
 
-// Appends "[seconds] message\n" to the diagnostics log. Any thread; never
+// A log that passes this size is cut to its last DIAG_KEEP_BYTES, at start
+// and whenever a line takes it past the limit.
+inline constexpr std::uintmax_t DIAG_TRIM_ABOVE_BYTES = 262'144;
+inline constexpr std::size_t DIAG_KEEP_BYTES = 65'536;
+
+// Appends "[seconds] message\n" to the diagnostics log, then trims the log
+// when that line took it past DIAG_TRIM_ABOVE_BYTES. Any thread; never
 // fails towards the caller: a line that cannot be written is dropped.
-void diag_log(window_shell::WindowShell& app, std::string_view message);
+void diag_log(const window_shell::WindowShell& app, std::string_view message);
 
 // Trims a log above 256 KiB to its last 64 KiB, then writes the start
-// banner. Called once by the setup hook, before any other line of the run.
+// banner, then the lines held by diag_log_after_start. Called once by the
+// setup hook, before any other line of the run.
 void diag_log_start(window_shell::WindowShell& app);
+
+// Lines written while the application is being built, before the log is
+// started: diag_log_start writes them after its banner, so that they stand
+// with the run they belong to. Afterwards a line goes straight to the log.
+class HeldDiagLines {
+public:
+    // Keeps the line and answers true while the log is not started yet.
+    bool hold(std::string_view line);
+    // Marks the log started and hands over the lines held so far.
+    std::vector<std::string> release();
+
+private:
+    std::mutex mutex_;
+    bool started_ = false;
+    std::vector<std::string> lines_;
+};
+
+// diag_log, or held until diag_log_start when the log is not started yet.
+// Any thread.
+void diag_log_after_start(const window_shell::WindowShell& app, std::string_view message);
 
 // A ring of the newest lines, read back by the pane-diagnose report.
 class DiagRing {

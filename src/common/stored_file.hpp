@@ -31,12 +31,35 @@ std::filesystem::path pending_file(const std::filesystem::path& target);
 bool replace_file(const std::filesystem::path& target, std::string_view bytes,
                   const RenameStep& rename = rename_in_place);
 
-// The file's bytes as they are; none for a missing or unreadable file.
-std::optional<std::string> read_file_bytes(const std::filesystem::path& file);
+// What reading a stored file found. Only a regular file of at most the cap
+// is read: a FIFO, a device, a folder or an outsized file in its place
+// must neither block nor fill the memory of the reader.
+struct StoredRead {
+    enum class Outcome { Read, Missing, Unreadable };
+    Outcome outcome = Outcome::Missing;
+    std::string bytes;  // Read: the file's bytes as they are
+    std::string why;    // Unreadable: a short reason, such as "not a regular file"
+
+    bool read() const { return outcome == Outcome::Read; }
+    bool unreadable() const { return outcome == Outcome::Unreadable; }
+};
+
+// Opens the file without blocking, reads it only when it is a regular file
+// and holds at most max_bytes. A file that does not exist is Missing; every
+// other failure is Unreadable with its reason. Any thread.
+StoredRead read_stored_file(const std::filesystem::path& file, std::size_t max_bytes);
+
+// The diagnostics line for a stored file that could not be read: "{file
+// name} unreadable: {why}".
+std::string unreadable_line(const std::filesystem::path& file, const StoredRead& read);
+
+// The text of an already read file with Unicode white space removed at both
+// ends; empty when it was not read and for bytes that are not valid UTF-8.
+std::string trimmed_text(const StoredRead& read);
 
 // The file's text with Unicode white space removed at both ends; empty for
 // a missing or unreadable file and for bytes that are not valid UTF-8.
-std::string read_trimmed_text(const std::filesystem::path& file);
+std::string read_trimmed_text(const std::filesystem::path& file, std::size_t max_bytes);
 
 // `text` without Unicode White_Space at either end; empty when `text` is
 // not valid UTF-8.

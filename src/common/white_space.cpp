@@ -7,17 +7,6 @@
 namespace tavlin {
 namespace {
 
-// The UTF-8 encodings of every character with the Unicode White_Space
-// property. Each starts with a byte that cannot continue another sequence,
-// so matching them byte for byte is safe on malformed text as well.
-constexpr std::array<std::string_view, 25> WHITE_SPACE_UTF8 = {
-    "\t",           "\n",           "\v",           "\f",           "\r",           " ",
-    "\xC2\x85",     "\xC2\xA0",     "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82",
-    "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88",
-    "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F",
-    "\xE3\x80\x80",
-};
-
 constexpr std::string_view REPLACEMENT = "\xEF\xBF\xBD";
 
 // The length of the valid UTF-8 sequence at the start of bytes, or 0 and in
@@ -56,35 +45,43 @@ std::size_t valid_sequence(std::string_view bytes, std::size_t& bad) {
 }  // namespace
 
 std::size_t white_space_at_front(std::string_view text) {
-    for (auto white : WHITE_SPACE_UTF8)
-        if (text.starts_with(white)) return white.size();
-    return 0;
+    // Decided from the first bytes alone, without a search: this runs once
+    // for every character of a title that may be megabytes of blanks.
+    if (text.empty()) return 0;
+    const auto at = [&](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0; };
+    const unsigned char lead = at(0);
+    if (lead == ' ' || (lead >= '\t' && lead <= '\r')) return 1;
+    if (lead == 0xC2) return at(1) == 0x85 || at(1) == 0xA0 ? 2 : 0;
+    if (lead < 0xE1 || lead > 0xE3) return 0;
+    const unsigned char second = at(1);
+    const unsigned char third = at(2);
+    bool white = false;
+    if (lead == 0xE1) white = second == 0x9A && third == 0x80;
+    if (lead == 0xE2)
+        white = (second == 0x80 && ((third >= 0x80 && third <= 0x8A) || third == 0xA8 || third == 0xA9 ||
+                                    third == 0xAF)) ||
+                (second == 0x81 && third == 0x9F);
+    if (lead == 0xE3) white = second == 0x80 && third == 0x80;
+    return white ? 3 : 0;
 }
 
 std::string_view trim_white_space_front(std::string_view text) {
-    for (bool trimmed = true; trimmed;) {
-        trimmed = false;
-        for (auto white : WHITE_SPACE_UTF8) {
-            if (text.starts_with(white)) {
-                text.remove_prefix(white.size());
-                trimmed = true;
-            }
-        }
-    }
+    // One pass: a character removed is never looked at again.
+    while (const std::size_t white = white_space_at_front(text)) text.remove_prefix(white);
     return text;
 }
 
 std::string_view trim_white_space_back(std::string_view text) {
-    for (bool trimmed = true; trimmed;) {
-        trimmed = false;
-        for (auto white : WHITE_SPACE_UTF8) {
-            if (text.ends_with(white)) {
-                text.remove_suffix(white.size());
-                trimmed = true;
-            }
-        }
+    // Every encoding starts with a byte that cannot continue a sequence, so
+    // the last one, two or three bytes are a white-space character exactly
+    // when they read as one from their start.
+    for (;;) {
+        std::size_t white = 0;
+        for (std::size_t length = 1; length <= 3 && length <= text.size() && white == 0; ++length)
+            if (white_space_at_front(text.substr(text.size() - length)) == length) white = length;
+        if (white == 0) return text;
+        text.remove_suffix(white);
     }
-    return text;
 }
 
 std::string_view trim_white_space(std::string_view text) { return trim_white_space_back(trim_white_space_front(text)); }

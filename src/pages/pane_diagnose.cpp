@@ -1,11 +1,17 @@
 #include "pages/pane_diagnose.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "common/app_state.hpp"
 #include "common/diag_log.hpp"
 #include "common/labels.hpp"
-#include "common/stored_file.hpp"
 #include "common/text_cut.hpp"
 #include "common/white_space.hpp"
 #include "pages/number_text.hpp"
@@ -38,10 +44,63 @@ std::string pane_piece(window_shell::WindowShell& app, std::string_view label, d
     return "; " + name + ": " + size_text + " at " + position_text;
 }
 
+bool is_paint_line(std::string_view line) {
+    return line.find("chrome paint") != std::string_view::npos || line.find("set_theme") != std::string_view::npos;
+}
+
+std::size_t paint_line_count(std::string_view text) {
+    std::size_t count = 0;
+    while (!text.empty()) {
+        const auto end = text.find('\n');
+        if (is_paint_line(text.substr(0, end))) ++count;
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    }
+    return count;
+}
+
+// The end of the log that holds its last RECENT_PAINTS paint lines, whole
+// lines only; the whole log when it has fewer. It is read backwards a block
+// at a time, never more than the log's size limit: the log may be large,
+// and may even be no regular file. None when it cannot be read.
+std::optional<std::string> log_tail(const std::filesystem::path& log) {
+    constexpr std::size_t BLOCK = 16'384;
+    const int fd = ::open(log.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    auto offset = static_cast<std::uintmax_t>(status.st_size);
+    std::string tail;
+    std::string_view whole_lines;
+    while (offset > 0 && tail.size() < DIAG_TRIM_ABOVE_BYTES) {
+        const auto take = static_cast<std::size_t>(std::min<std::uintmax_t>({BLOCK, offset, DIAG_TRIM_ABOVE_BYTES - tail.size()}));
+        std::string block(take, '\0');
+        const ssize_t got = ::pread(fd, block.data(), take, static_cast<off_t>(offset - take));
+        if (got != static_cast<ssize_t>(take)) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        offset -= take;
+        tail.insert(0, block);
+        // Before the start of the file, the first line read may be the end
+        // of a longer one.
+        const auto first_end = tail.find('\n');
+        whole_lines = offset == 0 ? std::string_view(tail)
+                      : first_end == std::string::npos ? std::string_view()
+                                                       : std::string_view(tail).substr(first_end + 1);
+        if (paint_line_count(whole_lines) >= RECENT_PAINTS) break;
+    }
+    ::close(fd);
+    if (offset == 0) return tail;
+    return std::string(whole_lines);
+}
+
 std::string recent_paints(window_shell::WindowShell& app) {
     const auto dir = app.data_dir();
     if (!dir) return {};
-    const auto text = read_file_bytes(*dir / DIAG_LOG_FILE);
+    const auto text = log_tail(*dir / DIAG_LOG_FILE);
     if (!text || !is_valid_utf8(*text)) return {};
     const std::string lines = recent_paint_lines(*text);
     return lines.empty() ? std::string() : " || recent paints: " + lines;

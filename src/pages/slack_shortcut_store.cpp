@@ -4,11 +4,13 @@
 
 #include <set>
 
+#include "common/app_state.hpp"
 #include "common/ascii_text.hpp"
+#include "common/diag_log.hpp"
 #include "common/stored_file.hpp"
 #include "common/text_cut.hpp"
 #include "common/white_space.hpp"
-#include "manifest/page_address.hpp"
+#include "address/address.hpp"
 #include "manifest/services.hpp"
 
 namespace tavlin::pages {
@@ -168,7 +170,7 @@ std::optional<SlackChannelParts> slack_channel_parts(std::string_view url) {
     const auto colon = text.find(':');
     if (colon == std::string_view::npos || text.substr(colon + 1, 2) != "//") return std::nullopt;
     const auto path_start = text.find('/', colon + 3);
-    auto front = manifest::parse_page_front(text.substr(0, path_start));
+    auto front = parse_address_front(text.substr(0, path_start));
     if (!front || !front->has_authority()) return std::nullopt;
     if (ascii_lower(front->scheme()) != "https") return std::nullopt;
     if (ascii_lower(front->host()) != services::SLACK_CLIENT_HOST) return std::nullopt;
@@ -185,29 +187,40 @@ std::optional<SlackChannelParts> slack_channel_parts(std::string_view url) {
 }
 
 std::string slack_shortcut_name(std::string_view raw) {
-    // Control characters become blanks, white-space runs one blank, with
-    // none at either end.
-    std::string spaced;
+    // One pass in the order of the rule: control characters count as white
+    // space, white-space runs become one blank with none at either end,
+    // then leading "#" go, then white space up to the name proper (a "#"
+    // after it stays). It stops at the 48th character: a page may send a
+    // name of megabytes.
+    enum class At { Start, Hashes, AfterHashes, Name } at = At::Start;
+    std::string name;
+    std::size_t characters = 0;
     bool pending_blank = false;
-    while (!raw.empty()) {
-        std::size_t white = white_space_at_front(raw);
-        auto [code, length] = decode_front(raw);
-        if (white == 0 && is_control(code)) white = length;
-        if (white > 0) {
-            pending_blank = !spaced.empty();
-            raw.remove_prefix(white);
+    while (!raw.empty() && characters < SLACK_NAME_MAX_CHARACTERS) {
+        const auto [code, length] = decode_front(raw);
+        const std::size_t white = white_space_at_front(raw);
+        const bool blank = white > 0 || is_control(code);
+        const std::string_view character = raw.substr(0, blank && white > 0 ? white : length);
+        raw.remove_prefix(character.size());
+        if (at == At::Start && !blank && character != "#") at = At::Name;
+        if (at == At::Start && character == "#") at = At::Hashes;
+        if (at == At::Hashes && blank) at = At::AfterHashes;
+        if (at == At::Hashes && character != "#") at = At::Name;
+        if (at == At::AfterHashes && !blank) at = At::Name;
+        if (at != At::Name) continue;
+        if (blank) {
+            pending_blank = true;
             continue;
         }
-        if (pending_blank) spaced += ' ';
-        pending_blank = false;
-        spaced.append(raw.substr(0, length));
-        raw.remove_prefix(length);
+        if (pending_blank) {
+            name += ' ';
+            pending_blank = false;
+            if (++characters == SLACK_NAME_MAX_CHARACTERS) break;
+        }
+        name.append(character);
+        ++characters;
     }
-    std::string_view name = spaced;
-    while (name.starts_with('#')) name.remove_prefix(1);
-    name = trim_white_space(name);
-    name = cut_characters(name, SLACK_NAME_MAX_CHARACTERS);
-    return name.empty() ? std::string("channel") : std::string(name);
+    return name.empty() ? std::string("channel") : name;
 }
 
 std::optional<std::filesystem::path> slack_shortcuts_file(const window_shell::WindowShell& app) {
@@ -216,14 +229,16 @@ std::optional<std::filesystem::path> slack_shortcuts_file(const window_shell::Wi
     return *dir / SLACK_SHORTCUTS_FILE;
 }
 
-std::vector<SlackShortcut> parse_slack_shortcuts(std::string_view text) {
-    if (!is_valid_utf8(text)) return {};
+std::optional<std::vector<SlackShortcut>> loadable_slack_shortcuts(std::string_view text) {
+    // The JSON reader takes a NUL byte for the end of its input and would
+    // ignore whatever follows; no JSON text holds one raw.
+    if (!is_valid_utf8(text) || text.find('\0') != std::string_view::npos) return std::nullopt;
     const nlohmann::json document = parse_without_duplicates(text);
-    if (document.is_discarded() || !document.is_array()) return {};
+    if (document.is_discarded() || !document.is_array()) return std::nullopt;
     std::vector<SlackShortcut> stored;
     for (const auto& element : document) {
         auto record = stored_record(element);
-        if (!record) return {};
+        if (!record) return std::nullopt;
         stored.push_back(std::move(*record));
     }
     std::vector<SlackShortcut> kept;
@@ -233,6 +248,10 @@ std::vector<SlackShortcut> parse_slack_shortcuts(std::string_view text) {
         kept.push_back({parts->id, slack_shortcut_name(record.name), parts->canonical_url});
     }
     return kept;
+}
+
+std::vector<SlackShortcut> parse_slack_shortcuts(std::string_view text) {
+    return loadable_slack_shortcuts(text).value_or(std::vector<SlackShortcut>{});
 }
 
 std::optional<std::string> slack_shortcuts_file_text(const std::vector<SlackShortcut>& shortcuts) {
@@ -246,15 +265,52 @@ std::optional<std::string> slack_shortcuts_compact_json(const std::vector<SlackS
 std::vector<SlackShortcut> load_slack_shortcuts(const window_shell::WindowShell& app) {
     auto file = slack_shortcuts_file(app);
     if (!file) return {};
-    auto bytes = read_file_bytes(*file);
-    return parse_slack_shortcuts(bytes ? *bytes : std::string());
+    const StoredRead read = read_stored_file(*file, SLACK_SHORTCUTS_MAX_BYTES);
+    if (read.unreadable()) {
+        diag_log_after_start(app, unreadable_line(*file, read));
+        app_state(app).SLACK_SHORTCUTS_NOT_LOADED.store(true);
+        return {};
+    }
+    if (!read.read()) return {};
+    auto loaded = loadable_slack_shortcuts(read.bytes);
+    // An empty file holds nothing to keep.
+    if (!loaded && !read.bytes.empty()) app_state(app).SLACK_SHORTCUTS_NOT_LOADED.store(true);
+    return loaded.value_or(std::vector<SlackShortcut>{});
 }
+
+namespace {
+
+// A file the user made that did not load (a hand edit with one comma too
+// many) is moved aside before the first write, so no pin can destroy it
+// unread. Answers whether the write may go ahead.
+bool keep_unloaded_file_aside(const window_shell::WindowShell& app, const std::filesystem::path& file) {
+    std::atomic<bool>& not_loaded = app_state(app).SLACK_SHORTCUTS_NOT_LOADED;
+    if (!not_loaded.load()) return true;
+    std::filesystem::path aside = file;
+    aside += UNREADABLE_SUFFIX;
+    const std::string names = file.filename().string() + " as " + aside.filename().string();
+    std::error_code error;
+    // The older copy goes first: a folder cannot take the name of a file,
+    // nor a file that of a folder.
+    std::filesystem::remove_all(aside, error);
+    std::filesystem::rename(file, aside, error);
+    if (error && error != std::errc::no_such_file_or_directory) {
+        diag_log(app, "slack shortcuts: could not keep " + names + " (" + error.message() + "); not written");
+        return false;
+    }
+    not_loaded.store(false);
+    if (!error) diag_log(app, "slack shortcuts: kept " + names + ", which did not load");
+    return true;
+}
+
+}  // namespace
 
 void persist_slack_shortcuts(const window_shell::WindowShell& app, const std::vector<SlackShortcut>& shortcuts) {
     auto file = slack_shortcuts_file(app);
     if (!file) return;
     auto text = slack_shortcuts_file_text(shortcuts);
     if (!text) return;
+    if (!keep_unloaded_file_aside(app, *file)) return;
     // Through a temporary file and a rename: a crash or a full disk halfway
     // must not leave a cut file that the next start reads as no pins at all.
     (void)replace_file(*file, *text);

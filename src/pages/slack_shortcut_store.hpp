@@ -11,13 +11,18 @@
 #include "window_shell/window_shell.hpp"
 
 // The store of pinned Slack channels: the rule that reads a channel address,
-// the cleaning of display names, and slack-shortcuts.json. Nothing here logs
-// or reports an error: an unreadable file is an empty list, a file that
-// cannot be written keeps its old content.
+// the cleaning of display names, and slack-shortcuts.json. An unreadable
+// file is an empty list (and a diagnostics line); a file that cannot be
+// written keeps its old content; a file that did not load is kept aside
+// before the first write.
 namespace tavlin::pages {
 
 inline constexpr std::string_view SLACK_SHORTCUTS_FILE = "slack-shortcuts.json";
 inline constexpr std::size_t SLACK_NAME_MAX_CHARACTERS = 48;
+// 24 records take a few KiB; a larger file is not a list of ours.
+inline constexpr std::size_t SLACK_SHORTCUTS_MAX_BYTES = std::size_t{1} << 20;
+// Appended to the file's name for the copy kept of a file that did not load.
+inline constexpr std::string_view UNREADABLE_SUFFIX = ".unreadable";
 
 struct SlackChannelParts {
     std::string id;             // "{team}-{channel}"
@@ -40,8 +45,11 @@ std::string slack_shortcut_name(std::string_view raw);
 std::optional<std::filesystem::path> slack_shortcuts_file(const window_shell::WindowShell& app);
 
 // The records of a file's text that pass the rules, rebuilt canonical, in
-// file order; empty for any text that is not exactly one array of records.
+// file order; none for any text that is not exactly one array of records.
 // Pure.
+std::optional<std::vector<SlackShortcut>> loadable_slack_shortcuts(std::string_view text);
+
+// The same, with an empty list for a text that does not load. Pure.
 std::vector<SlackShortcut> parse_slack_shortcuts(std::string_view text);
 
 // The list in the file's pretty form ("[]" when empty), or none when it
@@ -52,12 +60,17 @@ std::optional<std::string> slack_shortcuts_file_text(const std::vector<SlackShor
 // Pure.
 std::optional<std::string> slack_shortcuts_compact_json(const std::vector<SlackShortcut>& shortcuts);
 
-// Reads the stored list; never fails. Called once while the application is
+// Reads the stored list; never fails. A file that is there but is no small
+// regular file leaves a diagnostics line; one that is there but did not
+// load is marked for keeping aside. Called once while the application is
 // built.
 std::vector<SlackShortcut> load_slack_shortcuts(const window_shell::WindowShell& app);
 
-// Replaces the stored list. The caller holds the list's lock, so writes
-// never overlap. Never fails towards its caller.
+// Replaces the stored list. Before the first write over a file that did not
+// load, that file is renamed to slack-shortcuts.json.unreadable (replacing
+// an older copy) with a diagnostics line; when that fails, nothing is
+// written. The caller holds the list's lock, so writes never overlap. Never
+// fails towards its caller.
 void persist_slack_shortcuts(const window_shell::WindowShell& app, const std::vector<SlackShortcut>& shortcuts);
 
 }  // namespace tavlin::pages

@@ -199,7 +199,7 @@ bool handle_child_navigation(WindowShell& app, const std::string& label, Profile
 void handle_child_title(WindowShell& app, const std::string& label, const std::string& title) {
     // A blank title keeps the last one; a real one is shown as the page
     // wrote it.
-    if (trim_white_space(title).empty()) return;
+    if (trim_white_space_front(title).empty()) return;
     (void)app.set_window_title(label, title);
 }
 

@@ -1,5 +1,6 @@
 #include "theme/persistence.hpp"
 
+#include "common/diag_log.hpp"
 #include "common/stored_file.hpp"
 #include "theme/catalogue.hpp"
 
@@ -12,9 +13,24 @@ std::optional<std::filesystem::path> data_file(const window_shell::WindowShell& 
     return *dir / name;
 }
 
-void persist(const std::optional<std::filesystem::path>& file, std::string_view bytes) {
+// The stored text of a choice, or empty; a file that is there but cannot
+// be read leaves a diagnostics line naming it.
+std::string load_choice(const window_shell::WindowShell& app, const std::optional<std::filesystem::path>& file) {
+    if (!file) return {};
+    const StoredRead read = read_stored_file(*file, STORED_CHOICE_MAX_BYTES);
+    if (read.unreadable()) diag_log_after_start(app, unreadable_line(*file, read));
+    return trimmed_text(read);
+}
+
+void persist(const window_shell::WindowShell& app, const std::optional<std::filesystem::path>& file,
+             std::string_view bytes) {
+    if (!file) return;
+    // Each write reaches the disk before it returns, on the main loop: a
+    // file that holds the value already is left alone.
+    const StoredRead stored = read_stored_file(*file, STORED_CHOICE_MAX_BYTES);
+    if (stored.read() && stored.bytes == bytes) return;
     // Best effort: a choice that cannot be saved still holds for this run.
-    if (file) (void)replace_file(*file, bytes);
+    if (!replace_file(*file, bytes)) diag_log(app, "could not save " + file->filename().string());
 }
 
 }  // namespace
@@ -29,23 +45,23 @@ std::optional<std::filesystem::path> mode_file(const window_shell::WindowShell& 
 
 std::string load_theme_name(const window_shell::WindowShell& app) {
     const std::optional<std::filesystem::path> file = theme_file(app);
-    std::string id = file ? read_trimmed_text(*file) : std::string();
+    std::string id = load_choice(app, file);
     return is_theme_id(id) ? id : std::string(DEFAULT_THEME);
 }
 
 std::optional<std::string> load_persisted_mode(const window_shell::WindowShell& app) {
     const std::optional<std::filesystem::path> file = mode_file(app);
-    std::string mode = file ? read_trimmed_text(*file) : std::string();
+    std::string mode = load_choice(app, file);
     if (mode == "dark" || mode == "light") return mode;
     return std::nullopt;
 }
 
 void persist_theme_name(const window_shell::WindowShell& app, std::string_view theme_id) {
-    persist(theme_file(app), theme_id);
+    persist(app, theme_file(app), theme_id);
 }
 
 void persist_mode(const window_shell::WindowShell& app, std::string_view mode) {
-    persist(mode_file(app), mode);
+    persist(app, mode_file(app), mode);
 }
 
 }  // namespace tavlin::theme

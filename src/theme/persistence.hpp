@@ -9,12 +9,14 @@
 
 // The chosen theme id (theme.txt) and the last settled colour mode
 // (mode.txt) in the application data directory: one bare word each, no
-// line end. Every file error is ignored; a file that cannot be read counts
-// as empty.
+// line end. A file that cannot be read counts as empty and leaves one
+// diagnostics line; a save that fails leaves one too.
 namespace tavlin::theme {
 
 inline constexpr std::string_view THEME_FILE = "theme.txt";
 inline constexpr std::string_view MODE_FILE = "mode.txt";
+// Either file holds one short word; anything larger is not ours to read.
+inline constexpr std::size_t STORED_CHOICE_MAX_BYTES = 4096;
 
 // None when the application data directory cannot be determined. Any thread.
 std::optional<std::filesystem::path> theme_file(const window_shell::WindowShell& app);
@@ -28,7 +30,7 @@ std::string load_theme_name(const window_shell::WindowShell& app);
 // otherwise. Start-up, main thread.
 std::optional<std::string> load_persisted_mode(const window_shell::WindowShell& app);
 
-// Main thread.
+// Write the value unless the file holds exactly it already. Main thread.
 void persist_theme_name(const window_shell::WindowShell& app, std::string_view theme_id);
 void persist_mode(const window_shell::WindowShell& app, std::string_view mode);
 

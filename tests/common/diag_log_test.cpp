@@ -161,13 +161,18 @@ TEST_F(DiagLogTest, concurrent_writers_never_interleave_inside_a_line) {
     }
     for (auto& writer : writers) writer.join();
 
+    // The 3.2 MB written pass the log's limit many times: each trim may cut
+    // the first line it keeps, but every line after it is whole.
     std::ifstream in(log_path());
     const std::regex whole_line(R"(\[[0-9]+\] ([a-h])\1{1999})");
     int lines = 0;
-    for (std::string line; std::getline(in, line); ++lines) {
+    std::string line;
+    std::getline(in, line);
+    for (; std::getline(in, line); ++lines) {
         ASSERT_TRUE(std::regex_match(line, whole_line)) << "line " << lines << " is torn";
     }
-    EXPECT_EQ(lines, THREADS * LINES);
+    EXPECT_GT(lines, 20);
+    EXPECT_LE(std::filesystem::file_size(log_path()), 262'144u);
 }
 
 // --- diag_log_start ------------------------------------------------------------------
@@ -204,7 +209,9 @@ TEST_F(DiagLogTest, trims_a_log_above_256_kib_to_its_last_64_kib) {
         std::size_t size;
         bool trimmed;
     };
-    for (const auto& c : {Case{0, false}, Case{65'536, false}, Case{262'144, false}, Case{262'145, true},
+    // 262,144 bytes stay at start; the banner's line then takes the log past
+    // the limit, which the running trim covers below.
+    for (const auto& c : {Case{0, false}, Case{65'536, false}, Case{262'100, false}, Case{262'145, true},
                           Case{262'146, true}, Case{1'000'003, true}}) {
         const std::string before = numbered_log(c.size);
         write_file(log_path(), before);
@@ -217,6 +224,56 @@ TEST_F(DiagLogTest, trims_a_log_above_256_kib_to_its_last_64_kib) {
         EXPECT_TRUE(after.compare(0, kept.size(), kept) == 0) << "size " << c.size;
         EXPECT_EQ(without_time_prefix(after.substr(kept.size())), "=== tavlin start v0.1.43 ===\n") << c.size;
     }
+}
+
+// A tray application runs for weeks and pages log at will: the start-up
+// limit holds while running too.
+TEST_F(DiagLogTest, a_line_that_takes_the_log_past_256_kib_trims_it_to_its_last_64_kib) {
+    struct Case {
+        std::size_t before;
+        bool trimmed;
+    };
+    for (const auto& c : {Case{100'000, false}, Case{262'144 - 19, false}, Case{262'144 - 18, true},
+                          Case{1'000'003, true}}) {
+        const std::string before = numbered_log(c.before);
+        write_file(log_path(), before);
+
+        // "[" + ten digits + "] " + 5 bytes + line feed: 19 bytes.
+        diag_log(shell_, "hello");
+
+        const std::string after = log();
+        const std::string whole = before + after.substr(after.size() - 19);
+        EXPECT_EQ(without_time_prefix(after.substr(after.size() - 19)), "hello\n") << c.before;
+        if (c.trimmed) {
+            EXPECT_EQ(after, whole.substr(whole.size() - 65'536)) << c.before;
+        } else {
+            EXPECT_EQ(after, whole) << c.before;
+        }
+    }
+}
+
+TEST_F(DiagLogTest, the_start_banner_may_take_the_log_past_the_limit) {
+    const std::string before = numbered_log(262'144);
+    write_file(log_path(), before);
+
+    diag_log_start(shell_);
+
+    const std::string after = log();
+    ASSERT_EQ(after.size(), 65'536u);
+    // "[" + ten digits + "] " + the banner + line feed: 42 bytes.
+    EXPECT_EQ(without_time_prefix(after.substr(after.size() - 42)), "=== tavlin start v0.1.43 ===\n");
+    EXPECT_EQ(after.substr(0, 65'536 - 42), before.substr(before.size() - (65'536 - 42)));
+}
+
+TEST_F(DiagLogTest, lines_held_before_the_start_follow_the_banner) {
+    diag_log_after_start(shell_, "theme.txt unreadable: not a regular file");
+    EXPECT_FALSE(std::filesystem::exists(log_path()));
+
+    diag_log_start(shell_);
+    diag_log_after_start(shell_, "later");
+
+    EXPECT_THAT(log_messages(dir_), ElementsAre("=== tavlin start v0.1.43 ===",
+                                                "theme.txt unreadable: not a regular file", "later"));
 }
 
 TEST_F(DiagLogTest, trim_cuts_at_the_byte_count_even_inside_a_character) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -90,7 +92,7 @@ TEST_F(StoredFile, leftover_of_an_interrupted_write_is_ignored_and_replaced) {
     const fs::path file = dir_ / "mode.txt";
     write_raw(file, "dark");
     write_raw(pending_file(file), "li");
-    EXPECT_EQ(read_trimmed_text(file), "dark");
+    EXPECT_EQ(read_trimmed_text(file, 4096), "dark");
     EXPECT_TRUE(replace_file(file, "light"));
     EXPECT_EQ(read_raw(file), "light");
     EXPECT_FALSE(fs::exists(pending_file(file)));
@@ -104,11 +106,47 @@ TEST_F(StoredFile, unwritable_location_fails_without_harm) {
 }
 
 TEST_F(StoredFile, reads_missing_and_unreadable_files_as_empty) {
-    EXPECT_EQ(read_trimmed_text(dir_ / "missing.txt"), "");
-    EXPECT_EQ(read_trimmed_text(dir_), "");
+    EXPECT_EQ(read_trimmed_text(dir_ / "missing.txt", 4096), "");
+    EXPECT_EQ(read_trimmed_text(dir_, 4096), "");
     const fs::path file = dir_ / "theme.txt";
     write_raw(file, " tokyo\n");
-    EXPECT_EQ(read_trimmed_text(file), "tokyo");
+    EXPECT_EQ(read_trimmed_text(file, 4096), "tokyo");
+}
+
+TEST_F(StoredFile, reads_only_a_regular_file_within_the_cap) {
+    using Outcome = StoredRead::Outcome;
+    write_raw(dir_ / "at-cap", std::string(16, 'a'));
+    write_raw(dir_ / "over-cap", std::string(17, 'a'));
+    write_raw(dir_ / "empty", "");
+    ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+    fs::create_directory(dir_ / "folder");
+    fs::create_symlink("/dev/zero", dir_ / "zero");
+    fs::create_symlink(dir_ / "at-cap", dir_ / "link-to-file");
+    fs::create_symlink(dir_ / "nowhere", dir_ / "dangling");
+    struct Case {
+        const char* name;
+        Outcome outcome;
+        std::string bytes;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"at-cap", Outcome::Read, std::string(16, 'a'), ""},
+        {"link-to-file", Outcome::Read, std::string(16, 'a'), ""},
+        {"empty", Outcome::Read, "", ""},
+        {"missing", Outcome::Missing, "", ""},
+        {"dangling", Outcome::Missing, "", ""},
+        {"over-cap", Outcome::Unreadable, "", "larger than 16 bytes"},
+        {"fifo", Outcome::Unreadable, "", "not a regular file"},
+        {"folder", Outcome::Unreadable, "", "not a regular file"},
+        {"zero", Outcome::Unreadable, "", "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        const StoredRead read = read_stored_file(dir_ / c.name, 16);
+        EXPECT_EQ(read.outcome, c.outcome) << c.name;
+        EXPECT_EQ(read.bytes, c.bytes) << c.name;
+        EXPECT_EQ(read.why, c.why) << c.name;
+    }
+    EXPECT_EQ(unreadable_line(dir_ / "fifo", read_stored_file(dir_ / "fifo", 16)), "fifo unreadable: not a regular file");
 }
 
 }  // namespace

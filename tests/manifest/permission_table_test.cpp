@@ -168,6 +168,12 @@ TEST(PermissionTable, judges_the_host_and_not_the_user_information) {
         {"tavlin_set_badge", "main", "https://teams.microsoft.com%2F@evil.com/", false},
         // Browsers read a backslash as a slash and land on evil.com.
         {"tavlin_set_badge", "main", "https://evil.com\\@teams.microsoft.com/", false},
+        // A second "@" or a port that is not a number ends the authority
+        // early for the URI grammar, where a browser reads another host.
+        {"tavlin_set_badge", "main", "https://a@teams.microsoft.com@evil.com", false},
+        {"tavlin_set_badge", "main", "https://a@teams.microsoft.com@evil.com/", false},
+        {"tavlin_set_badge", "main", "https://teams.microsoft.com:x", false},
+        {"tavlin_set_badge", "main", "https://teams.microsoft.com:443x/", false},
     });
 }
 

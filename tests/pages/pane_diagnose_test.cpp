@@ -1,7 +1,15 @@
 // The pane-diagnose report.
 #include "pages/pane_diagnose.hpp"
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gmock/gmock.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "page_integration_fixture.hpp"
 #include "pages/number_text.hpp"
@@ -84,6 +92,67 @@ TEST_F(PaneDiagnoseTest, a_log_without_matches_or_not_utf8_leaves_the_piece_out)
     write_log("[1] nothing here\n");
     EXPECT_EQ(tavlin_pane_diagnose(app, 72).find("recent paints"), std::string::npos);
     write_log("[1] set_theme \xFF\n");
+    EXPECT_EQ(tavlin_pane_diagnose(app, 72).find("recent paints"), std::string::npos);
+}
+
+// The last eight paint lines of a log, and what the report shows of them.
+struct PaintTail {
+    std::string lines;
+    std::string shown;
+};
+
+PaintTail paint_tail() {
+    PaintTail tail;
+    for (int i = 1; i <= 8; ++i) {
+        tail.lines += "[" + std::to_string(i) + "] chrome paint " + std::to_string(i) + "\n";
+        tail.shown += std::string(i > 1 ? " ;; " : "") + "[" + std::to_string(i) + "] chrome paint " + std::to_string(i);
+    }
+    return tail;
+}
+
+// Caps this process's address space at its present size and the given
+// number of bytes more.
+void cap_address_space_growth(std::uintmax_t bytes) {
+    std::ifstream statm("/proc/self/statm");
+    std::uintmax_t pages = 0;
+    statm >> pages;
+    const auto now = pages * static_cast<std::uintmax_t>(sysconf(_SC_PAGESIZE));
+    const rlimit limit{now + bytes, now + bytes};
+    setrlimit(RLIMIT_AS, &limit);
+}
+
+// Only the tail that holds the last eight paint lines is read: what comes
+// before it, however large, is never loaded. A sparse 4 GiB log is read in a
+// child whose address space may grow by 64 MiB only.
+TEST_F(PaneDiagnoseTest, reads_only_the_tail_that_holds_the_recent_paints) {
+    const auto log = dir.path() / "tavlin-diag.log";
+    const PaintTail tail = paint_tail();
+    write_log("");
+    std::filesystem::resize_file(log, (std::uintmax_t{4} << 30) - tail.lines.size() - 1);
+    std::ofstream(log, std::ios::binary | std::ios::app) << "\n" << tail.lines;
+
+    EXPECT_EXIT(
+        {
+            cap_address_space_growth(std::uintmax_t{64} << 20);
+            const std::string report = tavlin_pane_diagnose(app, 72);
+            std::exit(report.ends_with(" || recent paints: " + tail.shown) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// The trim cuts the log at a byte count, so it may begin inside a
+// character; the recent paints after it are still shown.
+TEST_F(PaneDiagnoseTest, a_log_cut_inside_a_character_still_shows_its_recent_paints) {
+    const PaintTail tail = paint_tail();
+    std::string log = "\xA9 cut here\n";
+    while (log.size() < 65'536 - tail.lines.size()) log += "[0] some other line of the log\n";
+    write_log(log + tail.lines);
+    const std::string report = tavlin_pane_diagnose(app, 72);
+    EXPECT_TRUE(report.ends_with(" || recent paints: " + tail.shown)) << report.substr(report.find(" || ", 100));
+}
+
+TEST_F(PaneDiagnoseTest, a_log_that_is_no_regular_file_leaves_the_piece_out) {
+    ASSERT_EQ(mkfifo((dir.path() / "tavlin-diag.log").c_str(), 0600), 0);
     EXPECT_EQ(tavlin_pane_diagnose(app, 72).find("recent paints"), std::string::npos);
 }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -128,6 +132,33 @@ TEST_P(SlackShortcutName, cleans_the_display_name) {
 INSTANTIATE_TEST_SUITE_P(Table, SlackShortcutName, ::testing::ValuesIn(NAME_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A page may send a name of megabytes: cleaning stops once it has its 48
+// characters. The name's text runs on into memory that cannot be read, so
+// a cleaner that looks past them fails the test by crashing.
+TEST(SlackShortcutNameCut, reads_no_further_than_the_48th_character) {
+    const long page = sysconf(_SC_PAGESIZE);
+    void* pages = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    ASSERT_EQ(mprotect(static_cast<char*>(pages) + page, page, PROT_NONE), 0);
+    struct Case {
+        std::string readable;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"  ## " + repeat("a", 48), repeat("a", 48)},
+        {repeat("a", 47) + " \t b", repeat("a", 47) + " "},
+        {repeat("\xC3\xA9", 48), repeat("\xC3\xA9", 48)},
+    };
+    for (const Case& c : cases) {
+        char* end = static_cast<char*>(pages) + page;
+        std::memcpy(end - c.readable.size(), c.readable.data(), c.readable.size());
+        // The view claims a page more than can be read.
+        const std::string_view name(end - c.readable.size(), c.readable.size() + static_cast<std::size_t>(page));
+        EXPECT_EQ(slack_shortcut_name(name), c.expected);
+    }
+    munmap(pages, 2 * page);
+}
+
 std::string read_file(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     std::stringstream bytes;
@@ -197,6 +228,12 @@ const std::vector<LoadCase> LOAD_CASES = {
     {"two_element_array", R"([["T01-C02","general"]])", {}},
     {"four_element_array", R"([["T01-C02","general","https://app.slack.com/client/T01/C02","x"]])", {}},
     {"second_value_after_array", "[] []", {}},
+    // The JSON reader stops at a NUL byte; what follows it must still spoil
+    // the file.
+    {"nul_then_garbage",
+     std::string(R"([["T01-C02","general","https://app.slack.com/client/T01/C02"]])") + '\0' + "garbage", {}},
+    {"nul_at_the_end", std::string(R"([["T01-C02","general","https://app.slack.com/client/T01/C02"]])") + '\0',
+     {}},
     {"object_at_top", R"({"id":"T01-C02"})", {}},
     {"not_json", "[", {}},
     {"not_utf8", "[\"\xff\"]", {}},
@@ -244,6 +281,63 @@ TEST(SlackShortcutsStore, creates_a_missing_data_directory) {
     options.data_dir = dir.path() / "a" / "b";
     window_shell::FakeShell app(options);
     persist_slack_shortcuts(app, {GENERAL});
+    EXPECT_EQ(load_slack_shortcuts(app), std::vector<SlackShortcut>{GENERAL});
+}
+
+// A file the user made that does not load (a hand edit with one comma too
+// many) must not be destroyed by the next pin.
+TEST(SlackShortcutsStore, a_file_that_did_not_load_is_kept_aside_before_the_first_write) {
+    const std::string hand_edited =
+        "[\n  [\"T01-C02\", \"general\", \"https://app.slack.com/client/T01/C02\"],\n]\n";
+    TemporaryDataDir dir;
+    const auto file = dir.path() / "slack-shortcuts.json";
+    const auto aside = dir.path() / "slack-shortcuts.json.unreadable";
+    std::ofstream(aside) << "an older copy";
+    std::ofstream(file) << hand_edited;
+    window_shell::FakeShell app(with_data_dir(dir));
+    EXPECT_TRUE(load_slack_shortcuts(app).empty());
+    EXPECT_EQ(read_file(file), hand_edited);
+
+    std::size_t mark = 0;
+    persist_slack_shortcuts(app, {GENERAL});
+    EXPECT_EQ(read_file(aside), hand_edited);
+    EXPECT_EQ(load_slack_shortcuts(app), std::vector<SlackShortcut>{GENERAL});
+    EXPECT_EQ(testing::diag_log_messages_since(dir.path(), mark),
+              std::vector<std::string>{
+                  "slack shortcuts: kept slack-shortcuts.json as slack-shortcuts.json.unreadable, which did not load"});
+
+    // Only the first write: later ones replace the file the application
+    // wrote itself, and the copy stays.
+    persist_slack_shortcuts(app, {});
+    EXPECT_EQ(read_file(file), "[]");
+    EXPECT_EQ(read_file(aside), hand_edited);
+    EXPECT_TRUE(testing::diag_log_messages_since(dir.path(), mark).empty());
+}
+
+TEST(SlackShortcutsStore, files_that_loaded_or_were_missing_or_empty_are_not_kept) {
+    for (const std::optional<std::string>& stored :
+         {std::optional<std::string>(), std::optional<std::string>(""), std::optional<std::string>("[]"),
+          std::optional<std::string>(R"([["T01-D02","dm","https://app.slack.com/client/T01/D02"]])")}) {
+        TemporaryDataDir dir;
+        if (stored) std::ofstream(dir.path() / "slack-shortcuts.json") << *stored;
+        window_shell::FakeShell app(with_data_dir(dir));
+        (void)load_slack_shortcuts(app);
+        persist_slack_shortcuts(app, {GENERAL});
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "slack-shortcuts.json.unreadable"))
+            << stored.value_or("(missing)");
+        EXPECT_EQ(load_slack_shortcuts(app), std::vector<SlackShortcut>{GENERAL});
+    }
+}
+
+TEST(SlackShortcutsStore, a_folder_in_the_files_place_is_kept_aside_whole) {
+    TemporaryDataDir dir;
+    const auto file = dir.path() / "slack-shortcuts.json";
+    std::filesystem::create_directory(file);
+    std::ofstream(file / "inside.txt") << "mine";
+    window_shell::FakeShell app(with_data_dir(dir));
+    EXPECT_TRUE(load_slack_shortcuts(app).empty());
+    persist_slack_shortcuts(app, {GENERAL});
+    EXPECT_EQ(read_file(dir.path() / "slack-shortcuts.json.unreadable" / "inside.txt"), "mine");
     EXPECT_EQ(load_slack_shortcuts(app), std::vector<SlackShortcut>{GENERAL});
 }
 

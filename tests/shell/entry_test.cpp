@@ -1,11 +1,15 @@
 #include "shell/entry.hpp"
 
 #include <pthread.h>
+#include <sys/stat.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -153,6 +157,89 @@ TEST_F(EntryHooksTest, command_hook_dispatches_page_commands) {
     EXPECT_TRUE(answer->resolved) << answer->error;
     EXPECT_EQ(shell.badge(), 7);
 }
+
+// What may stand where a stored file belongs; each is put in place of all
+// three files at once.
+enum class Squatter { Fifo, LinkToDevZero, Folder, OverCap };
+
+struct SquatterCase {
+    const char* name;
+    Squatter squatter;
+    // The reasons logged for theme.txt, slack-shortcuts.json and mode.txt.
+    const char* why_small;
+    const char* why_pins;
+};
+
+const SquatterCase SQUATTER_CASES[] = {
+    {"fifo", Squatter::Fifo, "not a regular file", "not a regular file"},
+    {"link_to_dev_zero", Squatter::LinkToDevZero, "not a regular file", "not a regular file"},
+    {"folder", Squatter::Folder, "not a regular file", "not a regular file"},
+    {"over_cap", Squatter::OverCap, "larger than 4096 bytes", "larger than 1048576 bytes"},
+};
+
+// A theme word, a mode word and a valid list of pins, padded with blanks to
+// one byte over the cap of each file: trimmed, each would load.
+const std::map<std::string, std::string> OVER_CAP = {
+    {"theme.txt", "tokyo" + std::string(4096 - 4, ' ')},
+    {"mode.txt", "dark" + std::string(4096 - 3, ' ')},
+    {"slack-shortcuts.json", R"([["T01-C02","general","https://app.slack.com/client/T01/C02"]])" +
+                                 std::string(1'048'576 - 61, ' ')},
+};
+
+class StoredFileSquatters : public EntryHooksTest, public ::testing::WithParamInterface<SquatterCase> {
+protected:
+    void put(const std::filesystem::path& file) {
+        switch (GetParam().squatter) {
+            case Squatter::Fifo: ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); break;
+            case Squatter::LinkToDevZero: std::filesystem::create_symlink("/dev/zero", file); break;
+            case Squatter::Folder: std::filesystem::create_directory(file); break;
+            case Squatter::OverCap: std::ofstream(file, std::ios::binary) << OVER_CAP.at(file.filename()); break;
+        }
+    }
+    void expect_still_there(const std::filesystem::path& file) {
+        const auto status = std::filesystem::symlink_status(file);
+        switch (GetParam().squatter) {
+            case Squatter::Fifo: EXPECT_EQ(status.type(), std::filesystem::file_type::fifo) << file; break;
+            case Squatter::LinkToDevZero: EXPECT_EQ(std::filesystem::read_symlink(file), "/dev/zero") << file; break;
+            case Squatter::Folder: EXPECT_EQ(status.type(), std::filesystem::file_type::directory) << file; break;
+            case Squatter::OverCap: {
+                std::ifstream in(file, std::ios::binary);
+                const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+                EXPECT_EQ(bytes, OVER_CAP.at(file.filename())) << file;
+                break;
+            }
+        }
+    }
+};
+
+// A FIFO used to block start-up in open for ever, a link to /dev/zero to
+// fill the memory: each must count as unreadable at once, with a line
+// naming it, and stay as it is.
+TEST_P(StoredFileSquatters, start_up_reaches_the_window_and_writes_nothing_over_them) {
+    const std::vector<std::string> files = {"theme.txt", "slack-shortcuts.json", "mode.txt"};
+    for (const auto& name : files) put(data_dir.path() / name);
+
+    ASSERT_TRUE(hooks.build_menu(shell).ok());
+    ASSERT_TRUE(hooks.setup(shell).ok());
+
+    ASSERT_NE(shell.window("main"), nullptr);
+    EXPECT_EQ(shell.states().find<ThemeState>()->name, "default");
+    EXPECT_EQ(shell.states().find<ChromeState>()->mode, std::nullopt);
+    EXPECT_TRUE(shell.states().find<SlackShortcutsState>()->shortcuts.empty());
+    for (const auto& name : files) expect_still_there(data_dir.path() / name);
+    const std::vector<std::string> logged = log();
+    ASSERT_GE(logged.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(logged.begin(), logged.begin() + 4),
+              (std::vector<std::string>{
+                  "=== tavlin start v0.1.43 ===",
+                  std::string("theme.txt unreadable: ") + GetParam().why_small,
+                  std::string("slack-shortcuts.json unreadable: ") + GetParam().why_pins,
+                  std::string("mode.txt unreadable: ") + GetParam().why_small,
+              }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StoredFileSquatters, ::testing::ValuesIn(SQUATTER_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RecordThreadTest, runs_the_job_on_a_named_thread_with_an_8_mib_stack_and_waits_for_it) {
     std::thread::id job_thread;

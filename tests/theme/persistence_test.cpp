@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <iterator>
+#include <tuple>
+#include <vector>
 
 #include "common/stored_file.hpp"
 #include "theme_test_shell.hpp"
@@ -12,6 +16,7 @@ namespace tavlin::theme {
 namespace {
 
 namespace fs = std::filesystem;
+using tavlin::testing::diag_log_messages;
 
 class Persistence : public ::testing::Test, protected testing::ThemeTestShell {
 protected:
@@ -115,6 +120,43 @@ TEST_F(Persistence, interrupted_write_keeps_the_previous_choice) {
     persist_theme_name(shell, "fsu");
     EXPECT_EQ(load_theme_name(shell), "fsu");
     EXPECT_FALSE(fs::exists(pending_file(data_dir.path() / THEME_FILE)));
+}
+
+// Every save reaches the disk on the main loop, and the Teams page reports
+// its mode again and again: a file that holds the value already is left
+// alone.
+TEST_F(Persistence, writes_only_a_value_that_changed) {
+    const auto inode = [this](std::string_view name) {
+        struct stat status {};
+        EXPECT_EQ(::stat((data_dir.path() / name).c_str(), &status), 0);
+        return status.st_ino;
+    };
+    for (const auto& [name, persist, first, second] :
+         {std::tuple{MODE_FILE, &persist_mode, "dark", "light"},
+          std::tuple{THEME_FILE, &persist_theme_name, "tokyo", "team-texas-am"}}) {
+        persist(shell, first);
+        const auto written = inode(name);
+        persist(shell, first);
+        EXPECT_EQ(inode(name), written) << name;
+        persist(shell, second);
+        EXPECT_NE(inode(name), written) << name;
+        EXPECT_EQ(read(name), second);
+        // A hand-edited file with the same word and a line end is rewritten.
+        write(name, std::string(second) + "\n");
+        persist(shell, second);
+        EXPECT_EQ(read(name), second);
+    }
+    EXPECT_TRUE(diag_log_messages(data_dir.path()).empty());
+}
+
+TEST_F(Persistence, a_failed_save_writes_one_diagnostics_line) {
+    fs::create_directory(data_dir.path() / THEME_FILE);
+    fs::create_directory(data_dir.path() / MODE_FILE);
+    persist_theme_name(shell, "tokyo");
+    persist_mode(shell, "dark");
+    EXPECT_EQ(diag_log_messages(data_dir.path()),
+              (std::vector<std::string>{"could not save theme.txt", "could not save mode.txt"}));
+    EXPECT_TRUE(fs::is_directory(data_dir.path() / THEME_FILE));
 }
 
 }  // namespace

@@ -110,6 +110,9 @@ TEST(PageMessage, lone_surrogates_become_the_replacement_character) {
         {R"({"a":"\\ud800"})", R"({"a":"\\ud800"})"},
         {R"({"a":"\u0041\n\""})", R"({"a":"\u0041\n\""})"},
         {"{\"a\":\"\xED\xA0\x80z\"}", "{\"a\":\"\xEF\xBF\xBDz\"}"},
+        // A cut sequence is no surrogate: the byte after it stays.
+        {"{\"a\":\"\xED\xA0\"}", "{\"a\":\"\xED\xA0\"}"},
+        {"{\"a\":\"\xED\xBFz\"}", "{\"a\":\"\xED\xBFz\"}"},
         {"{\"a\":\"\xF0\x9F\x98\x80\"}", "{\"a\":\"\xF0\x9F\x98\x80\"}"},
     };
     for (const auto& c : cases) EXPECT_EQ(mend_lone_surrogates(c.json), c.mended) << c.json;

@@ -53,11 +53,13 @@ long escaped_unit(std::string_view text) {
 bool is_high(long unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool is_low(long unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
-// A surrogate encoded on its own as three bytes (ED A0..BF xx), as an
-// engine that writes its strings unchecked would.
+// A surrogate encoded on its own as three bytes (ED A0..BF 80..BF), as an
+// engine that writes its strings unchecked would. A cut sequence is not
+// one: the byte after it belongs to the text.
 bool raw_surrogate_at(std::string_view text, std::size_t at) {
-    return at + 2 < text.size() && static_cast<unsigned char>(text[at]) == 0xED &&
-           static_cast<unsigned char>(text[at + 1]) >= 0xA0 && static_cast<unsigned char>(text[at + 1]) <= 0xBF;
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+    return at + 2 < text.size() && byte(0) == 0xED && byte(1) >= 0xA0 && byte(1) <= 0xBF && byte(2) >= 0x80 &&
+           byte(2) <= 0xBF;
 }
 
 }  // namespace
