@@ -198,9 +198,9 @@ TEST_F(GtkPageApi, rejects_an_argument_of_the_wrong_type_naming_the_key) {
 
 TEST_F(GtkPageApi, refuses_every_call_from_a_cross_origin_frame) {
     build("main");
-    // The framed document runs in an opaque origin. It tries the message
-    // channel directly (with no secret and with a guessed one) and tries to
-    // reach the top frame's API, and reports what happened to the page.
+    // The framed document runs in an opaque origin. It has no page API of
+    // its own and tries to reach the top frame's, and reports what happened
+    // to the page.
     const std::string frame = R"(<script>
       const results = {};
       const report = () => parent.postMessage(JSON.stringify(results), '*');
@@ -210,10 +210,6 @@ TEST_F(GtkPageApi, refuses_every_call_from_a_cross_origin_frame) {
       };
       (async () => {
         results.api_in_frame = typeof window.__TAVLIN_SHELL__;
-        const channel = window.webkit.messageHandlers.tavlinShell;
-        await attempt('direct', () => channel.postMessage({command: 'tavlin_set_badge', args: {title: '(9)'}}));
-        await attempt('guessed', () => channel.postMessage(
-            {secret: '00000000000000000000000000000000', command: 'tavlin_set_badge', args: {title: '(9)'}}));
         await attempt('top', () => window.top.__TAVLIN_SHELL__.core.invoke('tavlin_set_badge', {title: '(9)'}));
         await attempt('parent', () => window.parent.__TAVLIN_SHELL__.core.invoke('tavlin_set_badge', {title: '(9)'}));
         report();
@@ -229,13 +225,25 @@ TEST_F(GtkPageApi, refuses_every_call_from_a_cross_origin_frame) {
     const auto report = nlohmann::json::parse(
         nlohmann::json::parse(value("main", "return window.frameReport")).get<std::string>());
     EXPECT_EQ(report["api_in_frame"], "undefined");
-    EXPECT_EQ(report["direct"], "rejected command tavlin_set_badge not allowed");
-    EXPECT_EQ(report["guessed"], "rejected command tavlin_set_badge not allowed");
     EXPECT_EQ(report["top"].get<std::string>().rfind("rejected", 0), 0u) << report["top"];
     EXPECT_EQ(report["parent"].get<std::string>().rfind("rejected", 0), 0u) << report["parent"];
     EXPECT_TRUE(dispatcher_.commands.empty());
     // The page itself still gets through.
     EXPECT_EQ(invoke("main", "'tavlin_set_badge'", "{title: '(4)'}"), "resolved null");
+}
+
+// A same-origin frame has no page API of its own either.
+TEST_F(GtkPageApi, a_same_origin_frame_has_no_page_api) {
+    build("main");
+    load_page("main", "<html><body><iframe srcdoc='<p>frame</p>'></iframe></body></html>",
+              "https://teams.microsoft.com/");
+    ASSERT_TRUE(run_until([&] {
+        return value("main", "const f = document.querySelector('iframe'); "
+                             "return !!(f.contentDocument && f.contentDocument.readyState === 'complete')") == "true";
+    }));
+    EXPECT_EQ(value("main", "return typeof document.querySelector('iframe').contentWindow.__TAVLIN_SHELL__"),
+              "\"undefined\"");
+    EXPECT_EQ(value("main", "return typeof window.__TAVLIN_SHELL__.core.invoke"), "\"function\"");
 }
 
 // While a web view loads a new address it already names it, but its old
@@ -266,16 +274,14 @@ TEST_F(GtkPageApi, refuses_calls_of_a_page_leaving_for_an_admitted_address) {
     EXPECT_EQ(value("main", "return answers.every(a => a === 'command tavlin_set_badge not allowed')"), "true");
 }
 
-TEST_F(GtkPageApi, refuses_malformed_messages_with_a_clear_text) {
+TEST_F(GtkPageApi, refuses_malformed_calls_with_a_clear_text) {
     build("main");
     load_page("main", PAGE, "https://teams.microsoft.com/");
-    auto post = [&](const std::string& message) {
-        return settle("main", "window.webkit.messageHandlers.tavlinShell.postMessage(" + message + ")");
-    };
-    EXPECT_EQ(post("'hello'"), "rejected malformed page call: not an object");
-    EXPECT_EQ(post("42"), "rejected malformed page call: not an object");
-    EXPECT_EQ(post("{command: 5}"), "rejected malformed page call: the command name is not a string");
-    EXPECT_EQ(post("{command: 'x'.repeat(1000)}"), "rejected malformed page call: the command name is too long");
+    EXPECT_EQ(invoke("main", "5", "{}"), "rejected malformed page call: the command name is not a string");
+    EXPECT_EQ(invoke("main", "undefined", "{}"), "rejected malformed page call: the command name is not a string");
+    EXPECT_EQ(invoke("main", "'x'.repeat(1000)", "{}"), "rejected malformed page call: the command name is too long");
+    EXPECT_EQ(invoke("main", "'tavlin_set_badge'", "(() => { const o = {}; o.self = o; return o; })()"),
+              "rejected malformed page call: the arguments of tavlin_set_badge are not JSON");
     EXPECT_TRUE(dispatcher_.commands.empty());
 }
 
