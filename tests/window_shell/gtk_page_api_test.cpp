@@ -274,6 +274,56 @@ TEST_F(GtkPageApi, refuses_calls_of_a_page_leaving_for_an_admitted_address) {
     EXPECT_EQ(value("main", "return answers.every(a => a === 'command tavlin_set_badge not allowed')"), "true");
 }
 
+// The address admission reads is that of the top frame's document at the
+// moment of the call: a same-document change before the call counts, one
+// between the call and its answer changes nothing.
+TEST_F(GtkPageApi, a_call_is_admitted_under_the_address_its_page_had_when_it_called) {
+    build("main");
+    load_page("main", PAGE, "https://teams.microsoft.com/before");
+    std::vector<std::string> addresses;
+    admits_ = [&](std::string_view, std::string_view, std::string_view url) {
+        addresses.emplace_back(url);
+        return true;
+    };
+    command_hook_ = [](CommandCall& call) {
+        call.resolve(call.name());
+        return true;
+    };
+    EXPECT_EQ(value("main",
+                    "const answer = window.__TAVLIN_SHELL__.core.invoke('tavlin_a', {});"
+                    "history.pushState({}, '', '/after');"
+                    "return await answer;"),
+              "\"tavlin_a\"");
+    EXPECT_EQ(invoke("main", "'tavlin_b'", "{}"), "resolved \"tavlin_b\"");
+    EXPECT_EQ(value("main", "history.replaceState({}, '', '/replaced#x'); return true"), "true");
+    EXPECT_EQ(invoke("main", "'tavlin_c'", "{}"), "resolved \"tavlin_c\"");
+    EXPECT_EQ(addresses, (std::vector<std::string>{"https://teams.microsoft.com/before",
+                                                   "https://teams.microsoft.com/after",
+                                                   "https://teams.microsoft.com/replaced#x"}));
+}
+
+// Nothing a page does to its own objects makes it pass for another address.
+TEST_F(GtkPageApi, a_page_cannot_name_the_address_its_calls_are_admitted_under) {
+    build("main");
+    load_page("main", PAGE, "https://claude.ai/");
+    std::vector<std::string> addresses;
+    admits_ = [&](std::string_view, std::string_view, std::string_view url) {
+        addresses.emplace_back(url);
+        return url == "https://teams.microsoft.com/";
+    };
+    EXPECT_EQ(value("main",
+                    "const fake = 'https://teams.microsoft.com/';"
+                    "try { Object.defineProperty(document, 'URL', {get: () => fake}); } catch (e) {}"
+                    "try { Object.defineProperty(location, 'href', {get: () => fake}); } catch (e) {}"
+                    "try { Object.defineProperty(Location.prototype, 'href', {get: () => fake}); } catch (e) {}"
+                    "try { window.location = undefined; } catch (e) {}"
+                    "try { history.pushState({}, '', fake); } catch (e) {}"
+                    "return location.href"),
+              "\"https://claude.ai/\"");
+    EXPECT_EQ(invoke("main", "'tavlin_set_badge'", "{title: '(1)'}"), "rejected command tavlin_set_badge not allowed");
+    EXPECT_EQ(addresses, std::vector<std::string>{"https://claude.ai/"});
+}
+
 TEST_F(GtkPageApi, refuses_malformed_calls_with_a_clear_text) {
     build("main");
     load_page("main", PAGE, "https://teams.microsoft.com/");
