@@ -412,5 +412,30 @@ TEST_F(GtkPageApi, every_web_view_gets_the_api_before_its_own_script_and_may_wra
     EXPECT_EQ(dispatcher_.commands.size(), 1u);
 }
 
+// Without its web process extension the shell says so from the start, and
+// no page is given a page API that could not reach the application.
+TEST_F(GtkPageApi, a_missing_extension_is_reported_and_pages_get_no_page_api) {
+    EXPECT_EQ(shell().page_calls_unavailable(), std::nullopt);
+
+    TempDir empty;
+    ShellConfig config;
+    config.bundle_identifier = "app.tavlin.test.noextension" + std::to_string(getpid());
+    config.page_api_global = std::string(TEST_PAGE_API_GLOBAL);
+    config.hardware_acceleration = HardwareAcceleration::Off;
+    config.network_proxy = std::string(TEST_NETWORK_PROXY);
+    config.web_extensions_dir = empty.path();
+    GtkShell bare(shared_test_application(), std::move(config), AppHooks{});
+    EXPECT_EQ(bare.page_calls_unavailable(),
+              "page calls unavailable: the web process extension libtavlin-page-transport.so is missing (looked in " +
+                  empty.path().string() + ")");
+    ASSERT_TRUE(bare.build_window(window_spec("main")).ok());
+    ASSERT_TRUE(bare.load_html("main", PAGE, "https://teams.microsoft.com/").ok());
+    ASSERT_TRUE(run_until([&] { return !webkit_web_view_is_loading(bare.webview_widget("main")); }));
+    const auto api = call_in_page(bare.webview_widget("main"), "return typeof window.__TAVLIN_SHELL__",
+                                  std::chrono::seconds(30));
+    ASSERT_TRUE(api.ok) << api.error;
+    EXPECT_EQ(api.json, "\"undefined\"");
+}
+
 }  // namespace
 }  // namespace tavlin::window_shell::gtk::testing
