@@ -437,5 +437,19 @@ TEST_F(GtkPageApi, a_missing_extension_is_reported_and_pages_get_no_page_api) {
     EXPECT_EQ(api.json, "\"undefined\"");
 }
 
+// Unless told otherwise, the shell looks for its extension relative to the
+// running program; a test program has none beside it.
+TEST_F(GtkPageApi, the_extension_is_looked_for_relative_to_the_running_program) {
+    ShellConfig config;
+    config.bundle_identifier = "app.tavlin.test.fromprogram" + std::to_string(getpid());
+    config.page_api_global = std::string(TEST_PAGE_API_GLOBAL);
+    GtkShell from_program(shared_test_application(), std::move(config), AppHooks{});
+    const auto here = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    EXPECT_EQ(from_program.page_calls_unavailable(),
+              "page calls unavailable: the web process extension libtavlin-page-transport.so is missing (looked in " +
+                  (here / "web-extensions").string() + ", " +
+                  (here.parent_path() / "lib" / "tavlin" / "web-extensions").string() + ")");
+}
+
 }  // namespace
 }  // namespace tavlin::window_shell::gtk::testing

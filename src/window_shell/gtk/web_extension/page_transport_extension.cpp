@@ -115,7 +115,8 @@ void read_body(JSCValue* args, PageBodyKind& kind, GVariant*& body) {
 void on_answer(GObject* source, GAsyncResult* result, gpointer data) {
     std::unique_ptr<PendingCall> pending(static_cast<PendingCall*>(data));
     g_autoptr(GError) error = nullptr;
-    WebKitUserMessage* reply = webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &error);
+    g_autoptr(WebKitUserMessage) reply =
+        webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &error);
     if (reply == nullptr) {
         call_with_text(pending->reject, error != nullptr ? error->message : "the call was not answered");
         return;
@@ -124,7 +125,6 @@ void on_answer(GObject* source, GAsyncResult* result, gpointer data) {
     if (g_strcmp0(webkit_user_message_get_name(reply), tavlin::window_shell::gtk::PAGE_ANSWER_MESSAGE) != 0 ||
         parameters == nullptr ||
         !g_variant_is_of_type(parameters, G_VARIANT_TYPE(tavlin::window_shell::gtk::PAGE_ANSWER_PARAMETERS))) {
-        g_object_unref(reply);
         call_with_text(pending->reject, "the call was answered with a malformed reply");
         return;
     }
@@ -134,7 +134,6 @@ void on_answer(GObject* source, GAsyncResult* result, gpointer data) {
     gsize size = 0;
     const auto* bytes = static_cast<const char*>(g_variant_get_fixed_array(text_bytes, &size, 1));
     const std::string text(bytes != nullptr ? bytes : "", size);
-    g_object_unref(reply);
     if (!resolved) {
         call_with_text(pending->reject, text.c_str());
         return;
