@@ -14,7 +14,7 @@ inline constexpr std::string_view BUNDLE_IDENTIFIER = "app.tavlin.desktop";
 // The global through which pages reach the shell's invoke function.
 inline constexpr std::string_view PAGE_API_GLOBAL = "__TAVLIN_SHELL__";
 // The transport named in the bridge registration log line.
-inline constexpr std::string_view IPC_TRANSPORT = "messageHandlers";
+inline constexpr std::string_view IPC_TRANSPORT = "userMessage";
 
 // Addresses that windows, panes and menu items open.
 inline constexpr std::string_view TEAMS_HOST = "teams.microsoft.com";

@@ -1,5 +1,6 @@
 #include "shell/startup.hpp"
 
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,15 @@ void ask_main_for_title(WindowShell& app) {
     (void)app.evaluate_script(POLL_TARGET, POLL_SCRIPT);
 }
 
+// Page scripts run all the same, but without the page API they cannot
+// call the application: the user and the log are told, once.
+void report_page_calls_unavailable(WindowShell& app) {
+    const auto problem = app.page_calls_unavailable();
+    if (!problem) return;
+    std::cerr << "tavlin: " << *problem << std::endl;
+    diag_log(app, *problem);
+}
+
 }  // namespace
 
 Status setup_app(WindowShell& app) {
@@ -49,6 +59,7 @@ Status setup_app(WindowShell& app) {
     chrome->mode = theme::load_persisted_mode(app);
     app.states().register_state(chrome);
     diag_log_start(app);
+    report_page_calls_unavailable(app);
     if (Status built = build_main_window(app); !built) return built;
     if (Status tray = app.create_tray(tray_spec(app)); !tray) return tray;
     return poll_title(app);

@@ -72,7 +72,9 @@ struct PageCall {
     std::string command;
     std::string webview_label;
     std::string window_label;  // the window that holds the web view
-    std::string page_url;      // the web view's current main-frame address
+    // The address of the calling page's top frame at the moment of the
+    // call, as the engine knows it.
+    std::string page_url;
     CommandArguments arguments;
 };
 

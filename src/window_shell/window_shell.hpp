@@ -139,6 +139,9 @@ struct ShellConfig {
     // None grants no page the camera or microphone.
     MediaPermissionCheck grants_media;
     HardwareAcceleration hardware_acceleration = HardwareAcceleration::EngineDefault;
+    // Where the port's engine extensions lie; none: found relative to the
+    // running program (tests name the build's own directory).
+    std::optional<std::filesystem::path> web_extensions_dir;
     // None: the desktop's own proxy settings. Test runs name a proxy that
     // refuses every connection, so that no page they open reaches the
     // network; the loopback addresses stay direct.
@@ -248,6 +251,11 @@ public:
     // Opens the open-file dialog, attached to no window, and returns at
     // once; chosen runs on the main thread when the user closes it.
     virtual Status choose_files(FileChooserSpec spec, FilesChosen chosen) = 0;
+
+    // None when pages can call the application through the page API;
+    // otherwise why they cannot (a missing engine extension), known from
+    // the shell's construction on. Pages then get no page API at all.
+    virtual std::optional<std::string> page_calls_unavailable() const = 0;
 
     // Any thread.
     StateRegistry& states() { return states_; }

@@ -107,7 +107,7 @@ TEST_F(ChildWindowsTest, an_in_app_request_gets_a_teams_popup_with_the_pages_geo
     EXPECT_EQ(view->user_agent, USER_AGENT);
     EXPECT_THAT(new_lines(), ElementsAre("child window created: popup-1 profile=teams host=login.microsoftonline.com",
                                          "popup registered: popup-1 opener=main live children=1",
-                                         "bridge registered: popup-1 profile=teams ipc=messageHandlers"));
+                                         "bridge registered: popup-1 profile=teams ipc=userMessage"));
 }
 
 TEST_F(ChildWindowsTest, without_requested_geometry_a_popup_is_520_by_680) {

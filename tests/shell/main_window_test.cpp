@@ -54,7 +54,7 @@ protected:
         ASSERT_NE(shell.webview("main"), nullptr);
         EXPECT_EQ(shell.webview("main")->url, "https://teams.microsoft.com/");
         EXPECT_THAT(log_since(first), ElementsAre("show_main: called", path_line,
-                                                  "bridge registered: main profile=teams ipc=messageHandlers",
+                                                  "bridge registered: main profile=teams ipc=userMessage",
                                                   StartsWith("chrome paint: "), "window built"));
     }
 
@@ -88,7 +88,7 @@ TEST_F(MainWindowTest, builds_the_teams_window_with_its_settings) {
     EXPECT_EQ(webview->init_script, join_scripts(TeamsScriptSet));
     EXPECT_EQ(webview->file_drop, window_shell::FileDropHandling::Shell);
 
-    EXPECT_THAT(log(), ElementsAre("bridge registered: main profile=teams ipc=messageHandlers",
+    EXPECT_THAT(log(), ElementsAre("bridge registered: main profile=teams ipc=userMessage",
                                    StartsWith("chrome paint: "), "window built"));
     EXPECT_THAT(lifecycle_tail(1), ElementsAre("window built"));
 }

@@ -87,7 +87,7 @@ TEST_F(SidePanesTest, builds_each_pane_hidden_at_the_inset_with_its_address_scri
         EXPECT_THAT(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(first), lines.end()),
                     ElementsAre("pane created: " + std::string(test.label),
                                 "bridge registered: " + std::string(test.label) + " profile=" + test.log_name +
-                                    " ipc=messageHandlers"));
+                                    " ipc=userMessage"));
     }
     // Muse runs no page script at all.
     EXPECT_EQ(shell.webview("pane-muse")->init_script, "");

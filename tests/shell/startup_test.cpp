@@ -66,10 +66,28 @@ protected:
 TEST_F(StartupTest, setup_starts_the_log_before_building_the_main_window) {
     ASSERT_TRUE(setup_app(shell).ok());
     EXPECT_THAT(log(),
-                ElementsAre("=== tavlin start v0.1.43 ===", "bridge registered: main profile=teams ipc=messageHandlers",
+                ElementsAre("=== tavlin start v0.1.43 ===", "bridge registered: main profile=teams ipc=userMessage",
                             StartsWith("chrome paint: "), "window built"));
     ASSERT_NE(shell.window("main"), nullptr);
     EXPECT_TRUE(shell.window("main")->visible);
+}
+
+// A shell whose pages cannot call the application (its engine extension is
+// missing) says so at start-up, on standard error and in the log, right
+// after the banner.
+TEST(StartupPageCalls, a_shell_without_page_calls_is_reported_on_stderr_and_in_the_log) {
+    testing::TemporaryDataDir dir;
+    FakeShell::Options options = testing::with_data_dir(dir);
+    options.page_calls_unavailable = "page calls unavailable: the extension is missing";
+    FakeShell shell(options);
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(setup_app(shell).ok());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "tavlin: page calls unavailable: the extension is missing\n");
+    const auto log = testing::diag_log_messages(dir.path());
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[0], "=== tavlin start v0.1.43 ===");
+    EXPECT_EQ(log[1], "page calls unavailable: the extension is missing");
 }
 
 TEST_F(StartupTest, setup_registers_chrome_state_without_a_mode) {

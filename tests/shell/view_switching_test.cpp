@@ -58,7 +58,7 @@ TEST_F(ViewSwitchingTest, first_switch_to_slack_builds_shows_focuses_sweeps_and_
     show_view(shell, "slack");
 
     EXPECT_THAT(new_lines(), ElementsAre("show_view: slack", "pane created: pane-slack",
-                                         "bridge registered: pane-slack profile=slack ipc=messageHandlers",
+                                         "bridge registered: pane-slack profile=slack ipc=userMessage",
                                          "apply_view slack: show pane-slack -> ok, focus -> ok, frame 144,0 2416x1600"));
     EXPECT_TRUE(visible("pane-slack"));
     EXPECT_TRUE(shell.webview("pane-slack")->focused);
@@ -78,7 +78,7 @@ TEST_F(ViewSwitchingTest, muse_while_slack_is_shown_shows_muse_before_hiding_sla
     show_view(shell, "muse");
 
     EXPECT_THAT(new_lines(), ElementsAre("show_view: muse", "pane created: pane-muse",
-                                         "bridge registered: pane-muse profile=claude ipc=messageHandlers",
+                                         "bridge registered: pane-muse profile=claude ipc=userMessage",
                                          "apply_view muse: show pane-muse -> ok, focus -> ok, frame 72,0 1208x800",
                                          "apply_view muse: hide pane-slack -> ok"));
     EXPECT_TRUE(visible("pane-muse"));
@@ -169,7 +169,7 @@ TEST_F(ViewSwitchingTest, failures_are_written_into_the_apply_line) {
     show_view(shell, "muse");
 
     EXPECT_THAT(new_lines(), ElementsAre("show_view: muse", "pane created: pane-muse",
-                                         "bridge registered: pane-muse profile=claude ipc=messageHandlers",
+                                         "bridge registered: pane-muse profile=claude ipc=userMessage",
                                          "apply_view muse: show pane-muse -> ERR injected failure, focus -> ok, "
                                          "frame unknown",
                                          "apply_view muse: hide pane-slack -> ERR injected failure"));

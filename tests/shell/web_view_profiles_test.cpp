@@ -62,9 +62,9 @@ TEST(WebViewProfilesTest, bridge_registration_names_the_label_profile_and_transp
     log_bridge_registration(shell, "slack-popup-2", Profile::SlackFull);
 
     EXPECT_THAT(testing::diag_log_messages(dir.path()),
-                ::testing::ElementsAre("bridge registered: main profile=teams ipc=messageHandlers",
-                                       "bridge registered: pane-muse profile=claude ipc=messageHandlers",
-                                       "bridge registered: slack-popup-2 profile=slack-full ipc=messageHandlers"));
+                ::testing::ElementsAre("bridge registered: main profile=teams ipc=userMessage",
+                                       "bridge registered: pane-muse profile=claude ipc=userMessage",
+                                       "bridge registered: slack-popup-2 profile=slack-full ipc=userMessage"));
 }
 
 }  // namespace

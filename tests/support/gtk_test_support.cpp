@@ -125,6 +125,7 @@ void GtkShellTest::start_shell() {
         return admits_ && admits_(command, window, url);
     };
     config.page_api_global = std::string(TEST_PAGE_API_GLOBAL);
+    config.web_extensions_dir = std::string(TEST_WEB_EXTENSIONS_DIR);
     config.hardware_acceleration = HardwareAcceleration::Off;
     config.network_proxy = network_proxy_;
     AppHooks hooks;

@@ -19,6 +19,9 @@ namespace tavlin::window_shell::gtk::testing {
 // The page API global of every test shell; the application's own comes from
 // its record.
 inline constexpr std::string_view TEST_PAGE_API_GLOBAL = "__TAVLIN_SHELL__";
+// The build's own directory of the web process extension that carries
+// page calls.
+inline constexpr std::string_view TEST_WEB_EXTENSIONS_DIR = TAVLIN_TEST_WEB_EXTENSIONS_DIR;
 // Nothing listens on the discard port: every page a test shell opens that
 // is not on this machine fails to load instead of reaching the network.
 inline constexpr std::string_view TEST_NETWORK_PROXY = "http://127.0.0.1:9";

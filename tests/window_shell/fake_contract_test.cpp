@@ -21,9 +21,38 @@ public:
     }
     void destroy_shell() override { shell_.reset(); }
     bool answer_dialog(DialogAnswer answer) override { return shell_->answer_dialog(answer); }
+    void set_page_call_handling(AdmissionCheck admits, CommandHook hook) override {
+        admits_ = std::move(admits);
+        hook_ = std::move(hook);
+    }
+    // The page's script hands its call to the fake's transport as the
+    // engine would: the arguments written as JSON, or the bytes.
+    std::string call_from_page(const std::string& webview_label, const PageCallSpec& call) override {
+        PageMessage message;
+        message.command = call.command;
+        if (call.json) {
+            message.body = *call.json;
+        } else {
+            message.body_kind = PageMessage::Body::Bytes;
+            message.body.assign(call.zero_bytes, '\0');
+        }
+        const auto answer = shell_->page_message(webview_label, message);
+        return answer.resolved ? "resolved " + answer.value.dump() : "rejected " + answer.error;
+    }
 
 private:
-    std::unique_ptr<FakeShell> shell_ = std::make_unique<FakeShell>();
+    FakeShell::Options options() {
+        FakeShell::Options options;
+        options.admits = [this](std::string_view command, std::string_view window, std::string_view url) {
+            return admits_ && admits_(command, window, url);
+        };
+        options.on_command = [this](CommandCall& call) { return hook_ && hook_(call); };
+        return options;
+    }
+
+    AdmissionCheck admits_;
+    CommandHook hook_;
+    std::unique_ptr<FakeShell> shell_ = std::make_unique<FakeShell>(options());
 };
 
 INSTANTIATE_TEST_SUITE_P(Fake, WindowShellContract,

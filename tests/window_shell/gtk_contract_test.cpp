@@ -23,9 +23,15 @@ public:
         ShellConfig config;
         config.bundle_identifier = g_application_get_application_id(G_APPLICATION(application));
         config.page_api_global = std::string(gtk::testing::TEST_PAGE_API_GLOBAL);
+        config.web_extensions_dir = std::string(gtk::testing::TEST_WEB_EXTENSIONS_DIR);
         config.hardware_acceleration = HardwareAcceleration::Off;
         config.network_proxy = std::string(gtk::testing::TEST_NETWORK_PROXY);
-        shell_ = std::make_unique<gtk::GtkShell>(application, std::move(config), AppHooks{});
+        config.admits = [this](std::string_view command, std::string_view window, std::string_view url) {
+            return admits_ && admits_(command, window, url);
+        };
+        AppHooks hooks;
+        hooks.on_command = [this](CommandCall& call) { return hook_ && hook_(call); };
+        shell_ = std::make_unique<gtk::GtkShell>(application, std::move(config), std::move(hooks));
     }
     ~GtkDriver() override {
         shell_.reset();
@@ -72,7 +78,34 @@ public:
         return true;
     }
 
+    void set_page_call_handling(AdmissionCheck admits, CommandHook hook) override {
+        admits_ = std::move(admits);
+        hook_ = std::move(hook);
+    }
+
+    // The page's own script calls the page API.
+    std::string call_from_page(const std::string& webview_label, const PageCallSpec& call) override {
+        WebKitWebView* view = shell_->webview_widget(webview_label);
+        if (view == nullptr) return "no web view labelled " + webview_label;
+        const std::string command = call.command ? nlohmann::json(*call.command).dump() : "5";
+        const std::string args = call.json ? "JSON.parse(" + nlohmann::json(*call.json).dump() + ")"
+                                           : "new Uint8Array(" + std::to_string(call.zero_bytes) + ")";
+        const auto result = call_in_page(view,
+                                         "try { return {value: await window." +
+                                             std::string(gtk::testing::TEST_PAGE_API_GLOBAL) + ".core.invoke(" +
+                                             command + ", " + args +
+                                             ")}; } catch (e) { return {error: e && e.message !== undefined ? "
+                                             "e.message : String(e)}; }",
+                                         60s);
+        if (!result.ok) return "script failed: " + result.error;
+        const auto settled = nlohmann::json::parse(result.json);
+        if (settled.contains("error")) return "rejected " + settled["error"].get<std::string>();
+        return "resolved " + (settled.contains("value") ? settled["value"].dump() : std::string("undefined"));
+    }
+
 private:
+    AdmissionCheck admits_;
+    CommandHook hook_;
     gtk::testing::TempDir data_home_;
     std::unique_ptr<gtk::GtkShell> shell_;
 };

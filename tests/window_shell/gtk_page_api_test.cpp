@@ -198,9 +198,9 @@ TEST_F(GtkPageApi, rejects_an_argument_of_the_wrong_type_naming_the_key) {
 
 TEST_F(GtkPageApi, refuses_every_call_from_a_cross_origin_frame) {
     build("main");
-    // The framed document runs in an opaque origin. It tries the message
-    // channel directly (with no secret and with a guessed one) and tries to
-    // reach the top frame's API, and reports what happened to the page.
+    // The framed document runs in an opaque origin. It has no page API of
+    // its own and tries to reach the top frame's, and reports what happened
+    // to the page.
     const std::string frame = R"(<script>
       const results = {};
       const report = () => parent.postMessage(JSON.stringify(results), '*');
@@ -210,10 +210,6 @@ TEST_F(GtkPageApi, refuses_every_call_from_a_cross_origin_frame) {
       };
       (async () => {
         results.api_in_frame = typeof window.__TAVLIN_SHELL__;
-        const channel = window.webkit.messageHandlers.tavlinShell;
-        await attempt('direct', () => channel.postMessage({command: 'tavlin_set_badge', args: {title: '(9)'}}));
-        await attempt('guessed', () => channel.postMessage(
-            {secret: '00000000000000000000000000000000', command: 'tavlin_set_badge', args: {title: '(9)'}}));
         await attempt('top', () => window.top.__TAVLIN_SHELL__.core.invoke('tavlin_set_badge', {title: '(9)'}));
         await attempt('parent', () => window.parent.__TAVLIN_SHELL__.core.invoke('tavlin_set_badge', {title: '(9)'}));
         report();
@@ -229,13 +225,25 @@ TEST_F(GtkPageApi, refuses_every_call_from_a_cross_origin_frame) {
     const auto report = nlohmann::json::parse(
         nlohmann::json::parse(value("main", "return window.frameReport")).get<std::string>());
     EXPECT_EQ(report["api_in_frame"], "undefined");
-    EXPECT_EQ(report["direct"], "rejected command tavlin_set_badge not allowed");
-    EXPECT_EQ(report["guessed"], "rejected command tavlin_set_badge not allowed");
     EXPECT_EQ(report["top"].get<std::string>().rfind("rejected", 0), 0u) << report["top"];
     EXPECT_EQ(report["parent"].get<std::string>().rfind("rejected", 0), 0u) << report["parent"];
     EXPECT_TRUE(dispatcher_.commands.empty());
     // The page itself still gets through.
     EXPECT_EQ(invoke("main", "'tavlin_set_badge'", "{title: '(4)'}"), "resolved null");
+}
+
+// A same-origin frame has no page API of its own either.
+TEST_F(GtkPageApi, a_same_origin_frame_has_no_page_api) {
+    build("main");
+    load_page("main", "<html><body><iframe srcdoc='<p>frame</p>'></iframe></body></html>",
+              "https://teams.microsoft.com/");
+    ASSERT_TRUE(run_until([&] {
+        return value("main", "const f = document.querySelector('iframe'); "
+                             "return !!(f.contentDocument && f.contentDocument.readyState === 'complete')") == "true";
+    }));
+    EXPECT_EQ(value("main", "return typeof document.querySelector('iframe').contentWindow.__TAVLIN_SHELL__"),
+              "\"undefined\"");
+    EXPECT_EQ(value("main", "return typeof window.__TAVLIN_SHELL__.core.invoke"), "\"function\"");
 }
 
 // While a web view loads a new address it already names it, but its old
@@ -266,16 +274,64 @@ TEST_F(GtkPageApi, refuses_calls_of_a_page_leaving_for_an_admitted_address) {
     EXPECT_EQ(value("main", "return answers.every(a => a === 'command tavlin_set_badge not allowed')"), "true");
 }
 
-TEST_F(GtkPageApi, refuses_malformed_messages_with_a_clear_text) {
+// The address admission reads is that of the top frame's document at the
+// moment of the call: a same-document change before the call counts, one
+// between the call and its answer changes nothing.
+TEST_F(GtkPageApi, a_call_is_admitted_under_the_address_its_page_had_when_it_called) {
+    build("main");
+    load_page("main", PAGE, "https://teams.microsoft.com/before");
+    std::vector<std::string> addresses;
+    admits_ = [&](std::string_view, std::string_view, std::string_view url) {
+        addresses.emplace_back(url);
+        return true;
+    };
+    command_hook_ = [](CommandCall& call) {
+        call.resolve(call.name());
+        return true;
+    };
+    EXPECT_EQ(value("main",
+                    "const answer = window.__TAVLIN_SHELL__.core.invoke('tavlin_a', {});"
+                    "history.pushState({}, '', '/after');"
+                    "return await answer;"),
+              "\"tavlin_a\"");
+    EXPECT_EQ(invoke("main", "'tavlin_b'", "{}"), "resolved \"tavlin_b\"");
+    EXPECT_EQ(value("main", "history.replaceState({}, '', '/replaced#x'); return true"), "true");
+    EXPECT_EQ(invoke("main", "'tavlin_c'", "{}"), "resolved \"tavlin_c\"");
+    EXPECT_EQ(addresses, (std::vector<std::string>{"https://teams.microsoft.com/before",
+                                                   "https://teams.microsoft.com/after",
+                                                   "https://teams.microsoft.com/replaced#x"}));
+}
+
+// Nothing a page does to its own objects makes it pass for another address.
+TEST_F(GtkPageApi, a_page_cannot_name_the_address_its_calls_are_admitted_under) {
+    build("main");
+    load_page("main", PAGE, "https://claude.ai/");
+    std::vector<std::string> addresses;
+    admits_ = [&](std::string_view, std::string_view, std::string_view url) {
+        addresses.emplace_back(url);
+        return url == "https://teams.microsoft.com/";
+    };
+    EXPECT_EQ(value("main",
+                    "const fake = 'https://teams.microsoft.com/';"
+                    "try { Object.defineProperty(document, 'URL', {get: () => fake}); } catch (e) {}"
+                    "try { Object.defineProperty(location, 'href', {get: () => fake}); } catch (e) {}"
+                    "try { Object.defineProperty(Location.prototype, 'href', {get: () => fake}); } catch (e) {}"
+                    "try { window.location = undefined; } catch (e) {}"
+                    "try { history.pushState({}, '', fake); } catch (e) {}"
+                    "return location.href"),
+              "\"https://claude.ai/\"");
+    EXPECT_EQ(invoke("main", "'tavlin_set_badge'", "{title: '(1)'}"), "rejected command tavlin_set_badge not allowed");
+    EXPECT_EQ(addresses, std::vector<std::string>{"https://claude.ai/"});
+}
+
+TEST_F(GtkPageApi, refuses_malformed_calls_with_a_clear_text) {
     build("main");
     load_page("main", PAGE, "https://teams.microsoft.com/");
-    auto post = [&](const std::string& message) {
-        return settle("main", "window.webkit.messageHandlers.tavlinShell.postMessage(" + message + ")");
-    };
-    EXPECT_EQ(post("'hello'"), "rejected malformed page call: not an object");
-    EXPECT_EQ(post("42"), "rejected malformed page call: not an object");
-    EXPECT_EQ(post("{command: 5}"), "rejected malformed page call: the command name is not a string");
-    EXPECT_EQ(post("{command: 'x'.repeat(1000)}"), "rejected malformed page call: the command name is too long");
+    EXPECT_EQ(invoke("main", "5", "{}"), "rejected malformed page call: the command name is not a string");
+    EXPECT_EQ(invoke("main", "undefined", "{}"), "rejected malformed page call: the command name is not a string");
+    EXPECT_EQ(invoke("main", "'x'.repeat(1000)", "{}"), "rejected malformed page call: the command name is too long");
+    EXPECT_EQ(invoke("main", "'tavlin_set_badge'", "(() => { const o = {}; o.self = o; return o; })()"),
+              "rejected malformed page call: the arguments of tavlin_set_badge are not JSON");
     EXPECT_TRUE(dispatcher_.commands.empty());
 }
 
@@ -354,6 +410,45 @@ TEST_F(GtkPageApi, every_web_view_gets_the_api_before_its_own_script_and_may_wra
                     "return await core.invoke('tavlin_set_badge', {title: '(5)'});"),
               "null");
     EXPECT_EQ(dispatcher_.commands.size(), 1u);
+}
+
+// Without its web process extension the shell says so from the start, and
+// no page is given a page API that could not reach the application.
+TEST_F(GtkPageApi, a_missing_extension_is_reported_and_pages_get_no_page_api) {
+    EXPECT_EQ(shell().page_calls_unavailable(), std::nullopt);
+
+    TempDir empty;
+    ShellConfig config;
+    config.bundle_identifier = "app.tavlin.test.noextension" + std::to_string(getpid());
+    config.page_api_global = std::string(TEST_PAGE_API_GLOBAL);
+    config.hardware_acceleration = HardwareAcceleration::Off;
+    config.network_proxy = std::string(TEST_NETWORK_PROXY);
+    config.web_extensions_dir = empty.path();
+    GtkShell bare(shared_test_application(), std::move(config), AppHooks{});
+    EXPECT_EQ(bare.page_calls_unavailable(),
+              "page calls unavailable: the web process extension libtavlin-page-transport.so is missing (looked in " +
+                  empty.path().string() + ")");
+    ASSERT_TRUE(bare.build_window(window_spec("main")).ok());
+    ASSERT_TRUE(bare.load_html("main", PAGE, "https://teams.microsoft.com/").ok());
+    ASSERT_TRUE(run_until([&] { return !webkit_web_view_is_loading(bare.webview_widget("main")); }));
+    const auto api = call_in_page(bare.webview_widget("main"), "return typeof window.__TAVLIN_SHELL__",
+                                  std::chrono::seconds(30));
+    ASSERT_TRUE(api.ok) << api.error;
+    EXPECT_EQ(api.json, "\"undefined\"");
+}
+
+// Unless told otherwise, the shell looks for its extension relative to the
+// running program; a test program has none beside it.
+TEST_F(GtkPageApi, the_extension_is_looked_for_relative_to_the_running_program) {
+    ShellConfig config;
+    config.bundle_identifier = "app.tavlin.test.fromprogram" + std::to_string(getpid());
+    config.page_api_global = std::string(TEST_PAGE_API_GLOBAL);
+    GtkShell from_program(shared_test_application(), std::move(config), AppHooks{});
+    const auto here = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    EXPECT_EQ(from_program.page_calls_unavailable(),
+              "page calls unavailable: the web process extension libtavlin-page-transport.so is missing (looked in " +
+                  (here / "web-extensions").string() + ", " +
+                  (here.parent_path() / "lib" / "tavlin" / "web-extensions").string() + ")");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "window_shell/page_message.hpp"
 #include "window_shell/window_shell.hpp"
 
 namespace tavlin::window_shell {
@@ -39,6 +40,8 @@ public:
         std::optional<Icon> window_icon{};
         AdmissionCheck admits{};
         CommandHook on_command{};
+        // What page_calls_unavailable() answers.
+        std::optional<std::string> page_calls_unavailable{};
     };
 
     // No data directory; the admission check admits nothing.
@@ -126,8 +129,13 @@ public:
     // A page call through the same admission path as the real shell: the
     // window label is that of the window holding the web view, the page
     // address its current address.
+    // The arguments go as a message would (JSON text, or a byte body), so
+    // they meet the same reading rules too.
     CommandAnswer page_call(const std::string& webview_label, const std::string& command,
                             CommandArguments arguments);
+    // A page call as the page's transport delivers it, read by the rules
+    // every port shares (shape, size, lone surrogates) before admission.
+    CommandAnswer page_message(const std::string& webview_label, const PageMessage& message);
 
     // --- The open-file dialog (test thread) ---------------------------------
     // The titles of the dialogs opened so far, in order.
@@ -204,6 +212,7 @@ public:
     Status show_message_dialog(MessageDialogSpec spec, DialogAnswerHandler on_answer) override;
     // Clears at once; on_done is posted, so it runs with the main loop.
     Status clear_website_data(Completion on_done) override;
+    std::optional<std::string> page_calls_unavailable() const override { return options_.page_calls_unavailable; }
 
 private:
     struct WindowEntry {

@@ -144,17 +144,31 @@ void FakeShell::fire_webview_file_drop(const std::string& webview_label, const F
 
 CommandAnswer FakeShell::page_call(const std::string& webview_label, const std::string& command,
                                    CommandArguments arguments) {
-    PageCall call{command, webview_label, {}, {}, std::move(arguments)};
+    PageMessage message;
+    message.command = command;
+    if (const auto* bytes = std::get_if<RawBody>(&arguments)) {
+        message.body_kind = PageMessage::Body::Bytes;
+        message.body.assign(bytes->begin(), bytes->end());
+    } else {
+        message.body =
+            std::get<nlohmann::json>(arguments).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+    return page_message(webview_label, message);
+}
+
+CommandAnswer FakeShell::page_message(const std::string& webview_label, const PageMessage& message) {
+    std::string window_label;
+    std::string page_url;
     {
         std::lock_guard lock(mutex_);
         auto found = webviews_.find(webview_label);
         if (found == webviews_.end()) return CommandAnswer{false, nullptr, "no web view labelled " + webview_label};
-        call.window_label = found->second.record.window_label;
-        call.page_url = found->second.record.url;
+        window_label = found->second.record.window_label;
+        page_url = found->second.record.url;
     }
     CommandAnswer answer{false, nullptr, "unanswered"};
-    dispatch_page_call(*this, options_.admits, options_.on_command, std::move(call),
-                       [&answer](CommandAnswer given) { answer = std::move(given); });
+    dispatch_page_message(*this, options_.admits, options_.on_command, webview_label, window_label, page_url, message,
+                          [&answer](CommandAnswer given) { answer = std::move(given); });
     return answer;
 }
 

@@ -9,6 +9,7 @@
 #include "window_shell/gtk/gtk_tray.hpp"
 #include "window_shell/gtk/main_thread_tasks.hpp"
 #include "window_shell/gtk/title_bar_style.hpp"
+#include "window_shell/gtk/web_extension_location.hpp"
 
 namespace tavlin::window_shell::gtk {
 namespace {
@@ -26,11 +27,26 @@ GtkShell::GtkShell(GtkApplication* application, ShellConfig config, AppHooks hoo
       main_thread_(std::this_thread::get_id()),
       data_dir_(data_dir_from_environment(config_.bundle_identifier)),
       tasks_(MainThreadTasks::create(g_main_context_default())) {
+    find_page_transport();
     if (GtkSettings* settings = gtk_settings_get_default()) {
         for (const char* property : {"notify::gtk-theme-name", "notify::gtk-application-prefer-dark-theme"})
             theme_connections_.emplace_back(settings, property, G_CALLBACK(on_theme_setting), this);
     }
 }
+
+void GtkShell::find_page_transport() {
+    std::vector<std::filesystem::path> candidates;
+    if (config_.web_extensions_dir) {
+        candidates.push_back(*config_.web_extensions_dir);
+    } else if (auto program = running_program()) {
+        candidates = web_extension_candidates(*program);
+    }
+    auto found = find_web_extension(candidates);
+    web_extensions_dir_ = std::move(found.directory);
+    if (!web_extensions_dir_) page_calls_unavailable_ = std::move(found.missing);
+}
+
+std::optional<std::string> GtkShell::page_calls_unavailable() const { return page_calls_unavailable_; }
 
 void GtkShell::on_theme_setting(GObject*, GParamSpec*, gpointer data) {
     static_cast<GtkShell*>(data)->on_desktop_theme_changed();

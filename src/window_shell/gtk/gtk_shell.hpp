@@ -83,12 +83,6 @@ struct WebViewRecord {
     std::string window_label;
     GObjectPtr<WebKitWebView> view;
     GObjectPtr<WebKitUserContentManager> content;
-    std::string secret;
-    // The web view whose user content (page API, initialization script and
-    // message channel) this web view's pages run with: its own label, or
-    // for a popup the content owner of the web view that opened it, as the
-    // engine gives a popup its opener's user content.
-    std::string content_owner;
     NavigationHandler on_navigation;
     NewWindowHandler on_new_window;
     TitleHandler on_title;
@@ -168,6 +162,7 @@ public:
     Status choose_files(FileChooserSpec spec, FilesChosen chosen) override;
     Status show_message_dialog(MessageDialogSpec spec, DialogAnswerHandler on_answer) override;
     Status clear_website_data(Completion on_done) override;
+    std::optional<std::string> page_calls_unavailable() const override;
 
     // Installs the menu bar the application built. Main thread.
     Status install_menu_bar(const MenuBar& bar);
@@ -198,6 +193,9 @@ private:
     static Error no_such(const char* what, const std::string& label);
 
     WebKitWebContext* web_context();
+    // Looks for the web process extension that carries page calls.
+    void find_page_transport();
+    void load_page_transport(WebKitWebContext* context);
     // Points the store at ShellConfig::network_proxy, when one is named.
     void apply_network_proxy(WebKitWebsiteDataManager* manager);
     Result<WebViewRecord*> create_webview(WebViewSpec spec, const std::string& window_label,
@@ -224,6 +222,10 @@ private:
     // shell goes, so no task runs against a shell that is gone.
     std::shared_ptr<MainThreadTasks> tasks_;
     GObjectPtr<WebKitWebContext> context_;
+    // Where the page transport extension lies; none when it is missing,
+    // and page_calls_unavailable_ says so.
+    std::optional<std::filesystem::path> web_extensions_dir_;
+    std::optional<std::string> page_calls_unavailable_;
     std::map<std::string, std::unique_ptr<WindowRecord>> windows_;
     std::map<std::string, std::unique_ptr<WebViewRecord>> webviews_;
     std::unique_ptr<MenuBarActions> menu_bar_;

@@ -5,8 +5,8 @@
 
 #include "window_shell/gtk/file_drop.hpp"
 #include "window_shell/gtk/gtk_shell.hpp"
-#include "window_shell/gtk/page_bridge.hpp"
-#include "window_shell/gtk/page_message.hpp"
+#include "window_shell/gtk/page_call_messages.hpp"
+#include "window_shell/gtk/page_transport.hpp"
 
 namespace tavlin::window_shell::gtk {
 namespace {
@@ -172,43 +172,24 @@ struct WebViewSignals {
         return TRUE;
     }
 
-    // The web view that sent a message arriving on owner's channel.
-    static const WebViewRecord* sender_of(const WebViewRecord& owner, JSCValue* message) {
-        std::vector<const WebViewRecord*> family;
-        std::vector<std::string> pages;
-        for (const auto& [label, view] : owner.shell->webviews_) {
-            if (view->content_owner != owner.label) continue;
-            family.push_back(view.get());
-            const char* uri = webkit_web_view_get_uri(view->view.get());
-            pages.emplace_back(uri != nullptr ? uri : "");
-        }
-        std::string calling_page;
-        if (jsc_value_is_object(message)) {
-            auto page = GObjectPtr<JSCValue>::adopt(jsc_value_object_get_property(message, "page"));
-            if (page && jsc_value_is_string(page.get())) {
-                g_autofree char* text = jsc_value_to_string(page.get());
-                calling_page = text != nullptr ? text : "";
-            }
-        }
-        const auto index = page_call_sender(calling_page, pages);
-        return index ? family[*index] : nullptr;
-    }
-
-    static gboolean on_page_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
-                                    gpointer data) {
+    // A page call from the web process extension: sent by this web view's
+    // own page, so the sender is known by construction, with the address
+    // of its top frame at the moment of the call.
+    static gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
+        if (g_strcmp0(webkit_user_message_get_name(message), PAGE_CALL_MESSAGE) != 0) return FALSE;
         auto* record = static_cast<WebViewRecord*>(data);
         GtkShell* shell = record->shell;
-        const WebViewRecord* sender = sender_of(*record, message);
-        // No single sender: the call is read against no page, which refuses it.
-        const char* uri = sender != nullptr ? webkit_web_view_get_uri(sender->view.get()) : nullptr;
-        auto call = read_page_call(message, reply, record->secret, sender != nullptr ? sender->label : record->label,
-                                   sender != nullptr ? sender->window_label : record->window_label,
-                                   uri != nullptr ? uri : "");
-        if (!call) return TRUE;  // already refused
-        // The hook may destroy this web view: nothing of the record is used
-        // from here on.
-        dispatch_page_call(*shell, shell->config_.admits, shell->hooks_.on_command, std::move(call->call),
-                           std::move(call->sink));
+        AnswerSink sink = page_call_reply(message);
+        auto received = read_page_call_parameters(webkit_user_message_get_parameters(message));
+        if (!received) {
+            sink(CommandAnswer{false, nullptr, "malformed page call: not a page call message"});
+            return TRUE;
+        }
+        // The hook may destroy this web view: the labels are copied first.
+        const std::string label = record->label;
+        const std::string window_label = record->window_label;
+        dispatch_page_message(*shell, shell->config_.admits, shell->hooks_.on_command, label, window_label,
+                              received->page_url, received->message, std::move(sink));
         return TRUE;
     }
 
@@ -318,6 +299,7 @@ WebKitWebContext* GtkShell::web_context() {
         // default place, still shared by every web view.
         context_ = GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new());
         apply_network_proxy(webkit_web_context_get_website_data_manager(context_.get()));
+        load_page_transport(context_.get());
         return context_.get();
     }
     std::error_code ignored;
@@ -332,7 +314,17 @@ WebKitWebContext* GtkShell::web_context() {
     webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager.get()),
                                                  cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
     apply_network_proxy(manager.get());
+    load_page_transport(context_.get());
     return context_.get();
+}
+
+// Before the context starts its first web process, which loads the
+// extension. Without it, pages get no page API at all.
+void GtkShell::load_page_transport(WebKitWebContext* context) {
+    if (!web_extensions_dir_) return;
+    webkit_web_context_set_web_extensions_directory(context, web_extensions_dir_->c_str());
+    webkit_web_context_set_web_extensions_initialization_user_data(
+        context, g_variant_new(PAGE_TRANSPORT_SETUP, config_.page_api_global.c_str()));
 }
 
 void GtkShell::apply_network_proxy(WebKitWebsiteDataManager* manager) {
@@ -356,7 +348,6 @@ Result<WebViewRecord*> GtkShell::create_webview(WebViewSpec spec, const std::str
     record->shell = this;
     record->label = spec.label;
     record->window_label = window_label;
-    record->secret = new_page_secret();
     record->on_navigation = std::move(spec.on_navigation);
     record->on_new_window = std::move(spec.on_new_window);
     record->on_title = std::move(spec.on_title);
@@ -364,18 +355,9 @@ Result<WebViewRecord*> GtkShell::create_webview(WebViewSpec spec, const std::str
     record->file_drop = spec.file_drop;
     record->page_may_close_window = spec.page_may_close_window;
     record->engine_request = request != nullptr ? request->serial : 0;
-    record->content_owner = record->label;
-    if (request != nullptr)
-        for (const auto& [label, view] : webviews_)
-            if (view->view.get() == request->opener.get()) record->content_owner = view->content_owner;
-
-    // Each web view has a content manager of its own: its page API carries
-    // its own secret, and a message names its web view by the manager it
-    // arrives on.
+    // The page API comes from the web process extension, not from the
+    // user content: the engine gives a popup its opener's user content.
     record->content = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
-    webkit_user_content_manager_register_script_message_handler_with_reply(
-        record->content.get(), std::string(PAGE_API_HANDLER).c_str(), nullptr);
-    add_top_frame_script(record->content.get(), page_api_script(record->secret, config_.page_api_global));
     if (!spec.init_script.empty()) add_top_frame_script(record->content.get(), spec.init_script);
 
     auto settings = webview_settings(spec.user_agent, config_.hardware_acceleration);
@@ -396,9 +378,7 @@ Result<WebViewRecord*> GtkShell::create_webview(WebViewSpec spec, const std::str
     connections.emplace_back(widget, "notify::title", G_CALLBACK(WebViewSignals::on_title), raw);
     connections.emplace_back(widget, "permission-request", G_CALLBACK(WebViewSignals::on_permission), raw);
     connections.emplace_back(widget, "close", G_CALLBACK(WebViewSignals::on_close), raw);
-    const std::string message_signal = "script-message-with-reply-received::" + std::string(PAGE_API_HANDLER);
-    connections.emplace_back(raw->content.get(), message_signal.c_str(), G_CALLBACK(WebViewSignals::on_page_message),
-                             raw);
+    connections.emplace_back(widget, "user-message-received", G_CALLBACK(WebViewSignals::on_user_message), raw);
     if (request != nullptr)
         connections.emplace_back(widget, "ready-to-show", G_CALLBACK(WebViewSignals::on_ready_to_show), raw);
     if (raw->file_drop == FileDropHandling::Shell) {

@@ -79,6 +79,7 @@ void deliver_25_mib_file(benchmark::State& state, WarmUp warm_up) {
     config.bundle_identifier = g_application_get_application_id(G_APPLICATION(application));
     config.product_name = "Tavlin";
     config.page_api_global = std::string(gtk::testing::TEST_PAGE_API_GLOBAL);
+    config.web_extensions_dir = std::string(gtk::testing::TEST_WEB_EXTENSIONS_DIR);
     config.hardware_acceleration = window_shell::HardwareAcceleration::Off;
     gtk::GtkShell shell(application, std::move(config), {});
 

@@ -30,6 +30,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -38,6 +39,16 @@
 #include "window_shell/window_shell.hpp"
 
 namespace tavlin::window_shell::contract {
+
+// A page call as a page's script makes it, for call_from_page.
+struct PageCallSpec {
+    // The command name; none passes a number instead of a name.
+    std::optional<std::string> command;
+    // The arguments as JSON text (the page passes the value it parses to),
+    // or, when none, a byte body of zero_bytes zero bytes.
+    std::optional<std::string> json;
+    std::size_t zero_bytes = 0;
+};
 
 class ShellDriver {
 public:
@@ -50,6 +61,13 @@ public:
     // The user answers the message dialog shown last; false when none is
     // open.
     virtual bool answer_dialog(DialogAnswer answer) = 0;
+    // The admission check and the command hook that page calls meet from
+    // now on; the shell starts with none (every call refused).
+    virtual void set_page_call_handling(AdmissionCheck admits, CommandHook hook) = 0;
+    // Makes the call from the page of the web view and waits for its
+    // answer: "resolved " and the value as JSON, or "rejected " and the
+    // error's text.
+    virtual std::string call_from_page(const std::string& webview_label, const PageCallSpec& call) = 0;
 };
 
 struct ShellBackend {

@@ -1,0 +1,32 @@
+#pragma once
+
+// What the web process extension and the GTK port agree on: each page call
+// goes as one user message of the calling page's WebKitWebPage to its own
+// WebKitWebView, and is answered through the message's reply. Shared by
+// both sides; engine-independent rules live in window_shell/page_message.
+#include <cstdint>
+#include <string_view>
+
+namespace tavlin::window_shell::gtk {
+
+// The extension's file, built by the project into a directory of its own.
+inline constexpr std::string_view PAGE_TRANSPORT_MODULE = "libtavlin-page-transport.so";
+
+// The user message of one page call. Its parameters, in this order:
+//   the address of the page's top frame as the web process knows it at
+//   the call (bytes), the command name (bytes, or nothing when the page
+//   passed no string), the kind of body (a PageBodyKind) and the body.
+inline constexpr const char* PAGE_CALL_MESSAGE = "tavlin-page-call";
+inline constexpr const char* PAGE_CALL_PARAMETERS = "(aymayyay)";
+
+enum class PageBodyKind : std::uint8_t { Json = 0, Bytes = 1, Unreadable = 2 };
+
+// The reply: resolved or not, then the JSON text of the value or the text
+// of the error.
+inline constexpr const char* PAGE_ANSWER_MESSAGE = "tavlin-page-answer";
+inline constexpr const char* PAGE_ANSWER_PARAMETERS = "(bay)";
+
+// The extension's initialization data: the name of the page API global.
+inline constexpr const char* PAGE_TRANSPORT_SETUP = "(s)";
+
+}  // namespace tavlin::window_shell::gtk

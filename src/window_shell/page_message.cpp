@@ -1,0 +1,115 @@
+#include "window_shell/page_message.hpp"
+
+#include <utility>
+
+namespace tavlin::window_shell {
+namespace {
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The UTF-16 unit of a "\uXXXX" escape at the front of text, or -1.
+long escaped_unit(std::string_view text) {
+    if (text.size() < 6 || text[0] != '\\' || text[1] != 'u') return -1;
+    long unit = 0;
+    for (std::size_t i = 2; i < 6; ++i) {
+        const int digit = hex_digit(text[i]);
+        if (digit < 0) return -1;
+        unit = unit * 16 + digit;
+    }
+    return unit;
+}
+
+bool is_high(long unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool is_low(long unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// A surrogate encoded on its own as three bytes (ED A0..BF 80..BF), as an
+// engine that writes its strings unchecked would. A cut sequence is not
+// one: the byte after it belongs to the text.
+bool raw_surrogate_at(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+    return at + 2 < text.size() && byte(0) == 0xED && byte(1) >= 0xA0 && byte(1) <= 0xBF && byte(2) >= 0x80 &&
+           byte(2) <= 0xBF;
+}
+
+std::string not_json_text(std::string_view command) {
+    return "malformed page call: the arguments of " + std::string(command) + " are not JSON";
+}
+
+}  // namespace
+
+std::string mend_lone_surrogates(std::string_view json) {
+    std::string mended;
+    mended.reserve(json.size());
+    std::size_t at = 0;
+    while (at < json.size()) {
+        if (json[at] == '\\' && at + 1 < json.size()) {
+            const long unit = escaped_unit(json.substr(at));
+            if (unit < 0) {
+                mended.append(json.substr(at, 2));  // any other escape, "\\" included
+                at += 2;
+                continue;
+            }
+            if (is_high(unit) && is_low(escaped_unit(json.substr(at + 6)))) {
+                mended.append(json.substr(at, 12));
+                at += 12;
+                continue;
+            }
+            mended.append(is_high(unit) || is_low(unit) ? std::string_view("\\ufffd") : json.substr(at, 6));
+            at += 6;
+            continue;
+        }
+        if (raw_surrogate_at(json, at)) {
+            mended.append("\xEF\xBF\xBD");
+            at += 3;
+            continue;
+        }
+        mended += json[at];
+        ++at;
+    }
+    return mended;
+}
+
+std::optional<std::string> payload_rejection(std::string_view command, std::size_t payload_bytes) {
+    if (payload_bytes <= MAX_PAGE_PAYLOAD_BYTES) return std::nullopt;
+    return "command " + std::string(command) + " refused: its arguments exceed 16 MiB";
+}
+
+std::variant<ReadPageMessage, std::string> read_page_message(const PageMessage& message) {
+    if (!message.command) return std::string("malformed page call: the command name is not a string");
+    const std::string& command = *message.command;
+    if (command.size() > MAX_COMMAND_NAME_BYTES) return std::string("malformed page call: the command name is too long");
+    if (auto refused = payload_rejection(command, message.body.size())) return *refused;
+    switch (message.body_kind) {
+        case PageMessage::Body::Bytes:
+            return ReadPageMessage{command, RawBody(message.body.begin(), message.body.end())};
+        case PageMessage::Body::Unreadable:
+            return not_json_text(command);
+        case PageMessage::Body::Json:
+            break;
+    }
+    auto parsed = nlohmann::json::parse(mend_lone_surrogates(message.body), nullptr, false);
+    if (parsed.is_discarded()) return not_json_text(command);
+    return ReadPageMessage{command, std::move(parsed)};
+}
+
+void dispatch_page_message(WindowShell& app, const AdmissionCheck& admits, const CommandHook& hook,
+                           const std::string& webview_label, const std::string& window_label,
+                           const std::string& page_url, const PageMessage& message, AnswerSink sink) {
+    auto read = read_page_message(message);
+    if (auto* rejection = std::get_if<std::string>(&read)) {
+        sink(CommandAnswer{false, nullptr, std::move(*rejection)});
+        return;
+    }
+    auto& call = std::get<ReadPageMessage>(read);
+    dispatch_page_call(app, admits, hook,
+                       PageCall{std::move(call.command), webview_label, window_label, page_url,
+                                std::move(call.arguments)},
+                       std::move(sink));
+}
+
+}  // namespace tavlin::window_shell

@@ -1,0 +1,120 @@
+// Page calls of the running application in real WebKitGTK: every call
+// reaches the application from the web view whose page made it, whatever
+// the other web views show. Fixture pages are loaded at the service hosts
+// as their base address, so no case reaches the network.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "../window_shell/gtk_test_support.hpp"
+#include "manifest/permission_table.hpp"
+#include "shell/command_dispatcher.hpp"
+#include "shell/main_window.hpp"
+#include "shell_test_support.hpp"
+
+namespace tavlin {
+namespace {
+
+const std::string TEAMS = "https://teams.microsoft.com/";
+
+// The application's own permission table and dispatcher, noting which web
+// view each call reached the dispatcher from.
+class PageCallsGui : public window_shell::gtk::testing::GtkShellTest {
+protected:
+    void SetUp() override {
+        GtkShellTest::SetUp();
+        auto table = manifest::build_permission_table();
+        ASSERT_TRUE(table.ok());
+        auto shared = std::make_shared<manifest::PermissionTable>(std::move(table.value()));
+        admits_ = [shared](std::string_view command, std::string_view window, std::string_view url) {
+            return shared->admits(command, window, url);
+        };
+        command_hook_ = [this](window_shell::CommandCall& call) {
+            reached_.emplace_back(call.name(), call.webview_label());
+            return handle_command(call);
+        };
+        ASSERT_TRUE(build_main_window(shell()).ok());
+        settle("main");
+        load_page("main", "<html><body><p>teams</p></body></html>", TEAMS);
+    }
+
+    void settle(const std::string& label) {
+        ASSERT_TRUE(run_until([&] { return !webkit_web_view_is_loading(shell().webview_widget(label)); }));
+    }
+
+    // A popup of main showing the Teams page, at the very address main
+    // shows.
+    void open_teams_popup() {
+        ASSERT_EQ(value("main", "window.open('" + TEAMS + "', 'second'); return true"), "true");
+        ASSERT_TRUE(run_until([&] { return shell().window_exists("popup-1"); }));
+        ASSERT_TRUE(run_until([&] {
+            return shell().current_url("popup-1").value_or("") == TEAMS &&
+                   !webkit_web_view_is_loading(shell().webview_widget("popup-1"));
+        }));
+        load_page("popup-1", "<html><body><p>teams again</p></body></html>", TEAMS);
+        ASSERT_EQ(shell().current_url("main").value(), shell().current_url("popup-1").value());
+    }
+
+    std::string invoke(const std::string& label, const std::string& command, const std::string& args) {
+        const auto result = call(label, "try { return {value: await window.__TAVLIN_SHELL__.core.invoke('" +
+                                            command + "', " + args + ")}; } catch (e) { return {error: String(e)}; }");
+        if (!result.ok) return "script failed: " + result.error;
+        const auto settled = nlohmann::json::parse(result.json);
+        return settled.contains("error") ? "rejected: " + settled["error"].get<std::string>()
+                                         : "resolved " + settled["value"].dump();
+    }
+
+    bool logged(const std::string& line) const {
+        const auto lines = testing::diag_log_messages(*shell_->data_dir());
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+
+    // The calls of the given commands that reached the dispatcher, in
+    // order, with the label of the calling web view. The page scripts of
+    // main and the popup make calls of their own meanwhile.
+    std::vector<std::pair<std::string, std::string>> reached(const std::vector<std::string>& commands) const {
+        std::vector<std::pair<std::string, std::string>> found;
+        for (const auto& entry : reached_)
+            if (std::find(commands.begin(), commands.end(), entry.first) != commands.end()) found.push_back(entry);
+        return found;
+    }
+
+    std::vector<std::pair<std::string, std::string>> reached_;
+};
+
+TEST_F(PageCallsGui, main_and_a_popup_on_the_same_address_each_call_under_their_own_label) {
+    open_teams_popup();
+    EXPECT_EQ(invoke("main", "tavlin_set_badge", "{title: '(2) Chat | Microsoft Teams'}"), "resolved null");
+    EXPECT_EQ(invoke("popup-1", "tavlin_set_window_mode", "{mode: 'dark'}"), "resolved null");
+    EXPECT_TRUE(logged("mode report IGNORED from popup-1: dark"));
+    EXPECT_FALSE(logged("mode report: dark"));
+    EXPECT_EQ(invoke("main", "tavlin_teams_dump_report", "{text: 'from main'}"), "resolved null");
+    EXPECT_EQ(invoke("popup-1", "tavlin_teams_dump_report", "{text: 'from the popup'}"), "resolved null");
+    EXPECT_EQ(reached({"tavlin_set_badge", "tavlin_set_window_mode", "tavlin_teams_dump_report"}),
+              (std::vector<std::pair<std::string, std::string>>{
+                            {"tavlin_set_badge", "main"},
+                            {"tavlin_set_window_mode", "popup-1"},
+                            {"tavlin_teams_dump_report", "main"},
+                            {"tavlin_teams_dump_report", "popup-1"},
+                        }));
+}
+
+TEST_F(PageCallsGui, a_popup_whose_opener_is_gone_still_gets_its_answers) {
+    open_teams_popup();
+    ASSERT_TRUE(shell().destroy_window("main").ok());
+    ASSERT_FALSE(shell().webview_exists("main"));
+    EXPECT_EQ(invoke("popup-1", "tavlin_set_window_mode", "{mode: 'light'}"), "resolved null");
+    EXPECT_TRUE(logged("mode report IGNORED from popup-1: light"));
+    EXPECT_EQ(invoke("popup-1", "tavlin_set_badge", "{title: 3}").rfind("rejected: ", 0), 0u);
+    EXPECT_EQ(reached({"tavlin_set_badge", "tavlin_set_window_mode"}),
+              (std::vector<std::pair<std::string, std::string>>{{"tavlin_set_window_mode", "popup-1"},
+                                                                          {"tavlin_set_badge", "popup-1"}}));
+}
+
+}  // namespace
+}  // namespace tavlin
