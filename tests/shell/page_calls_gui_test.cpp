@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../window_shell/gtk_test_support.hpp"
+#include "gtk_test_support.hpp"
 #include "manifest/permission_table.hpp"
 #include "shell/command_dispatcher.hpp"
 #include "shell/main_window.hpp"
