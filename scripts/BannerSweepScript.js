@@ -39,11 +39,24 @@
     '[role="dialog"], [aria-modal="true"], [role="main"]';
   var CONTROLS = 'button, a[href], [role="button"]';
   var DISMISS_GLYPHS = ['\u2715', '\u00D7', '\u2716'];
-  var VOID = { area: 1, base: 1, br: 1, col: 1, embed: 1, hr: 1, img: 1, input: 1, link: 1, meta: 1, source: 1,
-               track: 1, wbr: 1 };
-
   var sentKeys = {};
   var pending = false;
+
+  // What a sweep already knows. An element whose text is empty or over 400
+  // characters, or that has neither a signature in its text nor a dismiss
+  // button, can never be hidden or reported, and that verdict depends only
+  // on the text and the buttons inside it: it is kept until a change inside
+  // the element (seen by the watcher below) drops it. The elements without
+  // such a verdict are the only ones a sweep has to evaluate; while the
+  // examined list itself is unchanged, the next sweep evaluates just them,
+  // in the order the last full pass gave them.
+  var INERT = 1;
+  var LONG = 2;
+  var LIVE = 3;
+  var verdicts = new WeakMap();
+  var live = [];
+  var listChanged = true;
+  var watcher = null;
 
   function attr(el, name) { return String(el.getAttribute(name) || ''); }
 
@@ -104,37 +117,9 @@
     return false;
   }
 
-  // The element's markup with its white space collapsed, written out only
-  // as far as the report keeps it.
-  function markupOf(el, limit) {
-    var out = '';
-    function put(piece) {
-      piece = piece.replace(/\s+/g, ' ');
-      if (piece.charAt(0) === ' ' && out.charAt(out.length - 1) === ' ') piece = piece.slice(1);
-      out += piece;
-    }
-    function escapeText(s) { return s.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;'); }
-    function escapeAttr(s) { return s.replace(/&/g, '&amp;').replace(/"/g, '&quot;'); }
-    function walk(node) {
-      if (out.length > limit) return;
-      if (node.nodeType === 3) {
-        put(escapeText(node.nodeValue || ''));
-        return;
-      }
-      if (node.nodeType !== 1) return;
-      var tag = String(node.localName || node.nodeName).toLowerCase();
-      var open = '<' + tag;
-      for (var i = 0; i < node.attributes.length; i++) {
-        open += ' ' + node.attributes[i].name + '="' + escapeAttr(node.attributes[i].value) + '"';
-      }
-      put(open + '>');
-      if (VOID[tag]) return;
-      for (var child = node.firstChild; child && out.length <= limit; child = child.nextSibling) walk(child);
-      put('</' + tag + '>');
-    }
-    walk(el);
-    return out.slice(0, limit);
-  }
+  // The element's own markup, white space collapsed, as far as the report
+  // keeps it.
+  function markupOf(el, limit) { return String(el.outerHTML || '').replace(/\s+/g, ' ').slice(0, limit); }
 
   function report(kind, el, reason) {
     try {
@@ -201,6 +186,74 @@
     return !!(el.getAttribute('data-tavlin-banner') || el.getAttribute('data-tavlin-banner-candidate'));
   }
 
+  // A change drops the verdicts of the changed element and its ancestors
+  // (their text or buttons may differ now), and of everything inserted
+  // (it may have changed while it was out of the document).
+  function forget(records) {
+    for (var i = 0; i < records.length; i++) {
+      var record = records[i];
+      listChanged = true;
+      for (var node = record.target; node; node = node.parentNode) verdicts['delete'](node);
+      var added = record.addedNodes;
+      for (var j = 0; added && j < added.length; j++) {
+        if (added[j].nodeType !== 1) continue;
+        verdicts['delete'](added[j]);
+        var inside = added[j].getElementsByTagName('*');
+        for (var k = 0; k < inside.length; k++) verdicts['delete'](inside[k]);
+      }
+    }
+  }
+
+  function watch() {
+    try {
+      watcher = new MutationObserver(forget);
+      watcher.observe(document, { childList: true, subtree: true, characterData: true, attributes: true,
+        attributeFilter: ['role', 'aria-label', 'title', 'data-tavlin-banner', 'data-tavlin-banner-candidate'] });
+    } catch (e) {
+      watcher = null;
+    }
+  }
+
+  // The verdict of an element, from its text and buttons. longInside holds
+  // the elements that have an examined descendant over 400 characters: the
+  // text of an element holds the text of each descendant, so they are over
+  // 400 too and need no reading.
+  function verdictOf(el, longInside) {
+    if (longInside.has(el)) return LONG;
+    var raw = String(el.textContent || '');
+    if (raw.length > 400 && raw.slice(0, 2000).replace(/\s+/g, ' ').trim().length > 400) return LONG;
+    var text = raw.replace(/\s+/g, ' ').trim();
+    if (text.length > 400) return LONG;
+    if (!text) return INERT;
+    var lower = text.toLowerCase();
+    for (var i = 0; i < SIGNATURES.length; i++) if (lower.indexOf(SIGNATURES[i]) !== -1) return LIVE;
+    return hasDismiss(el) ? LIVE : INERT;
+  }
+
+  // Every examined element that may still be hidden or reported, deepest
+  // first (equal depths in document order).
+  function collectLive() {
+    var found = document.querySelectorAll(EXAMINED);
+    var longInside = new WeakSet();
+    var list = [];
+    // Backwards through document order: descendants come before ancestors.
+    for (var i = found.length - 1; i >= 0; i--) {
+      var el = found[i];
+      var verdict = verdicts.get(el);
+      if (verdict === undefined) {
+        try { verdict = verdictOf(el, longInside); } catch (e) { verdict = LIVE; }
+        verdicts.set(el, verdict);
+      }
+      if (verdict === LONG) {
+        for (var p = el.parentNode; p && !longInside.has(p); p = p.parentNode) longInside.add(p);
+      } else if (verdict === LIVE && !marked(el)) {
+        list.push({ el: el, depth: depthOf(el), order: i });
+      }
+    }
+    list.sort(function (a, b) { return b.depth - a.depth || a.order - b.order; });
+    return list.map(function (entry) { return entry.el; });
+  }
+
   function depthOf(el) {
     var depth = 0;
     for (var p = el.parentNode; p; p = p.parentNode) depth++;
@@ -215,21 +268,22 @@
         style.textContent = STYLE_TEXT;
         (document.head || document.documentElement).appendChild(style);
       }
-      var found = document.querySelectorAll(EXAMINED);
-      var list = [];
-      for (var i = 0; i < found.length; i++) {
-        if (!marked(found[i])) list.push({ el: found[i], depth: depthOf(found[i]), order: i });
+      if (watcher) forget(watcher.takeRecords());
+      else verdicts = new WeakMap();
+      if (listChanged || !watcher) {
+        listChanged = false;
+        live = collectLive();
       }
-      list.sort(function (a, b) { return b.depth - a.depth || a.order - b.order; });
-      for (var j = 0; j < list.length; j++) {
+      for (var j = 0; j < live.length; j++) {
         try {
-          if (!marked(list[j].el)) evaluate(list[j].el);
+          if (!marked(live[j])) evaluate(live[j]);
         } catch (e) {}
       }
     } catch (e) {}
   }
 
   try { window.__tavlinTeamsBannerSweep = sweep; } catch (e) {}
+  watch();
 
   try {
     new MutationObserver(function () {
