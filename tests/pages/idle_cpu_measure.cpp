@@ -248,6 +248,21 @@ constexpr const char* TICK_TIMER = R"JS(
   var setT = window.setTimeout, setI = window.setInterval;
   window.setTimeout = function (fn, delay) { return setT.apply(window, [wrap(fn), delay].concat([].slice.call(arguments, 2))); };
   window.setInterval = function (fn, delay) { return setI.apply(window, [wrap(fn), delay].concat([].slice.call(arguments, 2))); };
+  // Commands the page sends, by name.
+  var sent = {};
+  window.__measureSent = function () { return sent; };
+  var reset = window.__measureReset;
+  window.__measureReset = function () { reset(); sent = {}; };
+  try {
+    var core = window.__TAVLIN_SHELL__ && window.__TAVLIN_SHELL__.core;
+    var invoke = core && core.invoke;
+    if (typeof invoke === 'function') {
+      core.invoke = function (command) {
+        sent[command] = (sent[command] || 0) + 1;
+        return invoke.apply(this, arguments);
+      };
+    }
+  } catch (e) {}
   var Observer = window.MutationObserver;
   window.MutationObserver = function (fn) { return new Observer(wrap(fn)); };
   window.MutationObserver.prototype = Observer.prototype;
@@ -292,7 +307,21 @@ struct Row {
     bool slack;
     Scripts scripts;
     bool large = false;
+    // The page changes one text every second, as a clock or a presence
+    // dot would: the scripts' ticks then find a changed page.
+    bool busy = false;
 };
+
+// Appended to a page's body for the busy rows.
+const std::string CLOCK = "<div id=\"clock\">0</div><script>setInterval(function () {"
+                          "document.getElementById('clock').textContent = String(Date.now()); }, 1000);</script>";
+
+std::string with_clock(const std::string& page, bool busy) {
+    if (!busy) return page;
+    std::string changed = page;
+    changed.insert(changed.rfind("</body>"), CLOCK);
+    return changed;
+}
 
 class IdleCpu : public PageBench, public ::testing::WithParamInterface<Row> {};
 
@@ -317,9 +346,11 @@ TEST_P(IdleCpu, over_the_window) {
         ASSERT_TRUE(shell().add_child_webview("main", std::move(spec), {68, 0}, {1212, 800}).ok());
         load_page("main", "<!doctype html><html><body></body></html>", "https://teams.microsoft.com/v2/");
         label = "pane-slack";
-        load_page(label, row.large ? LARGE_SLACK_PAGE : SLACK_PAGE, "https://app.slack.com/client/T1/C1");
+        load_page(label, with_clock(row.large ? LARGE_SLACK_PAGE : SLACK_PAGE, row.busy),
+                  "https://app.slack.com/client/T1/C1");
     } else {
-        load_page(label, row.large ? LARGE_TEAMS_PAGE : TEAMS_PAGE, "https://teams.microsoft.com/v2/");
+        load_page(label, with_clock(row.large ? LARGE_TEAMS_PAGE : TEAMS_PAGE, row.busy),
+                  "https://teams.microsoft.com/v2/");
     }
     // Past every start-up timer of the scripts.
     run_for(milliseconds(6000));
@@ -336,6 +367,11 @@ TEST_P(IdleCpu, over_the_window) {
                     row.name, tick["tag"].get<std::string>().c_str(), tick["count"].get<int>(),
                     tick["longest"].get<double>(), tick["median"].get<double>(),
                     tick["total"].get<double>() * 60.0 / seconds);
+    const auto sent = nlohmann::json::parse(
+        value(label, "return JSON.stringify(window.__measureSent ? window.__measureSent() : {});"));
+    for (const auto& [command, count] : nlohmann::json::parse(sent.get<std::string>()).items())
+        std::printf("IDLE-CPU %-28s   sent %-28s %5.1f a minute\n", row.name, command.c_str(),
+                    count.get<double>() * 60.0 / seconds);
     std::fflush(stdout);
 }
 
@@ -348,7 +384,11 @@ INSTANTIATE_TEST_SUITE_P(Pages, IdleCpu,
                                            Row{"large_teams_without_scripts", false, Scripts::None, true},
                                            Row{"large_teams_with_scripts", false, Scripts::Full, true},
                                            Row{"large_slack_without_scripts", true, Scripts::None, true},
-                                           Row{"large_slack_with_scripts", true, Scripts::Full, true}),
+                                           Row{"large_slack_with_scripts", true, Scripts::Full, true},
+                                           Row{"busy_large_teams_without_scripts", false, Scripts::None, true, true},
+                                           Row{"busy_large_teams_with_scripts", false, Scripts::Full, true, true},
+                                           Row{"busy_large_slack_without_scripts", true, Scripts::None, true, true},
+                                           Row{"busy_large_slack_with_scripts", true, Scripts::Full, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
