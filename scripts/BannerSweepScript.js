@@ -46,16 +46,20 @@
   // characters, or that has neither a signature in its text nor a dismiss
   // button, can never be hidden or reported, and that verdict depends only
   // on the text and the buttons inside it: it is kept until a change inside
-  // the element (seen by the watcher below) drops it. The elements without
-  // such a verdict are the only ones a sweep has to evaluate; while the
-  // examined list itself is unchanged, the next sweep evaluates just them,
-  // in the order the last full pass gave them.
+  // the element (seen by the watcher below) drops it. The other examined
+  // elements, the live ones, are the only ones a sweep has to evaluate. A
+  // change marks the changed element and its ancestors (and whatever was
+  // inserted) dirty; a sweep decides again only about those, and scans the
+  // whole page only at the first sweep and after changes too big to follow
+  // one by one.
   var INERT = 1;
   var LONG = 2;
   var LIVE = 3;
+  var MOST_DIRTY = 2000;
   var verdicts = new WeakMap();
-  var live = [];
-  var listChanged = true;
+  var liveSet = new Set();
+  var dirty = new Set();
+  var scanNeeded = true;
   var watcher = null;
 
   function attr(el, name) { return String(el.getAttribute(name) || ''); }
@@ -186,20 +190,29 @@
     return !!(el.getAttribute('data-tavlin-banner') || el.getAttribute('data-tavlin-banner-candidate'));
   }
 
+  function makeDirty(node) {
+    verdicts['delete'](node);
+    if (scanNeeded) return;
+    dirty.add(node);
+    if (dirty.size > MOST_DIRTY) {
+      scanNeeded = true;
+      dirty.clear();
+    }
+  }
+
   // A change drops the verdicts of the changed element and its ancestors
   // (their text or buttons may differ now), and of everything inserted
   // (it may have changed while it was out of the document).
   function forget(records) {
     for (var i = 0; i < records.length; i++) {
       var record = records[i];
-      listChanged = true;
-      for (var node = record.target; node; node = node.parentNode) verdicts['delete'](node);
+      for (var node = record.target; node; node = node.parentNode) if (node.nodeType === 1) makeDirty(node);
       var added = record.addedNodes;
       for (var j = 0; added && j < added.length; j++) {
         if (added[j].nodeType !== 1) continue;
-        verdicts['delete'](added[j]);
+        makeDirty(added[j]);
         var inside = added[j].getElementsByTagName('*');
-        for (var k = 0; k < inside.length; k++) verdicts['delete'](inside[k]);
+        for (var k = 0; k < inside.length; k++) makeDirty(inside[k]);
       }
     }
   }
@@ -214,14 +227,23 @@
     }
   }
 
-  // The verdict of an element, from its text and buttons. longInside holds
-  // the elements that have an examined descendant over 400 characters: the
-  // text of an element holds the text of each descendant, so they are over
-  // 400 too and need no reading.
+  // The verdict of an element, from its text and buttons. longInside, when
+  // given, holds elements with an examined descendant over 400 characters:
+  // the text of an element holds the text of each descendant, so they are
+  // over 400 too. The text is read one text node at a time and the reading
+  // stops as soon as it is known to be over 400.
   function verdictOf(el, longInside) {
-    if (longInside.has(el)) return LONG;
-    var raw = String(el.textContent || '');
-    if (raw.length > 400 && raw.slice(0, 2000).replace(/\s+/g, ' ').trim().length > 400) return LONG;
+    if (longInside && longInside.has(el)) return LONG;
+    var walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+    var raw = '';
+    var checkAt = 400;
+    for (var node = walker.nextNode(); node; node = walker.nextNode()) {
+      raw += node.data;
+      if (raw.length > checkAt) {
+        if (raw.replace(/\s+/g, ' ').trim().length > 400) return LONG;
+        checkAt = raw.length * 2;
+      }
+    }
     var text = raw.replace(/\s+/g, ' ').trim();
     if (text.length > 400) return LONG;
     if (!text) return INERT;
@@ -230,27 +252,57 @@
     return hasDismiss(el) ? LIVE : INERT;
   }
 
-  // Every examined element that may still be hidden or reported, deepest
-  // first (equal depths in document order).
-  function collectLive() {
+  function judged(el, longInside) {
+    var verdict = verdicts.get(el);
+    if (verdict === undefined) {
+      try { verdict = verdictOf(el, longInside); } catch (e) { verdict = LIVE; }
+      verdicts.set(el, verdict);
+    }
+    return verdict;
+  }
+
+  // The whole page: every examined element judged, backwards through
+  // document order so that descendants come before their ancestors.
+  function scan() {
     var found = document.querySelectorAll(EXAMINED);
     var longInside = new WeakSet();
-    var list = [];
-    // Backwards through document order: descendants come before ancestors.
+    liveSet = new Set();
     for (var i = found.length - 1; i >= 0; i--) {
       var el = found[i];
-      var verdict = verdicts.get(el);
-      if (verdict === undefined) {
-        try { verdict = verdictOf(el, longInside); } catch (e) { verdict = LIVE; }
-        verdicts.set(el, verdict);
-      }
+      var verdict = judged(el, longInside);
       if (verdict === LONG) {
         for (var p = el.parentNode; p && !longInside.has(p); p = p.parentNode) longInside.add(p);
-      } else if (verdict === LIVE && !marked(el)) {
-        list.push({ el: el, depth: depthOf(el), order: i });
+      } else if (verdict === LIVE) {
+        liveSet.add(el);
       }
     }
-    list.sort(function (a, b) { return b.depth - a.depth || a.order - b.order; });
+  }
+
+  // Only the elements a change touched.
+  function update() {
+    dirty.forEach(function (el) {
+      try {
+        if (el.isConnected && el.matches(EXAMINED) && judged(el, null) === LIVE) liveSet.add(el);
+        else liveSet['delete'](el);
+      } catch (e) {
+        liveSet.add(el);
+      }
+    });
+    dirty.clear();
+  }
+
+  // The live elements still in the page and without a mark, deepest first;
+  // equal depths in document order.
+  function liveInOrder() {
+    var list = [];
+    liveSet.forEach(function (el) {
+      if (!el.isConnected) liveSet['delete'](el);
+      else if (!marked(el)) list.push({ el: el, depth: depthOf(el) });
+    });
+    list.sort(function (a, b) {
+      if (a.depth !== b.depth) return b.depth - a.depth;
+      return a.el.compareDocumentPosition(b.el) & 4 ? -1 : 1;
+    });
     return list.map(function (entry) { return entry.el; });
   }
 
@@ -268,12 +320,20 @@
         style.textContent = STYLE_TEXT;
         (document.head || document.documentElement).appendChild(style);
       }
-      if (watcher) forget(watcher.takeRecords());
-      else verdicts = new WeakMap();
-      if (listChanged || !watcher) {
-        listChanged = false;
-        live = collectLive();
+      if (watcher) {
+        forget(watcher.takeRecords());
+      } else {
+        verdicts = new WeakMap();
+        scanNeeded = true;
       }
+      if (scanNeeded) {
+        dirty.clear();
+        scanNeeded = false;
+        scan();
+      } else if (dirty.size) {
+        update();
+      }
+      var live = liveInOrder();
       for (var j = 0; j < live.length; j++) {
         try {
           if (!marked(live[j])) evaluate(live[j]);

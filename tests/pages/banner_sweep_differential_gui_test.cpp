@@ -213,9 +213,13 @@ public:
                           "else window.__parked = null; }\n";
                     break;
                 default:
-                    stmt += "if (window.__parked) { window.__parked.textContent = " + quoted(words()) +
-                          "; document.body.insertBefore(window.__parked, document.body.firstChild); "
-                          "window.__parked = null; }\n";
+                    // The change is deep inside, on the last text of the
+                    // parked element, where only the insertion is seen.
+                    stmt += "if (window.__parked) { var w = document.createTreeWalker(window.__parked, "
+                            "NodeFilter.SHOW_TEXT), t = null; while (w.nextNode()) t = w.currentNode; "
+                            "if (t) t.data = " + quoted(words()) + "; else window.__parked.textContent = " +
+                            quoted(words()) + "; document.body.insertBefore(window.__parked, "
+                            "document.body.firstChild); window.__parked = null; }\n";
                     break;
             }
             js += "try { " + stmt + " } catch (e) {}\n";
@@ -305,6 +309,8 @@ class BannerSweepDifferential : public PageBench, public ::testing::WithParamInt
 protected:
     // A window with the bench's recorder and, in "main", the banner sweep
     // alone (the other scripts would change the page under the sweep).
+    // Installed at the start of the load, the script meets the page as it
+    // is parsed; installed later, its first sweep meets the whole page.
     void open(const std::string& label, bool with_script) {
         window_shell::WindowSpec spec;
         spec.title = label;
@@ -319,11 +325,17 @@ protected:
 TEST_P(BannerSweepDifferential, same_marks_and_reports_as_the_plain_sweep) {
     PageGenerator generator(GetParam());
     const std::string html = generator.page();
-    open("main", true);
+    const bool late = GetParam() % 2 == 0;
+    open("main", !late);
     open("popup-1", false);
     show("main", html, TEAMS);
     show("popup-1", html, TEAMS);
     run("popup-1", REFERENCE);
+    if (late) {
+        // The script sweeps once as it is installed.
+        run("main", std::string(scripts::BannerSweepScript));
+        run("popup-1", "window.__referenceSweep();");
+    }
     for (int step = 0; step < 12; ++step) {
         if (step > 0) {
             const std::string changes = generator.changes();

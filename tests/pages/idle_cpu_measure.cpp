@@ -362,14 +362,16 @@ TEST_P(IdleCpu, over_the_window) {
     const double spent = tree_cpu_ms() - before;
     std::printf("IDLE-CPU %-28s %6.0f ms over %d s (%.2f%% of one core)\n", row.name, spent, seconds,
                 spent / (10.0 * seconds));
-    for (const auto& tick : nlohmann::json::parse(nlohmann::json::parse(value(label, TICK_SUMMARY)).get<std::string>()))
+    const auto ticks = nlohmann::json::parse(nlohmann::json::parse(value(label, TICK_SUMMARY)).get<std::string>());
+    for (const auto& tick : ticks)
         std::printf("IDLE-CPU %-28s   tick %-13s %5d ticks, longest %7.2f ms, median %6.2f ms, %8.1f ms/min\n",
                     row.name, tick["tag"].get<std::string>().c_str(), tick["count"].get<int>(),
                     tick["longest"].get<double>(), tick["median"].get<double>(),
                     tick["total"].get<double>() * 60.0 / seconds);
     const auto sent = nlohmann::json::parse(
-        value(label, "return JSON.stringify(window.__measureSent ? window.__measureSent() : {});"));
-    for (const auto& [command, count] : nlohmann::json::parse(sent.get<std::string>()).items())
+        nlohmann::json::parse(value(label, "return JSON.stringify(window.__measureSent ? window.__measureSent() : {});"))
+            .get<std::string>());
+    for (const auto& [command, count] : sent.items())
         std::printf("IDLE-CPU %-28s   sent %-28s %5.1f a minute\n", row.name, command.c_str(),
                     count.get<double>() * 60.0 / seconds);
     std::fflush(stdout);
