@@ -103,20 +103,33 @@
 
   // The elements the mode is read from are looked up by selectors that scan
   // the whole page when nothing matches; their answers are kept until an
-  // element is added or removed, or an id, data-tid or data-theme changes.
+  // element is added or removed, or an id, data-tid or data-theme changes
+  // (a change of text alone moves none of them).
   var found = {};
   var foundValid = false;
   var finder = null;
 
+  function movesElements(records) {
+    for (var i = 0; i < records.length; i++) {
+      var record = records[i];
+      if (record.type === 'attributes') return true;
+      var lists = [record.addedNodes, record.removedNodes];
+      for (var l = 0; l < lists.length; l++) {
+        for (var j = 0; lists[l] && j < lists[l].length; j++) if (lists[l][j].nodeType === 1) return true;
+      }
+    }
+    return false;
+  }
+
   function first(selector) {
     if (!finder) {
       try {
-        finder = new MutationObserver(function () { foundValid = false; });
+        finder = new MutationObserver(function (records) { if (movesElements(records)) foundValid = false; });
         finder.observe(document, { childList: true, subtree: true, attributes: true,
           attributeFilter: ['id', 'data-tid', 'data-theme'] });
       } catch (e) { finder = null; }
     }
-    if (finder && finder.takeRecords().length) foundValid = false;
+    if (finder && movesElements(finder.takeRecords())) foundValid = false;
     if (!finder || !foundValid) {
       found = {};
       foundValid = !!finder;
