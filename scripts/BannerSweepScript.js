@@ -39,11 +39,28 @@
     '[role="dialog"], [aria-modal="true"], [role="main"]';
   var CONTROLS = 'button, a[href], [role="button"]';
   var DISMISS_GLYPHS = ['\u2715', '\u00D7', '\u2716'];
-  var VOID = { area: 1, base: 1, br: 1, col: 1, embed: 1, hr: 1, img: 1, input: 1, link: 1, meta: 1, source: 1,
-               track: 1, wbr: 1 };
-
   var sentKeys = {};
   var pending = false;
+
+  // What a sweep already knows. An element whose text is empty or over 400
+  // characters, or that has neither a signature in its text nor a dismiss
+  // button, can never be hidden or reported, and that verdict depends only
+  // on the text and the buttons inside it: it is kept until a change inside
+  // the element (seen by the watcher below) drops it. The other examined
+  // elements, the live ones, are the only ones a sweep has to evaluate. A
+  // change marks the changed element and its ancestors (and whatever was
+  // inserted) dirty; a sweep decides again only about those, and scans the
+  // whole page only at the first sweep and after changes too big to follow
+  // one by one.
+  var INERT = 1;
+  var LONG = 2;
+  var LIVE = 3;
+  var MOST_DIRTY = 2000;
+  var verdicts = new WeakMap();
+  var liveSet = new Set();
+  var dirty = new Set();
+  var scanNeeded = true;
+  var watcher = null;
 
   function attr(el, name) { return String(el.getAttribute(name) || ''); }
 
@@ -104,37 +121,9 @@
     return false;
   }
 
-  // The element's markup with its white space collapsed, written out only
-  // as far as the report keeps it.
-  function markupOf(el, limit) {
-    var out = '';
-    function put(piece) {
-      piece = piece.replace(/\s+/g, ' ');
-      if (piece.charAt(0) === ' ' && out.charAt(out.length - 1) === ' ') piece = piece.slice(1);
-      out += piece;
-    }
-    function escapeText(s) { return s.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;'); }
-    function escapeAttr(s) { return s.replace(/&/g, '&amp;').replace(/"/g, '&quot;'); }
-    function walk(node) {
-      if (out.length > limit) return;
-      if (node.nodeType === 3) {
-        put(escapeText(node.nodeValue || ''));
-        return;
-      }
-      if (node.nodeType !== 1) return;
-      var tag = String(node.localName || node.nodeName).toLowerCase();
-      var open = '<' + tag;
-      for (var i = 0; i < node.attributes.length; i++) {
-        open += ' ' + node.attributes[i].name + '="' + escapeAttr(node.attributes[i].value) + '"';
-      }
-      put(open + '>');
-      if (VOID[tag]) return;
-      for (var child = node.firstChild; child && out.length <= limit; child = child.nextSibling) walk(child);
-      put('</' + tag + '>');
-    }
-    walk(el);
-    return out.slice(0, limit);
-  }
+  // The element's own markup, white space collapsed, as far as the report
+  // keeps it.
+  function markupOf(el, limit) { return String(el.outerHTML || '').replace(/\s+/g, ' ').slice(0, limit); }
 
   function report(kind, el, reason) {
     try {
@@ -201,6 +190,122 @@
     return !!(el.getAttribute('data-tavlin-banner') || el.getAttribute('data-tavlin-banner-candidate'));
   }
 
+  function makeDirty(node) {
+    verdicts['delete'](node);
+    if (scanNeeded) return;
+    dirty.add(node);
+    if (dirty.size > MOST_DIRTY) {
+      scanNeeded = true;
+      dirty.clear();
+    }
+  }
+
+  // A change drops the verdicts of the changed element and its ancestors
+  // (their text or buttons may differ now), and of everything inserted
+  // (it may have changed while it was out of the document).
+  function forget(records) {
+    for (var i = 0; i < records.length; i++) {
+      var record = records[i];
+      for (var node = record.target; node; node = node.parentNode) if (node.nodeType === 1) makeDirty(node);
+      var added = record.addedNodes;
+      for (var j = 0; added && j < added.length; j++) {
+        if (added[j].nodeType !== 1) continue;
+        makeDirty(added[j]);
+        var inside = added[j].getElementsByTagName('*');
+        for (var k = 0; k < inside.length; k++) makeDirty(inside[k]);
+      }
+    }
+  }
+
+  function watch() {
+    try {
+      watcher = new MutationObserver(forget);
+      watcher.observe(document, { childList: true, subtree: true, characterData: true, attributes: true,
+        attributeFilter: ['role', 'aria-label', 'title', 'data-tavlin-banner', 'data-tavlin-banner-candidate'] });
+    } catch (e) {
+      watcher = null;
+    }
+  }
+
+  // The verdict of an element, from its text and buttons. longInside, when
+  // given, holds elements with an examined descendant over 400 characters:
+  // the text of an element holds the text of each descendant, so they are
+  // over 400 too. The text is read one text node at a time and the reading
+  // stops as soon as it is known to be over 400.
+  function verdictOf(el, longInside) {
+    if (longInside && longInside.has(el)) return LONG;
+    var walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+    var raw = '';
+    var checkAt = 400;
+    for (var node = walker.nextNode(); node; node = walker.nextNode()) {
+      raw += node.data;
+      if (raw.length > checkAt) {
+        if (raw.replace(/\s+/g, ' ').trim().length > 400) return LONG;
+        checkAt = raw.length * 2;
+      }
+    }
+    var text = raw.replace(/\s+/g, ' ').trim();
+    if (text.length > 400) return LONG;
+    if (!text) return INERT;
+    var lower = text.toLowerCase();
+    for (var i = 0; i < SIGNATURES.length; i++) if (lower.indexOf(SIGNATURES[i]) !== -1) return LIVE;
+    return hasDismiss(el) ? LIVE : INERT;
+  }
+
+  function judged(el, longInside) {
+    var verdict = verdicts.get(el);
+    if (verdict === undefined) {
+      try { verdict = verdictOf(el, longInside); } catch (e) { verdict = LIVE; }
+      verdicts.set(el, verdict);
+    }
+    return verdict;
+  }
+
+  // The whole page: every examined element judged, backwards through
+  // document order so that descendants come before their ancestors.
+  function scan() {
+    var found = document.querySelectorAll(EXAMINED);
+    var longInside = new WeakSet();
+    liveSet = new Set();
+    for (var i = found.length - 1; i >= 0; i--) {
+      var el = found[i];
+      var verdict = judged(el, longInside);
+      if (verdict === LONG) {
+        for (var p = el.parentNode; p && !longInside.has(p); p = p.parentNode) longInside.add(p);
+      } else if (verdict === LIVE) {
+        liveSet.add(el);
+      }
+    }
+  }
+
+  // Only the elements a change touched.
+  function update() {
+    dirty.forEach(function (el) {
+      try {
+        if (el.isConnected && el.matches(EXAMINED) && judged(el, null) === LIVE) liveSet.add(el);
+        else liveSet['delete'](el);
+      } catch (e) {
+        liveSet.add(el);
+      }
+    });
+    dirty.clear();
+  }
+
+  // The live elements still in the page and without a mark, deepest first;
+  // equal depths in document order.
+  function liveInOrder() {
+    var list = [];
+    liveSet.forEach(function (el) {
+      if (!el.isConnected) liveSet['delete'](el);
+      else if (!marked(el)) list.push({ el: el, depth: depthOf(el) });
+    });
+    list.sort(function (a, b) {
+      if (a.depth !== b.depth) return b.depth - a.depth;
+      return a.el.compareDocumentPosition(b.el) & 4 ? -1 : 1;
+    });
+    return list.map(function (entry) { return entry.el; });
+  }
+
   function depthOf(el) {
     var depth = 0;
     for (var p = el.parentNode; p; p = p.parentNode) depth++;
@@ -215,21 +320,30 @@
         style.textContent = STYLE_TEXT;
         (document.head || document.documentElement).appendChild(style);
       }
-      var found = document.querySelectorAll(EXAMINED);
-      var list = [];
-      for (var i = 0; i < found.length; i++) {
-        if (!marked(found[i])) list.push({ el: found[i], depth: depthOf(found[i]), order: i });
+      if (watcher) {
+        forget(watcher.takeRecords());
+      } else {
+        verdicts = new WeakMap();
+        scanNeeded = true;
       }
-      list.sort(function (a, b) { return b.depth - a.depth || a.order - b.order; });
-      for (var j = 0; j < list.length; j++) {
+      if (scanNeeded) {
+        dirty.clear();
+        scanNeeded = false;
+        scan();
+      } else if (dirty.size) {
+        update();
+      }
+      var live = liveInOrder();
+      for (var j = 0; j < live.length; j++) {
         try {
-          if (!marked(list[j].el)) evaluate(list[j].el);
+          if (!marked(live[j])) evaluate(live[j]);
         } catch (e) {}
       }
     } catch (e) {}
   }
 
   try { window.__tavlinTeamsBannerSweep = sweep; } catch (e) {}
+  watch();
 
   try {
     new MutationObserver(function () {

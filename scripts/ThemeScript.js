@@ -104,6 +104,43 @@
 
   // --- Mode detection ------------------------------------------------------
 
+  // The elements the mode is read from are looked up by selectors that scan
+  // the whole page when nothing matches; their answers are kept until an
+  // element is added or removed, or an id, data-tid or data-theme changes
+  // (a change of text alone moves none of them).
+  var found = {};
+  var foundValid = false;
+  var finder = null;
+
+  function movesElements(records) {
+    for (var i = 0; i < records.length; i++) {
+      var record = records[i];
+      if (record.type === 'attributes') return true;
+      var lists = [record.addedNodes, record.removedNodes];
+      for (var l = 0; l < lists.length; l++) {
+        for (var j = 0; lists[l] && j < lists[l].length; j++) if (lists[l][j].nodeType === 1) return true;
+      }
+    }
+    return false;
+  }
+
+  function first(selector) {
+    if (!finder) {
+      try {
+        finder = new MutationObserver(function (records) { if (movesElements(records)) foundValid = false; });
+        finder.observe(document, { childList: true, subtree: true, attributes: true,
+          attributeFilter: ['id', 'data-tid', 'data-theme'] });
+      } catch (e) { finder = null; }
+    }
+    if (finder && movesElements(finder.takeRecords())) foundValid = false;
+    if (!finder || !foundValid) {
+      found = {};
+      foundValid = !!finder;
+    }
+    if (!Object.prototype.hasOwnProperty.call(found, selector)) found[selector] = document.querySelector(selector);
+    return found[selector];
+  }
+
   function attributeHint(text, classList) {
     if (text.indexOf('dark') !== -1) return 'dark';
     if (/(^|[^a-z0-9_])light([^a-z0-9_]|$)/.test(text) || text.indexOf('classic') !== -1) return 'light';
@@ -118,8 +155,8 @@
     };
     add(document.documentElement);
     add(document.body);
-    add(document.querySelector('#app, [data-tid="app-layout"], [data-tid="app"]'));
-    var themed = document.querySelector('[data-theme]');
+    add(first('#app, [data-tid="app-layout"], [data-tid="app"]'));
+    var themed = first('[data-theme]');
     if (themed && list.indexOf(themed) === -1) list.push(themed);
     return list;
   }
@@ -149,7 +186,7 @@
   function backgroundSignal() {
     var selectors = ['#app', '[data-tid="app-layout"]', '[data-tid="app-layout-area--main"]', 'body'];
     for (var i = 0; i < selectors.length; i++) {
-      var element = document.querySelector(selectors[i]);
+      var element = first(selectors[i]);
       if (!element) continue;
       var colour = String(getComputedStyle(element).backgroundColor || '');
       var match = /^rgba?\(\s*([^,()]+),\s*([^,()]+),\s*([^,()]+)(?:,\s*([^,()]+))?\)$/.exec(colour);

@@ -62,7 +62,8 @@ TEST(PageScripts, carry_the_service_hosts_and_no_placeholder) {
 }
 
 TEST(PageScripts, no_script_assigns_html_text) {
-    const std::regex html_sink(R"(innerHTML|outerHTML|insertAdjacentHTML|document\.write)");
+    // Reading an element's markup is allowed; writing markup is not.
+    const std::regex html_sink(R"((innerHTML|outerHTML)\s*\+?=[^=]|insertAdjacentHTML|document\.write)");
     for (const auto& script : SCRIPTS) EXPECT_FALSE(std::regex_search(std::string(script.text), html_sink)) << script.name;
     // The sources as written, including scripts not yet in any set.
     for (const auto& entry : std::filesystem::directory_iterator(TAVLIN_SCRIPTS_DIR)) {

@@ -286,6 +286,25 @@ TEST_F(SlackThemePull, the_measure_ignores_the_applied_sheet) {
     EXPECT_EQ(pulled(), std::vector<bool>{true});
 }
 
+// Slack's colour moved by a style sheet rather than by the root element:
+// the next check measures again and pulls the other sheet.
+TEST_F(SlackThemePull, a_style_sheet_that_darkens_slack_brings_the_dark_sheet) {
+    open_window(PANE, Profile::Slack, PageInvoke::Recording,
+                {{"tavlin_get_slack_theme_css", {{"value", "body{color:red}"}}}});
+    show(PANE, own_background("255, 255, 255"), CHANNEL);
+    advance(PANE, milliseconds(4100));
+    forget_calls(PANE);
+    run(PANE, "var s = document.createElement('style'); s.textContent = ':root{--sk_primary_background:26, 29, 33}';"
+              " document.body.appendChild(s);");
+    advance(PANE, milliseconds(2000));
+    EXPECT_EQ(pulled(), std::vector<bool>{true});
+    // And back through the text of the same sheet.
+    forget_calls(PANE);
+    run(PANE, "document.body.lastChild.textContent = ':root{--sk_primary_background:250, 250, 250}';");
+    advance(PANE, milliseconds(2000));
+    EXPECT_EQ(pulled(), std::vector<bool>{false});
+}
+
 struct MediaCase {
     const char* name;
     std::string value;

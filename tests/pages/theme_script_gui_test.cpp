@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -260,6 +261,49 @@ TEST_F(ThemeScript, a_mode_change_on_the_body_shows_the_other_variant_after_the_
     EXPECT_EQ(modes_reported(), std::vector<std::string>{"dark"});
     EXPECT_TRUE(acks_sent().empty());
 }
+
+// The poll finds the elements it reads afresh after the page changed them,
+// though nothing on the root or the body changed.
+struct LaterChange {
+    const char* name;
+    std::string page;
+    std::string change;
+};
+
+void PrintTo(const LaterChange& c, std::ostream* out) { *out << c.name; }
+
+class ThemeLaterChange : public PageBench, public ::testing::WithParamInterface<LaterChange> {};
+
+TEST_P(ThemeLaterChange, is_seen_by_the_next_poll) {
+    const auto& c = GetParam();
+    open_window("main", Profile::Teams, PageInvoke::Recording);
+    show("main", c.page, TEAMS);
+    advance("main", milliseconds(3100));
+    forget_calls("main");
+    run("main", c.change);
+    advance("main", milliseconds(1500));
+    std::vector<std::string> modes;
+    for (const auto& call : calls_of("main", "tavlin_set_window_mode")) modes.push_back(call.args.at("mode"));
+    EXPECT_EQ(modes, std::vector<std::string>{"dark"});
+}
+
+const std::string NESTED_PAGE = R"(<!doctype html><html><head><title>Teams</title></head>
+<body><div id="shell"><div id="deep">chat</div></div></body></html>)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ThemeLaterChange,
+    ::testing::Values(
+        LaterChange{"themed_element_added_deep", NESTED_PAGE,
+                    "var t = document.createElement('div'); t.setAttribute('data-theme', 'dark');"
+                    " document.getElementById('deep').appendChild(t);"},
+        LaterChange{"theme_attribute_set_deep", NESTED_PAGE,
+                    "document.getElementById('deep').setAttribute('data-theme', 'dark');"},
+        LaterChange{"app_element_named_later", NESTED_PAGE,
+                    "var d = document.getElementById('deep'); d.className = 'theme-dark'; d.id = 'app';"},
+        LaterChange{"painted_layout_added_later", NESTED_PAGE,
+                    "var l = document.createElement('div'); l.setAttribute('data-tid', 'app-layout');"
+                    " l.style.background = 'rgb(20, 20, 20)'; l.textContent = 'x'; document.body.appendChild(l);"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ThemeScript, a_body_added_after_the_observer_started_is_followed_by_the_poll) {
     open_window("main", Profile::Teams, PageInvoke::Recording);
