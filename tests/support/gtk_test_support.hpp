@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,37 @@ void collect_menu_items(GMenuModel* model, std::vector<std::pair<std::string, st
 
 // The background colour a header bar is painted with.
 GdkRGBA header_background(GtkWidget* header_bar);
+
+// Watches the session bus for the launcher-entry badge signal of one
+// application (test processes running side by side share the bus).
+class BadgeWatcher {
+public:
+    explicit BadgeWatcher(std::string app_uri);
+    ~BadgeWatcher();
+    BadgeWatcher(const BadgeWatcher&) = delete;
+    BadgeWatcher& operator=(const BadgeWatcher&) = delete;
+
+    bool connected() const { return bool(bus_); }
+
+    struct Update {
+        std::string app_uri;
+        std::int64_t count = 0;
+        bool visible = false;
+        bool operator==(const Update&) const = default;
+    };
+    // The signals for the application, in the order they came.
+    std::vector<Update> updates;
+
+private:
+    static void on_signal(GDBusConnection*, const char*, const char*, const char*, const char*, GVariant* parameters,
+                          gpointer data);
+
+    std::string app_uri_;
+    GObjectPtr<GDBusConnection> bus_;
+    guint subscription_ = 0;
+};
+
+void PrintTo(const BadgeWatcher::Update& update, std::ostream* out);
 
 // A GTK shell on a registered (non-unique) GtkApplication, with its data
 // directory in a temporary folder. The command hook and the admission check

@@ -10,51 +10,6 @@
 namespace tavlin::window_shell::gtk::testing {
 namespace {
 
-// Watches the session bus for the launcher-entry badge signal of one
-// application (test processes running side by side share the bus).
-class BadgeWatcher {
-public:
-    explicit BadgeWatcher(std::string app_uri) : app_uri_(std::move(app_uri)) {
-        g_autoptr(GError) error = nullptr;
-        bus_ = GObjectPtr<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error));
-        if (!bus_) return;
-        subscription_ = g_dbus_connection_signal_subscribe(bus_.get(), nullptr, "com.canonical.Unity.LauncherEntry",
-                                                           "Update", nullptr, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
-                                                           on_signal, this, nullptr);
-    }
-    ~BadgeWatcher() {
-        if (bus_) g_dbus_connection_signal_unsubscribe(bus_.get(), subscription_);
-    }
-    bool connected() const { return bool(bus_); }
-
-    struct Update {
-        std::string app_uri;
-        std::int64_t count = 0;
-        bool visible = false;
-    };
-    std::vector<Update> updates;
-
-private:
-    static void on_signal(GDBusConnection*, const char*, const char*, const char*, const char*, GVariant* parameters,
-                          gpointer data) {
-        auto* watcher = static_cast<BadgeWatcher*>(data);
-        const char* uri = nullptr;
-        g_autoptr(GVariant) properties = nullptr;
-        g_variant_get(parameters, "(&s@a{sv})", &uri, &properties);
-        if (watcher->app_uri_ != uri) return;
-        Update update{uri, 0, false};
-        g_variant_lookup(properties, "count", "x", &update.count);
-        gboolean visible = FALSE;
-        g_variant_lookup(properties, "count-visible", "b", &visible);
-        update.visible = visible;
-        watcher->updates.push_back(update);
-    }
-
-    std::string app_uri_;
-    GObjectPtr<GDBusConnection> bus_;
-    guint subscription_ = 0;
-};
-
 // The application's own command dispatcher, counting what reaches it.
 struct CountingDispatcher {
     std::vector<std::string> commands;
