@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "common/js_string.hpp"
-#include "manifest/permission_table.hpp"
+#include "shell_test_support.hpp"
 #include "shell/app_menu.hpp"
 #include "shell/command_dispatcher.hpp"
 #include "shell/web_view_profiles.hpp"
@@ -118,12 +118,8 @@ std::string bench_prelude(PageInvoke invoke, const nlohmann::json& answers) {
 
 void PageBench::SetUp() {
     GtkShellTest::SetUp();
-    auto table = manifest::build_permission_table();
-    ASSERT_TRUE(table.ok());
-    auto shared = std::make_shared<manifest::PermissionTable>(std::move(table.value()));
-    admits_ = [shared](std::string_view command, std::string_view window, std::string_view url) {
-        return shared->admits(command, window, url);
-    };
+    admits_ = tavlin::testing::application_admission();
+    ASSERT_TRUE(admits_);
     command_hook_ = [](window_shell::CommandCall& call) { return handle_command(call); };
     // The application's own menu hook registers the shared states.
     ASSERT_TRUE(build_menu(shell()).ok());

@@ -12,7 +12,6 @@
 #include "gtk_test_support.hpp"
 #include "local_server.hpp"
 #include "common/app_state.hpp"
-#include "manifest/permission_table.hpp"
 #include "shell/command_dispatcher.hpp"
 #include "shell/main_window.hpp"
 #include "shell/menu_events.hpp"
@@ -44,12 +43,8 @@ class WindowsGui : public window_shell::gtk::testing::GtkShellTest {
 protected:
     void SetUp() override {
         GtkShellTest::SetUp();
-        auto table = manifest::build_permission_table();
-        ASSERT_TRUE(table.ok());
-        auto shared = std::make_shared<manifest::PermissionTable>(std::move(table.value()));
-        admits_ = [shared](std::string_view command, std::string_view window, std::string_view url) {
-            return shared->admits(command, window, url);
-        };
+        admits_ = testing::application_admission();
+        ASSERT_TRUE(admits_);
         command_hook_ = handle_command;
         ASSERT_TRUE(build_main_window(shell()).ok());
         settle("main");

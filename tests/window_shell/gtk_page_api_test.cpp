@@ -4,8 +4,8 @@
 
 
 #include "gtk_test_support.hpp"
-#include "manifest/permission_table.hpp"
 #include "shell/command_dispatcher.hpp"
+#include "shell_test_support.hpp"
 
 namespace tavlin::window_shell::gtk::testing {
 namespace {
@@ -24,12 +24,8 @@ class GtkPageApi : public GtkShellTest {
 protected:
     void SetUp() override {
         GtkShellTest::SetUp();
-        auto table = manifest::build_permission_table();
-        ASSERT_TRUE(table.ok());
-        auto shared = std::make_shared<manifest::PermissionTable>(std::move(table.value()));
-        admits_ = [shared](std::string_view command, std::string_view window, std::string_view url) {
-            return shared->admits(command, window, url);
-        };
+        admits_ = tavlin::testing::application_admission();
+        ASSERT_TRUE(admits_);
         command_hook_ = [this](CommandCall& call) { return dispatcher_(call); };
     }
 
