@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "manifest/window_icon.hpp"
+#include "temporary_dir.hpp"
 
 // Runs packaging/install-user.sh against this build with a private
 // XDG_DATA_HOME and checks what a desktop finds there.
@@ -30,12 +31,7 @@ std::string read_file(const fs::path& path) {
 
 class InstallUser : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tavlin-install-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        data_home_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(data_home_); }
+    void SetUp() override { ASSERT_FALSE(data_home_.empty()); }
 
     // The script's exit status.
     int run_install(const fs::path& build_dir = BUILD_DIR) const {
@@ -52,7 +48,8 @@ protected:
         return data_home_ / "icons/hicolor" / dir / "apps/app.tavlin.desktop.png";
     }
 
-    fs::path data_home_;
+    testing::TemporaryDataDir data_home_dir_;
+    const fs::path& data_home_ = data_home_dir_.path();
 };
 
 TEST_F(InstallUser, installs_the_desktop_entry_under_its_launcher_name_with_the_binary_path) {

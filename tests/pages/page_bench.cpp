@@ -1,7 +1,5 @@
 #include "page_bench.hpp"
 
-#include <fstream>
-
 #include "common/js_string.hpp"
 #include "shell_test_support.hpp"
 #include "shell/app_menu.hpp"
@@ -185,16 +183,6 @@ void PageBench::forget_calls(const std::string& label) { run(label, "window.__be
 
 std::filesystem::path PageBench::data_dir() const { return shell_->data_dir().value_or(""); }
 
-std::vector<std::string> PageBench::log_messages() const {
-    std::vector<std::string> messages;
-    std::ifstream file(data_dir() / "tavlin-diag.log");
-    for (std::string line; std::getline(file, line);) {
-        const auto prefix_end = line.find("] ");
-        messages.push_back(!line.empty() && line.front() == '[' && prefix_end != std::string::npos
-                               ? line.substr(prefix_end + 2)
-                               : line);
-    }
-    return messages;
-}
+std::vector<std::string> PageBench::log_messages() const { return tavlin::testing::diag_log_messages(data_dir()); }
 
 }  // namespace tavlin::pages::testing

@@ -83,17 +83,6 @@ ScopedDesktopSetting::~ScopedDesktopSetting() {
     g_object_set(settings_.get(), property_.c_str(), previous_, nullptr);
 }
 
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tavlin-gtk-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
 void GtkShellTest::SetUp() {
     setenv("XDG_DATA_HOME", data_home_.path().c_str(), 1);
     ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "a display is needed (run under Xvfb)";

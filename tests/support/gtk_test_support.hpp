@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "temporary_dir.hpp"
 #include "window_shell/gtk/gobject_ptr.hpp"
 #include "window_shell/gtk/gtk_shell.hpp"
 
@@ -25,17 +26,7 @@ inline constexpr std::string_view TEST_PAGE_API_GLOBAL = "__TAVLIN_SHELL__";
 // is not on this machine fails to load instead of reaching the network.
 inline constexpr std::string_view TEST_NETWORK_PROXY = "http://127.0.0.1:9";
 
-// A fresh directory under the system's temporary directory, removed with
-// everything in it at the end.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using tavlin::testing::TemporaryDataDir;
 
 // A boolean setting of the desktop (GtkSettings, shared by the whole test
 // process) changed for one scope: the value it had comes back however the
@@ -162,8 +153,8 @@ protected:
     // the addresses handed to it so far.
     std::vector<std::string> opened() const;
 
-    TempDir data_home_;
-    std::optional<TempDir> scratch_;
+    TemporaryDataDir data_home_;
+    std::optional<TemporaryDataDir> scratch_;
     GObjectPtr<GtkApplication> application_;
     std::unique_ptr<GtkShell> shell_;
     AdmissionCheck admits_;

@@ -73,7 +73,7 @@ public:
     }
 
 private:
-    gtk::testing::TempDir data_home_;
+    gtk::testing::TemporaryDataDir data_home_;
     std::unique_ptr<gtk::GtkShell> shell_;
 };
 
