@@ -6,7 +6,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <regex>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -22,12 +21,8 @@ namespace tavlin {
 namespace {
 
 using ::testing::ElementsAre;
+using testing::read_file;
 using window_shell::FakeShell;
-
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void write_file(const std::filesystem::path& path, const std::string& content) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

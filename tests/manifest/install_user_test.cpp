@@ -2,8 +2,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -18,16 +16,10 @@ namespace tavlin::manifest {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::read_file;
 
 const fs::path SOURCE_DIR = TAVLIN_SOURCE_DIR;
 const fs::path BUILD_DIR = TAVLIN_BUILD_DIR;
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class InstallUser : public ::testing::Test {
 protected:

@@ -2,7 +2,6 @@
 // WebKitGTK, on fixture pages under the services' own addresses.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,12 +11,14 @@
 #include "page_scripts.hpp"
 #include "shell/command_dispatcher.hpp"
 #include "shell/menu_events.hpp"
+#include "temporary_dir.hpp"
 
 namespace tavlin::pages::testing {
 namespace {
 
 using nlohmann::json;
 using std::chrono::milliseconds;
+using tavlin::testing::read_file;
 using window_shell::gtk::testing::BadgeWatcher;
 
 const std::string TEAMS = "https://teams.microsoft.com/v2/";
@@ -33,13 +34,6 @@ const std::string TEAMS_PAGE = R"(<!doctype html><html><head><title>Chat | Micro
 
 const std::string SLACK_PAGE = R"(<!doctype html><html><head><title>general - Acme - Slack</title></head>
 <body><div data-qa="channel_name">  #general </div></body></html>)";
-
-std::string file_text(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
 
 // The rail section's buttons as (caption, title, glyph classes).
 constexpr const char* RAIL_BUTTONS = R"JS(
@@ -647,7 +641,7 @@ TEST_F(PageScripts, a_channel_pinned_from_the_menu_appears_on_the_rail_and_can_b
     EXPECT_EQ(read("pane-slack", "document.getElementById('tavlin-slack-toast').textContent"),
               "Tavlin: pinned #general to the Teams rail");
     const auto file = data_dir() / "slack-shortcuts.json";
-    EXPECT_EQ(file_text(file), "[\n  {\n    \"id\": \"T01-C02\",\n    \"name\": \"general\",\n"
+    EXPECT_EQ(read_file(file), "[\n  {\n    \"id\": \"T01-C02\",\n    \"name\": \"general\",\n"
                                "    \"url\": \"https://app.slack.com/client/T01/C02\"\n  }\n]");
 
     ASSERT_TRUE(wait_for("main", "document.querySelectorAll('#tavlin-rail-actions > button').length === 4"));
@@ -672,7 +666,7 @@ TEST_F(PageScripts, a_channel_pinned_from_the_menu_appears_on_the_rail_and_can_b
     ASSERT_TRUE(wait_for("main", "document.querySelectorAll('#tavlin-rail-actions > button').length === 3"));
     EXPECT_EQ(read("main", RAIL_BUTTONS), json::array({MUSE_BUTTON, DMS_BUTTON, SLACK_BUTTON}));
     EXPECT_EQ(read("main", "!!document.getElementById('tavlin-rail-menu')"), false);
-    EXPECT_EQ(file_text(file), "[]");
+    EXPECT_EQ(read_file(file), "[]");
 }
 
 }  // namespace

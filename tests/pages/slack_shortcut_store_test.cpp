@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +13,7 @@
 namespace tavlin::pages {
 namespace {
 
+using testing::read_file;
 using testing::TemporaryDataDir;
 using testing::with_data_dir;
 
@@ -116,13 +115,6 @@ TEST_P(SlackShortcutName, cleans_the_display_name) {
 
 INSTANTIATE_TEST_SUITE_P(Table, SlackShortcutName, ::testing::ValuesIn(NAME_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
-
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
 
 TEST(SlackShortcutsFile, pretty_form_byte_for_byte) {
     std::vector<SlackShortcut> list = {
