@@ -7,7 +7,7 @@
 namespace tavlin {
 
 // Each set lists the scripts of scripts/ (embedded as tavlin::scripts::<Name>)
-// in the order they run; a script joins its sets when it is written.
+// in the order they run.
 const std::vector<std::string_view> TeamsScriptSet = {
     scripts::BridgeScript,
     scripts::BadgeScript,

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <regex>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -15,18 +14,15 @@
 #include <thread>
 #include <vector>
 
+#include "temporary_dir.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 
 namespace tavlin {
 namespace {
 
 using ::testing::ElementsAre;
+using testing::read_file;
 using window_shell::FakeShell;
-
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void write_file(const std::filesystem::path& path, const std::string& content) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -47,12 +43,6 @@ std::string without_time_prefix(const std::string& log) {
     return match.empty() ? log : match.suffix().str();
 }
 
-// A fresh directory; empty when none could be made.
-std::filesystem::path make_temporary_dir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tavlin-diag-XXXXXX").string();
-    return mkdtemp(pattern.data()) != nullptr ? std::filesystem::path(pattern) : std::filesystem::path();
-}
-
 // The messages of the log in the directory, one for each line.
 std::vector<std::string> log_messages(const std::filesystem::path& dir) {
     std::vector<std::string> messages;
@@ -63,16 +53,13 @@ std::vector<std::string> log_messages(const std::filesystem::path& dir) {
 
 class DiagLogTest : public ::testing::Test {
 protected:
-    ~DiagLogTest() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
     void SetUp() override { ASSERT_FALSE(dir_.empty()); }
 
     std::filesystem::path log_path() const { return dir_ / "tavlin-diag.log"; }
     std::string log() const { return read_file(log_path()); }
 
-    std::filesystem::path dir_ = make_temporary_dir();
+    testing::TemporaryDataDir data_dir_;
+    const std::filesystem::path& dir_ = data_dir_.path();
     FakeShell shell_{FakeShell::Options{.data_dir = dir_}};
 };
 

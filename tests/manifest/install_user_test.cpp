@@ -3,14 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
 #include "manifest/window_icon.hpp"
+#include "temporary_dir.hpp"
 
 // Runs packaging/install-user.sh against this build with a private
 // XDG_DATA_HOME and checks what a desktop finds there.
@@ -18,25 +17,14 @@ namespace tavlin::manifest {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::read_file;
 
 const fs::path SOURCE_DIR = TAVLIN_SOURCE_DIR;
 const fs::path BUILD_DIR = TAVLIN_BUILD_DIR;
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class InstallUser : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tavlin-install-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        data_home_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(data_home_); }
+    void SetUp() override { ASSERT_FALSE(data_home_.empty()); }
 
     // The script's exit status.
     int run_install(const fs::path& build_dir = BUILD_DIR) const {
@@ -53,7 +41,8 @@ protected:
         return data_home_ / "icons/hicolor" / dir / "apps/app.tavlin.desktop.png";
     }
 
-    fs::path data_home_;
+    testing::TemporaryDataDir data_home_dir_;
+    const fs::path& data_home_ = data_home_dir_.path();
 };
 
 TEST_F(InstallUser, installs_the_desktop_entry_under_its_launcher_name_with_the_binary_path) {

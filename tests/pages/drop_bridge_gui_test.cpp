@@ -79,7 +79,7 @@ protected:
         });
     }
 
-    std::optional<window_shell::gtk::testing::TempDir> files_;
+    std::optional<window_shell::gtk::testing::TemporaryDataDir> files_;
 };
 
 TEST_F(DropBridgeGui, dropped_files_arrive_whole_with_their_names_types_and_times) {

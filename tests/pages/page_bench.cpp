@@ -1,9 +1,7 @@
 #include "page_bench.hpp"
 
-#include <fstream>
-
 #include "common/js_string.hpp"
-#include "manifest/permission_table.hpp"
+#include "shell_test_support.hpp"
 #include "shell/app_menu.hpp"
 #include "shell/command_dispatcher.hpp"
 #include "shell/web_view_profiles.hpp"
@@ -118,12 +116,8 @@ std::string bench_prelude(PageInvoke invoke, const nlohmann::json& answers) {
 
 void PageBench::SetUp() {
     GtkShellTest::SetUp();
-    auto table = manifest::build_permission_table();
-    ASSERT_TRUE(table.ok());
-    auto shared = std::make_shared<manifest::PermissionTable>(std::move(table.value()));
-    admits_ = [shared](std::string_view command, std::string_view window, std::string_view url) {
-        return shared->admits(command, window, url);
-    };
+    admits_ = tavlin::testing::application_admission();
+    ASSERT_TRUE(admits_);
     command_hook_ = [](window_shell::CommandCall& call) { return handle_command(call); };
     // The application's own menu hook registers the shared states.
     ASSERT_TRUE(build_menu(shell()).ok());
@@ -189,16 +183,6 @@ void PageBench::forget_calls(const std::string& label) { run(label, "window.__be
 
 std::filesystem::path PageBench::data_dir() const { return shell_->data_dir().value_or(""); }
 
-std::vector<std::string> PageBench::log_messages() const {
-    std::vector<std::string> messages;
-    std::ifstream file(data_dir() / "tavlin-diag.log");
-    for (std::string line; std::getline(file, line);) {
-        const auto prefix_end = line.find("] ");
-        messages.push_back(!line.empty() && line.front() == '[' && prefix_end != std::string::npos
-                               ? line.substr(prefix_end + 2)
-                               : line);
-    }
-    return messages;
-}
+std::vector<std::string> PageBench::log_messages() const { return tavlin::testing::diag_log_messages(data_dir()); }
 
 }  // namespace tavlin::pages::testing

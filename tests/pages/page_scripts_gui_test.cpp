@@ -2,7 +2,6 @@
 // WebKitGTK, on fixture pages under the services' own addresses.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,12 +11,15 @@
 #include "page_scripts.hpp"
 #include "shell/command_dispatcher.hpp"
 #include "shell/menu_events.hpp"
+#include "temporary_dir.hpp"
 
 namespace tavlin::pages::testing {
 namespace {
 
 using nlohmann::json;
 using std::chrono::milliseconds;
+using tavlin::testing::read_file;
+using window_shell::gtk::testing::BadgeWatcher;
 
 const std::string TEAMS = "https://teams.microsoft.com/v2/";
 const std::string SLACK_THREAD = "https://app.slack.com/client/T01/C02/thread/C02-1?x=1";
@@ -32,13 +34,6 @@ const std::string TEAMS_PAGE = R"(<!doctype html><html><head><title>Chat | Micro
 
 const std::string SLACK_PAGE = R"(<!doctype html><html><head><title>general - Acme - Slack</title></head>
 <body><div data-qa="channel_name">  #general </div></body></html>)";
-
-std::string file_text(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
 
 // The rail section's buttons as (caption, title, glyph classes).
 constexpr const char* RAIL_BUTTONS = R"JS(
@@ -59,47 +54,6 @@ const json SLACK_BUTTON = rail_button(
     "Slack", "Open Slack in Tavlin \u2014 then pin a channel from the Navigation menu", "tavlin-rail-slack-glyph");
 const json ADD_BUTTON =
     rail_button("Add", "Open Slack in Tavlin to pin another channel", "tavlin-rail-add-glyph");
-
-// Watches the session bus for the launcher-entry badge signal of one
-// application (test processes running side by side share the bus).
-class BadgeWatcher {
-public:
-    explicit BadgeWatcher(std::string app_uri) : app_uri_(std::move(app_uri)) {
-        g_autoptr(GError) error = nullptr;
-        bus_ = window_shell::gtk::GObjectPtr<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error));
-        if (!bus_) return;
-        subscription_ = g_dbus_connection_signal_subscribe(bus_.get(), nullptr, "com.canonical.Unity.LauncherEntry",
-                                                           "Update", nullptr, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
-                                                           on_signal, this, nullptr);
-    }
-    ~BadgeWatcher() {
-        if (bus_) g_dbus_connection_signal_unsubscribe(bus_.get(), subscription_);
-    }
-    BadgeWatcher(const BadgeWatcher&) = delete;
-    BadgeWatcher& operator=(const BadgeWatcher&) = delete;
-
-    // (count, visible) of each update, in order.
-    std::vector<std::pair<std::int64_t, bool>> updates;
-
-private:
-    static void on_signal(GDBusConnection*, const char*, const char*, const char*, const char*, GVariant* parameters,
-                          gpointer data) {
-        auto* watcher = static_cast<BadgeWatcher*>(data);
-        const char* uri = nullptr;
-        g_autoptr(GVariant) properties = nullptr;
-        g_variant_get(parameters, "(&s@a{sv})", &uri, &properties);
-        if (watcher->app_uri_ != uri) return;
-        std::int64_t count = 0;
-        gboolean visible = FALSE;
-        g_variant_lookup(properties, "count", "x", &count);
-        g_variant_lookup(properties, "count-visible", "b", &visible);
-        watcher->updates.emplace_back(count, visible);
-    }
-
-    std::string app_uri_;
-    window_shell::gtk::GObjectPtr<GDBusConnection> bus_;
-    guint subscription_ = 0;
-};
 
 class PageScripts : public PageBench {
 protected:
@@ -238,17 +192,18 @@ TEST_F(PageScripts, a_title_change_reaches_the_badge_command_after_the_observer_
 }
 
 TEST_F(PageScripts, a_title_change_in_the_page_reaches_the_launcher_badge) {
-    BadgeWatcher badge(std::string("application://") +
-                       g_application_get_application_id(G_APPLICATION(application_.get())));
+    const std::string app_uri =
+        std::string("application://") + g_application_get_application_id(G_APPLICATION(application_.get()));
+    BadgeWatcher badge(app_uri);
     open_window("main", Profile::Teams, PageInvoke::Real);
     show("main", TEAMS_PAGE, TEAMS);
     advance("main", milliseconds(2000));
     run("main", "document.title = '(7) Chat | Microsoft Teams';");
     ASSERT_TRUE(run_until([&] { return !badge.updates.empty(); }));
-    EXPECT_EQ(badge.updates.back(), (std::pair<std::int64_t, bool>{7, true}));
+    EXPECT_EQ(badge.updates.back(), (BadgeWatcher::Update{app_uri, 7, true}));
     run("main", "document.title = 'Chat | Microsoft Teams';");
     ASSERT_TRUE(run_until([&] { return badge.updates.size() >= 2; }));
-    EXPECT_EQ(badge.updates.back(), (std::pair<std::int64_t, bool>{0, false}));
+    EXPECT_EQ(badge.updates.back(), (BadgeWatcher::Update{app_uri, 0, false}));
 }
 
 TEST_F(PageScripts, a_page_without_a_title_element_at_two_seconds_gets_no_title_observer) {
@@ -744,7 +699,7 @@ TEST_F(PageScripts, a_channel_pinned_from_the_menu_appears_on_the_rail_and_can_b
     EXPECT_EQ(read("pane-slack", "document.getElementById('tavlin-slack-toast').textContent"),
               "Tavlin: pinned #general to the Teams rail");
     const auto file = data_dir() / "slack-shortcuts.json";
-    EXPECT_EQ(file_text(file), "[\n  {\n    \"id\": \"T01-C02\",\n    \"name\": \"general\",\n"
+    EXPECT_EQ(read_file(file), "[\n  {\n    \"id\": \"T01-C02\",\n    \"name\": \"general\",\n"
                                "    \"url\": \"https://app.slack.com/client/T01/C02\"\n  }\n]");
 
     ASSERT_TRUE(wait_for("main", "document.querySelectorAll('#tavlin-rail-actions > button').length === 4"));
@@ -769,7 +724,7 @@ TEST_F(PageScripts, a_channel_pinned_from_the_menu_appears_on_the_rail_and_can_b
     ASSERT_TRUE(wait_for("main", "document.querySelectorAll('#tavlin-rail-actions > button').length === 3"));
     EXPECT_EQ(read("main", RAIL_BUTTONS), json::array({MUSE_BUTTON, DMS_BUTTON, SLACK_BUTTON}));
     EXPECT_EQ(read("main", "!!document.getElementById('tavlin-rail-menu')"), false);
-    EXPECT_EQ(file_text(file), "[]");
+    EXPECT_EQ(read_file(file), "[]");
 }
 
 }  // namespace

@@ -7,9 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +17,7 @@
 namespace tavlin::pages {
 namespace {
 
+using testing::read_file;
 using testing::TemporaryDataDir;
 using testing::with_data_dir;
 
@@ -157,13 +156,6 @@ TEST(SlackShortcutNameCut, reads_no_further_than_the_48th_character) {
         EXPECT_EQ(slack_shortcut_name(name), c.expected);
     }
     munmap(pages, 2 * page);
-}
-
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
 }
 
 TEST(SlackShortcutsFile, pretty_form_byte_for_byte) {

@@ -45,12 +45,8 @@ class WindowsGui : public window_shell::gtk::testing::GtkShellTest {
 protected:
     void SetUp() override {
         GtkShellTest::SetUp();
-        auto table = manifest::build_permission_table();
-        ASSERT_TRUE(table.ok());
-        auto shared = std::make_shared<manifest::PermissionTable>(std::move(table.value()));
-        admits_ = [shared](std::string_view command, std::string_view window, std::string_view url) {
-            return shared->admits(command, window, url);
-        };
+        admits_ = testing::application_admission();
+        ASSERT_TRUE(admits_);
         command_hook_ = handle_command;
         ASSERT_TRUE(build_main_window(shell()).ok());
         settle("main");

@@ -83,17 +83,6 @@ ScopedDesktopSetting::~ScopedDesktopSetting() {
     g_object_set(settings_.get(), property_.c_str(), previous_, nullptr);
 }
 
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tavlin-gtk-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
 void GtkShellTest::SetUp() {
     setenv("XDG_DATA_HOME", data_home_.path().c_str(), 1);
     ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "a display is needed (run under Xvfb)";
@@ -276,6 +265,38 @@ GdkRGBA header_background(GtkWidget* header_bar) {
     const GdkRGBA copy = *colour;
     gdk_rgba_free(colour);
     return copy;
+}
+
+BadgeWatcher::BadgeWatcher(std::string app_uri) : app_uri_(std::move(app_uri)) {
+    g_autoptr(GError) error = nullptr;
+    bus_ = GObjectPtr<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error));
+    if (!bus_) return;
+    subscription_ = g_dbus_connection_signal_subscribe(bus_.get(), nullptr, "com.canonical.Unity.LauncherEntry",
+                                                       "Update", nullptr, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+                                                       on_signal, this, nullptr);
+}
+
+BadgeWatcher::~BadgeWatcher() {
+    if (bus_) g_dbus_connection_signal_unsubscribe(bus_.get(), subscription_);
+}
+
+void BadgeWatcher::on_signal(GDBusConnection*, const char*, const char*, const char*, const char*,
+                             GVariant* parameters, gpointer data) {
+    auto* watcher = static_cast<BadgeWatcher*>(data);
+    const char* uri = nullptr;
+    g_autoptr(GVariant) properties = nullptr;
+    g_variant_get(parameters, "(&s@a{sv})", &uri, &properties);
+    if (watcher->app_uri_ != uri) return;
+    Update update{uri, 0, false};
+    g_variant_lookup(properties, "count", "x", &update.count);
+    gboolean visible = FALSE;
+    g_variant_lookup(properties, "count-visible", "b", &visible);
+    update.visible = visible;
+    watcher->updates.push_back(update);
+}
+
+void PrintTo(const BadgeWatcher::Update& update, std::ostream* out) {
+    *out << update.app_uri << " count " << update.count << (update.visible ? " shown" : " hidden");
 }
 
 }  // namespace tavlin::window_shell::gtk::testing

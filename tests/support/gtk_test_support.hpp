@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "temporary_dir.hpp"
 #include "window_shell/gtk/gobject_ptr.hpp"
 #include "window_shell/gtk/gtk_shell.hpp"
 
@@ -26,17 +29,7 @@ inline constexpr std::string_view TEST_WEB_EXTENSIONS_DIR = TAVLIN_TEST_WEB_EXTE
 // is not on this machine fails to load instead of reaching the network.
 inline constexpr std::string_view TEST_NETWORK_PROXY = "http://127.0.0.1:9";
 
-// A fresh directory under the system's temporary directory, removed with
-// everything in it at the end.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using tavlin::testing::TemporaryDataDir;
 
 // A boolean setting of the desktop (GtkSettings, shared by the whole test
 // process) changed for one scope: the value it had comes back however the
@@ -88,6 +81,37 @@ bool detailed_action_ticked(GtkApplication* application, const std::string& deta
 
 // The background colour a header bar is painted with.
 GdkRGBA header_background(GtkWidget* header_bar);
+
+// Watches the session bus for the launcher-entry badge signal of one
+// application (test processes running side by side share the bus).
+class BadgeWatcher {
+public:
+    explicit BadgeWatcher(std::string app_uri);
+    ~BadgeWatcher();
+    BadgeWatcher(const BadgeWatcher&) = delete;
+    BadgeWatcher& operator=(const BadgeWatcher&) = delete;
+
+    bool connected() const { return bool(bus_); }
+
+    struct Update {
+        std::string app_uri;
+        std::int64_t count = 0;
+        bool visible = false;
+        bool operator==(const Update&) const = default;
+    };
+    // The signals for the application, in the order they came.
+    std::vector<Update> updates;
+
+private:
+    static void on_signal(GDBusConnection*, const char*, const char*, const char*, const char*, GVariant* parameters,
+                          gpointer data);
+
+    std::string app_uri_;
+    GObjectPtr<GDBusConnection> bus_;
+    guint subscription_ = 0;
+};
+
+void PrintTo(const BadgeWatcher::Update& update, std::ostream* out);
 
 // A GTK shell on a registered (non-unique) GtkApplication, with its data
 // directory in a temporary folder. The command hook and the admission check
@@ -141,8 +165,8 @@ protected:
     // the addresses handed to it so far.
     std::vector<std::string> opened() const;
 
-    TempDir data_home_;
-    std::optional<TempDir> scratch_;
+    TemporaryDataDir data_home_;
+    std::optional<TemporaryDataDir> scratch_;
     GObjectPtr<GtkApplication> application_;
     std::unique_ptr<GtkShell> shell_;
     AdmissionCheck admits_;

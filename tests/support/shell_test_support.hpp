@@ -1,7 +1,5 @@
 #pragma once
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -12,31 +10,12 @@
 
 #include "manifest/app_record.hpp"
 #include "shell/command_dispatcher.hpp"
+#include "temporary_dir.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 
-// What the shell's tests share: a data directory of their own and the lines
-// the application logged there.
+// What the application's tests share: a data directory of their own, the
+// lines the application logged there and its admission of page calls.
 namespace tavlin::testing {
-
-// A data directory of its own for one test, removed afterwards.
-class TemporaryDataDir {
-public:
-    TemporaryDataDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavlin-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~TemporaryDataDir() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    TemporaryDataDir(const TemporaryDataDir&) = delete;
-    TemporaryDataDir& operator=(const TemporaryDataDir&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 // A fake application whose data directory is the given one.
 inline window_shell::FakeShell::Options with_data_dir(const TemporaryDataDir& dir) {
@@ -45,12 +24,18 @@ inline window_shell::FakeShell::Options with_data_dir(const TemporaryDataDir& di
     return options;
 }
 
+// The application's own admission of page calls: the permission table of
+// its record. Empty, admitting nothing, when the record cannot be built.
+inline window_shell::AdmissionCheck application_admission() {
+    auto record = manifest::build_app_record();
+    EXPECT_TRUE(record.ok());
+    return record.ok() ? manifest::to_shell_config(record.value()).admits : window_shell::AdmissionCheck{};
+}
+
 // Page calls go through the application's own admission path: the
 // permission table of the application record, then handle_command.
 inline window_shell::FakeShell::Options with_application_admission(window_shell::FakeShell::Options options = {}) {
-    auto record = manifest::build_app_record();
-    EXPECT_TRUE(record.ok());
-    if (record.ok()) options.admits = manifest::to_shell_config(record.value()).admits;
+    options.admits = application_admission();
     options.on_command = handle_command;
     return options;
 }

@@ -3,6 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
 #include "theme_test_shell.hpp"
 
 namespace tavlin::theme {
@@ -28,35 +33,63 @@ protected:
     }
 };
 
-TEST_F(ApplyChrome, default_light_paints_both_windows_white) {
-    register_theme("default");
-    build_window("main");
-    build_window("copilot");
+// One window's paint: its title-bar colour and its appearance.
+struct WindowPaint {
+    const char* label;
+    Colour colour;
+    Appearance appearance;
+};
+
+// The states a case registers (none: not registered at all), the windows it
+// builds, what each window is painted and the paint line.
+struct PaintCase {
+    const char* name;
+    std::optional<std::string> theme;
+    std::optional<std::string> mode;
+    std::vector<std::string> windows;
+    std::vector<WindowPaint> painted;
+    std::string paint;
+};
+
+void PrintTo(const PaintCase& c, std::ostream* out) { *out << c.name; }
+
+class ApplyChromePaint : public ApplyChrome, public ::testing::WithParamInterface<PaintCase> {};
+
+TEST_P(ApplyChromePaint, paints_the_windows_and_logs_the_paint) {
+    const PaintCase& c = GetParam();
+    if (c.theme) register_theme(*c.theme);
+    if (c.mode) register_mode(*c.mode);
+    for (const std::string& label : c.windows) build_window(label);
     apply_chrome(shell);
-    expect_window("main", {255, 255, 255}, Appearance::Light);
-    expect_window("copilot", {255, 255, 255}, Appearance::Light);
-    expect_paint("default/light #ffffff [main bg:ok th:ok] [copilot bg:ok th:ok]");
+    for (const WindowPaint& window : c.painted) expect_window(window.label, window.colour, window.appearance);
+    expect_paint(c.paint);
 }
 
-TEST_F(ApplyChrome, default_dark_paints_near_black_with_the_dark_appearance) {
-    register_theme("default");
-    register_mode("dark");
-    build_window("main");
-    apply_chrome(shell);
-    expect_window("main", {31, 31, 31}, Appearance::Dark);
-    expect_paint("default/dark #1f1f1f [main bg:ok th:ok]");
-}
+const Colour WHITE{255, 255, 255};
+const Colour NEAR_BLACK{31, 31, 31};
+const Colour TOKYO_BLUE{22, 94, 131};
 
-TEST_F(ApplyChrome, tokyo_light_takes_the_dark_appearance) {
-    register_theme("tokyo");
-    register_mode("light");
-    build_window("main");
-    build_window("copilot");
-    apply_chrome(shell);
-    expect_window("main", {22, 94, 131}, Appearance::Dark);
-    expect_window("copilot", {22, 94, 131}, Appearance::Dark);
-    expect_paint("tokyo/light #165e83 [main bg:ok th:ok] [copilot bg:ok th:ok]");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ApplyChromePaint,
+    ::testing::Values(
+        PaintCase{"default_light_paints_both_windows_white", "default", std::nullopt, {"main", "copilot"},
+                  {{"main", WHITE, Appearance::Light}, {"copilot", WHITE, Appearance::Light}},
+                  "default/light #ffffff [main bg:ok th:ok] [copilot bg:ok th:ok]"},
+        PaintCase{"default_dark_paints_near_black_with_the_dark_appearance", "default", "dark", {"main"},
+                  {{"main", NEAR_BLACK, Appearance::Dark}},
+                  "default/dark #1f1f1f [main bg:ok th:ok]"},
+        PaintCase{"tokyo_light_takes_the_dark_appearance", "tokyo", "light", {"main", "copilot"},
+                  {{"main", TOKYO_BLUE, Appearance::Dark}, {"copilot", TOKYO_BLUE, Appearance::Dark}},
+                  "tokyo/light #165e83 [main bg:ok th:ok] [copilot bg:ok th:ok]"},
+        PaintCase{"only_the_exact_mode_dark_is_dark", "fsu", "Dark", {"main"}, {},
+                  "fsu/light #782f40 [main bg:ok th:ok]"},
+        PaintCase{"missing_states_paint_the_default_light_colours", std::nullopt, std::nullopt, {"main"},
+                  {{"main", WHITE, Appearance::Light}},
+                  "default/light #ffffff [main bg:ok th:ok]"},
+        PaintCase{"ids_outside_the_catalogue_paint_like_default", "team-nowhere", "dark", {"main"},
+                  {{"main", NEAR_BLACK, Appearance::Dark}},
+                  "team-nowhere/dark #1f1f1f [main bg:ok th:ok]"}),
+    [](const ::testing::TestParamInfo<PaintCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ApplyChrome, missing_windows_leave_no_entry) {
     register_theme("team-alabama");
@@ -80,30 +113,6 @@ TEST_F(ApplyChrome, failed_calls_are_reported_as_err) {
     // The calls that did not fail still painted.
     EXPECT_THAT(shell.window("main")->title_bar_colour, Optional(Colour{43, 43, 43}));
     EXPECT_THAT(shell.window("copilot")->appearance, Optional(Appearance::Dark));
-}
-
-TEST_F(ApplyChrome, only_the_exact_mode_dark_is_dark) {
-    register_theme("fsu");
-    register_mode("Dark");
-    build_window("main");
-    apply_chrome(shell);
-    expect_paint("fsu/light #782f40 [main bg:ok th:ok]");
-}
-
-TEST_F(ApplyChrome, missing_states_paint_the_default_light_colours) {
-    build_window("main");
-    apply_chrome(shell);
-    expect_window("main", {255, 255, 255}, Appearance::Light);
-    expect_paint("default/light #ffffff [main bg:ok th:ok]");
-}
-
-TEST_F(ApplyChrome, ids_outside_the_catalogue_paint_like_default) {
-    register_theme("team-nowhere");
-    register_mode("dark");
-    build_window("main");
-    apply_chrome(shell);
-    expect_window("main", {31, 31, 31}, Appearance::Dark);
-    expect_paint("team-nowhere/dark #1f1f1f [main bg:ok th:ok]");
 }
 
 }  // namespace

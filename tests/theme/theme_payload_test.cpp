@@ -161,39 +161,52 @@ TEST(ThemePayload, fsu_dark_block_ends_with_the_fsu_header_rules) {
 }
 
 TEST(ThemePayload, halvik_and_tokyo_end_with_their_fixed_rules) {
-    const Sheets halvik = sheets_of("halvik");
-    EXPECT_TRUE(halvik.light.ends_with(
-        "--colorPaletteCommunicationBorder:#84754E!important;}\n"  // the end of the purple hunt
-        ":root,*{\n"
-        "--colorNeutralForeground2:#757575!important;\n"
-        "--colorPaletteRedBackground3:#C02B0A!important;\n"
-        "--colorPaletteRedForeground3:#C02B0A!important;\n"
-        "--colorPaletteRedBorderActive:#C02B0A!important;}\n"
-        "*::-webkit-scrollbar-thumb{background-color:#81AD68!important;}\n"));
-    EXPECT_TRUE(halvik.dark.starts_with(build_dark_variant(rgb("#003C4E"), rgb("#84754E"))));
-    EXPECT_TRUE(halvik.dark.ends_with(
-        "--colorBrandForegroundLink:#3A9861!important;\n"
-        "--colorBrandForegroundLinkHover:#58A779!important;\n"
-        "--colorBrandForegroundLinkPressed:#3A9861!important;\n"
-        "--colorBrandForegroundLinkSelected:#3A9861!important;}\n"
-        "*::-webkit-scrollbar-thumb{background-color:#5D7D4B!important;}\n"));
-
-    const Sheets tokyo = sheets_of("tokyo");
-    EXPECT_TRUE(tokyo.light.ends_with(
-        "--colorPaletteCommunicationBorder:#EB471F!important;}\n"  // the end of the purple hunt
-        ":root,*{\n"
-        "--colorBrandBackgroundSelected:#EB471F!important;\n"
-        "--colorSubtleBackgroundSelected:#FADCD3!important;}\n"));
-    EXPECT_TRUE(tokyo.dark.starts_with(build_dark_variant(rgb("#12162B"), rgb("#FF2E88"))));
-    EXPECT_TRUE(tokyo.dark.ends_with(
-        "--colorBrandForeground1:#22D3EE!important;\n"
-        "--colorBrandForegroundLink:#22D3EE!important;\n"
-        "--colorBrandForegroundLinkHover:#43DAF1!important;\n"
-        "--colorBrandForegroundLinkPressed:#22D3EE!important;\n"
-        "--colorBrandForegroundLinkSelected:#22D3EE!important;\n"
-        "--colorStrokeFocus2:#22D3EE!important;\n"
-        "--colorNeutralStrokeAccessible:#22D3EE!important;\n"
-        "--colorSubtleBackgroundSelected:#73153D!important;}\n"));
+    // The light sheet's end (after the end of the purple hunt, its fixed
+    // rules), the dark variant the dark sheet starts with, and its end.
+    struct Case {
+        const char* id;
+        const char* light_end;
+        const char* dark_deep;
+        const char* dark_accent;
+        const char* dark_end;
+    };
+    const Case cases[] = {
+        {"halvik",
+         "--colorPaletteCommunicationBorder:#84754E!important;}\n"
+         ":root,*{\n"
+         "--colorNeutralForeground2:#757575!important;\n"
+         "--colorPaletteRedBackground3:#C02B0A!important;\n"
+         "--colorPaletteRedForeground3:#C02B0A!important;\n"
+         "--colorPaletteRedBorderActive:#C02B0A!important;}\n"
+         "*::-webkit-scrollbar-thumb{background-color:#81AD68!important;}\n",
+         "#003C4E", "#84754E",
+         "--colorBrandForegroundLink:#3A9861!important;\n"
+         "--colorBrandForegroundLinkHover:#58A779!important;\n"
+         "--colorBrandForegroundLinkPressed:#3A9861!important;\n"
+         "--colorBrandForegroundLinkSelected:#3A9861!important;}\n"
+         "*::-webkit-scrollbar-thumb{background-color:#5D7D4B!important;}\n"},
+        {"tokyo",
+         "--colorPaletteCommunicationBorder:#EB471F!important;}\n"
+         ":root,*{\n"
+         "--colorBrandBackgroundSelected:#EB471F!important;\n"
+         "--colorSubtleBackgroundSelected:#FADCD3!important;}\n",
+         "#12162B", "#FF2E88",
+         "--colorBrandForeground1:#22D3EE!important;\n"
+         "--colorBrandForegroundLink:#22D3EE!important;\n"
+         "--colorBrandForegroundLinkHover:#43DAF1!important;\n"
+         "--colorBrandForegroundLinkPressed:#22D3EE!important;\n"
+         "--colorBrandForegroundLinkSelected:#22D3EE!important;\n"
+         "--colorStrokeFocus2:#22D3EE!important;\n"
+         "--colorNeutralStrokeAccessible:#22D3EE!important;\n"
+         "--colorSubtleBackgroundSelected:#73153D!important;}\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const Sheets sheets = sheets_of(c.id);
+        EXPECT_TRUE(sheets.light.ends_with(c.light_end));
+        EXPECT_TRUE(sheets.dark.starts_with(build_dark_variant(rgb(c.dark_deep), rgb(c.dark_accent))));
+        EXPECT_TRUE(sheets.dark.ends_with(c.dark_end));
+    }
 }
 
 TEST(ThemePayload, holiday_sheets_take_their_record_colours) {

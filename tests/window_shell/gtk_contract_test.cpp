@@ -106,7 +106,7 @@ public:
 private:
     AdmissionCheck admits_;
     CommandHook hook_;
-    gtk::testing::TempDir data_home_;
+    gtk::testing::TemporaryDataDir data_home_;
     std::unique_ptr<gtk::GtkShell> shell_;
 };
 

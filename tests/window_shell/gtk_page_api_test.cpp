@@ -4,56 +4,11 @@
 
 
 #include "gtk_test_support.hpp"
-#include "manifest/permission_table.hpp"
 #include "shell/command_dispatcher.hpp"
+#include "shell_test_support.hpp"
 
 namespace tavlin::window_shell::gtk::testing {
 namespace {
-
-// Watches the session bus for the launcher-entry badge signal of one
-// application (test processes running side by side share the bus).
-class BadgeWatcher {
-public:
-    explicit BadgeWatcher(std::string app_uri) : app_uri_(std::move(app_uri)) {
-        g_autoptr(GError) error = nullptr;
-        bus_ = GObjectPtr<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error));
-        if (!bus_) return;
-        subscription_ = g_dbus_connection_signal_subscribe(bus_.get(), nullptr, "com.canonical.Unity.LauncherEntry",
-                                                           "Update", nullptr, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
-                                                           on_signal, this, nullptr);
-    }
-    ~BadgeWatcher() {
-        if (bus_) g_dbus_connection_signal_unsubscribe(bus_.get(), subscription_);
-    }
-    bool connected() const { return bool(bus_); }
-
-    struct Update {
-        std::string app_uri;
-        std::int64_t count = 0;
-        bool visible = false;
-    };
-    std::vector<Update> updates;
-
-private:
-    static void on_signal(GDBusConnection*, const char*, const char*, const char*, const char*, GVariant* parameters,
-                          gpointer data) {
-        auto* watcher = static_cast<BadgeWatcher*>(data);
-        const char* uri = nullptr;
-        g_autoptr(GVariant) properties = nullptr;
-        g_variant_get(parameters, "(&s@a{sv})", &uri, &properties);
-        if (watcher->app_uri_ != uri) return;
-        Update update{uri, 0, false};
-        g_variant_lookup(properties, "count", "x", &update.count);
-        gboolean visible = FALSE;
-        g_variant_lookup(properties, "count-visible", "b", &visible);
-        update.visible = visible;
-        watcher->updates.push_back(update);
-    }
-
-    std::string app_uri_;
-    GObjectPtr<GDBusConnection> bus_;
-    guint subscription_ = 0;
-};
 
 // The application's own command dispatcher, counting what reaches it.
 struct CountingDispatcher {
@@ -69,12 +24,8 @@ class GtkPageApi : public GtkShellTest {
 protected:
     void SetUp() override {
         GtkShellTest::SetUp();
-        auto table = manifest::build_permission_table();
-        ASSERT_TRUE(table.ok());
-        auto shared = std::make_shared<manifest::PermissionTable>(std::move(table.value()));
-        admits_ = [shared](std::string_view command, std::string_view window, std::string_view url) {
-            return shared->admits(command, window, url);
-        };
+        admits_ = tavlin::testing::application_admission();
+        ASSERT_TRUE(admits_);
         command_hook_ = [this](CommandCall& call) { return dispatcher_(call); };
     }
 
@@ -417,7 +368,7 @@ TEST_F(GtkPageApi, every_web_view_gets_the_api_before_its_own_script_and_may_wra
 TEST_F(GtkPageApi, a_missing_extension_is_reported_and_pages_get_no_page_api) {
     EXPECT_EQ(shell().page_calls_unavailable(), std::nullopt);
 
-    TempDir empty;
+    TemporaryDataDir empty;
     ShellConfig config;
     config.bundle_identifier = "app.tavlin.test.noextension" + std::to_string(getpid());
     config.page_api_global = std::string(TEST_PAGE_API_GLOBAL);

@@ -68,7 +68,7 @@ bool deliver(gtk::GtkShell& shell, WebKitWebView* view, const std::filesystem::p
 enum class WarmUp : std::uint8_t { None, OneMiB };
 
 void deliver_25_mib_file(benchmark::State& state, WarmUp warm_up) {
-    gtk::testing::TempDir home;
+    gtk::testing::TemporaryDataDir home;
     setenv("XDG_DATA_HOME", home.path().c_str(), 1);
     if (!gtk_init_check(nullptr, nullptr)) {
         state.SkipWithError("a display is needed (run under Xvfb)");
