@@ -20,7 +20,9 @@ xvfb-run --auto-servernum --server-args="-screen 0 1920x1080x24" \
 # the sanitizers and runs them.
 sanitized() {
   local tree=$1 sanitizers=$2 label=$3
-  cmake -S . -B "$tree" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVLIN_WERROR=ON \
+  # Warnings are judged by the main build: the sanitizers' instrumentation
+  # makes GCC warn falsely (maybe-uninitialized).
+  cmake -S . -B "$tree" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVLIN_WERROR=OFF \
     -DTAVLIN_SANITIZE="$sanitizers" -DTAVLIN_TESTS="$label"
   cmake --build "$tree" -j"$jobs" --target selected_tests
   ctest --test-dir "$tree" -L "$label" --output-on-failure -j"$jobs"
