@@ -45,7 +45,9 @@
     push: function (token, fileIndex, b64) {
       var entries = sessions.get(token);
       if (!entries || !entries[fileIndex]) return;
-      entries[fileIndex].parts.push(bytesOf(b64));
+      // Kept as a Blob, whose bytes the engine keeps outside the page's
+      // heap, so a large delivery does not swell the page while it arrives.
+      entries[fileIndex].parts.push(new Blob([bytesOf(b64)]));
     },
     finish: function (token, x, y) {
       var entries = sessions.get(token);

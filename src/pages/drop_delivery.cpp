@@ -1,133 +1,234 @@
 #include "pages/drop_delivery.hpp"
 
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
+#include <exception>
 #include <memory>
 #include <mutex>
-#include <system_error>
-#include <thread>
+#include <optional>
 
 #include "common/app_state.hpp"
 #include "common/diag_log.hpp"
 #include "page_scripts.hpp"
 #include "pages/drop_bridge.hpp"
+#include "pages/drop_budget.hpp"
 #include "pages/drop_files.hpp"
 #include "pages/number_text.hpp"
 
 namespace tavlin::pages {
 namespace {
 
+using window_shell::EvaluationOutcome;
 using window_shell::WindowShell;
 
 // A main loop that has not run one push for this long is stuck; the
 // delivery gives up rather than pile more text onto it.
 constexpr auto PUSH_PATIENCE = std::chrono::seconds(120);
 
-// Tells the waiting worker that an evaluation has ended, also when the
-// shell drops the callback without calling it (its last copy going away
-// signals).
+// How one evaluation ended, for the worker that waits for it.
 class EvaluationEnd {
 public:
-    void signal() {
-        std::lock_guard lock(mutex_);
-        ended_ = true;
+    // Only the first word counts.
+    void tell(EvaluationOutcome outcome) {
+        {
+            std::lock_guard lock(mutex_);
+            if (outcome_) return;
+            outcome_ = outcome;
+        }
         changed_.notify_all();
     }
-    bool wait() {
+    // None when no word came in time, or stop was asked for.
+    std::optional<EvaluationOutcome> wait(std::stop_token stop) {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, PUSH_PATIENCE, [this] { return ended_; });
+        changed_.wait_for(lock, stop, PUSH_PATIENCE, [this] { return outcome_.has_value(); });
+        return outcome_;
     }
 
 private:
     std::mutex mutex_;
-    std::condition_variable changed_;
-    bool ended_ = false;
+    std::condition_variable_any changed_;
+    std::optional<EvaluationOutcome> outcome_;
 };
 
-struct Signaller {
-    std::shared_ptr<EvaluationEnd> end;
-    ~Signaller() { end->signal(); }
+// The one owner of the answer inside the shell's callback. It cannot be
+// copied, so only its one instance, going with the callback, tells Failed
+// when the shell drops the callback without calling it.
+class Answerer {
+public:
+    explicit Answerer(std::shared_ptr<EvaluationEnd> end) : end_(std::move(end)) {}
+    Answerer(const Answerer&) = delete;
+    Answerer& operator=(const Answerer&) = delete;
+    ~Answerer() { end_->tell(EvaluationOutcome::Failed); }
+    void tell(EvaluationOutcome outcome) { end_->tell(outcome); }
+
+private:
+    std::shared_ptr<EvaluationEnd> end_;
 };
 
-// Evaluates and waits until the page has run it; false when it could not
-// be handed over or never ended.
-bool evaluate_and_wait(WindowShell& app, const std::string& label, const std::string& script) {
+enum class Sent : std::uint8_t {
+    Ended,          // the page ran it, or threw (which the worker never judges)
+    NotHanded,      // the shell refused it
+    NoAnswer,       // the main loop did not get to it in time
+    OtherDocument,  // the page had moved on; nothing was sent
+    Stopped,        // the shell is going
+};
+
+// Evaluates in the request's document and waits until the page has run it.
+Sent evaluate_and_wait(WindowShell& app, const DeliveryRequest& request, const std::string& script,
+                       std::stop_token stop) {
     auto end = std::make_shared<EvaluationEnd>();
-    auto signaller = std::make_shared<Signaller>(Signaller{end});
     {
-        const bool handed = app.evaluate_script_then(label, script, [signaller](bool) {}).ok();
-        signaller.reset();
-        if (!handed) return false;
+        auto answerer = std::make_shared<Answerer>(end);
+        const auto handed = app.evaluate_script_in(request.target, request.document, script,
+                                                   [answerer](EvaluationOutcome outcome) { answerer->tell(outcome); });
+        if (!handed.ok()) return Sent::NotHanded;
     }
-    return end->wait();
+    const auto outcome = end->wait(stop);
+    if (stop.stop_requested()) return Sent::Stopped;
+    if (!outcome) return Sent::NoAnswer;
+    return *outcome == EvaluationOutcome::OtherDocument ? Sent::OtherDocument : Sent::Ended;
 }
 
 std::string bracket(const std::string& target) { return "drop-bridge [" + target + "]"; }
 
-}  // namespace
+// The point as finish hands it to the page: 0 for a coordinate that is not
+// a number.
+std::string delivered_coordinate(double value) { return whole_number_text(std::isfinite(value) ? value : 0.0); }
 
-void run_delivery(WindowShell& app, DeliveryRequest request) {
-    if (!app.webview_exists(request.target)) return;
+struct Planned {
+    const std::string* path;
+    std::uint64_t size;
+};
 
-    std::vector<DropFile> files;
+void deliver(WindowShell& app, const DeliveryRequest& request, std::stop_token stop) {
+    const std::string head = bracket(request.target);
+    // What is not a small regular file is skipped unopened; the rest must
+    // fit one delivery's limit together.
+    std::vector<Planned> planned;
     std::size_t skipped = 0;
-    std::uint64_t total = 0;
+    std::uint64_t need = 0;
     for (const std::string& path : request.paths) {
-        const std::uint64_t budget = std::min(LARGEST_DROP_FILE, LARGEST_DELIVERY - total);
-        auto file = read_drop_file(path, budget);
-        if (!file) {
+        const auto size = regular_file_size(path);
+        if (!size || *size > LARGEST_DROP_FILE || need + *size > LARGEST_DELIVERY) {
             ++skipped;
             continue;
         }
-        total += file->bytes.size();
-        files.push_back(std::move(*file));
+        need += *size;
+        planned.push_back({&path, *size});
     }
-    const std::string head = bracket(request.target);
-    if (files.empty()) {
+    const auto nothing_deliverable = [&] {
         diag_log(app, head + ": nothing deliverable (" + std::to_string(skipped) + " skipped)");
-        return;
+    };
+    if (planned.empty()) return nothing_deliverable();
+
+    // The deliveries in flight hold at most LARGEST_DELIVERY together.
+    DropBudget& budget = drop_budget(app);
+    if (!budget.acquire(need, stop)) return;
+    BudgetShare share(budget, need);
+
+    std::vector<DropFile> files;
+    std::uint64_t total = 0;
+    for (const Planned& file : planned) {
+        // A file that grew since takes no more than the share left.
+        auto read = read_drop_file(*file.path, std::min(LARGEST_DROP_FILE, share.bytes() - total));
+        if (!read) {
+            ++skipped;
+            continue;
+        }
+        total += read->bytes.size();
+        files.push_back(std::move(*read));
     }
+    share.shrink_to(total);
+    if (files.empty()) return nothing_deliverable();
 
     const std::uint64_t token = app_state(app).DROP_BRIDGE_SEQ.fetch_add(1, std::memory_order_relaxed);
-    (void)app.evaluate_script(request.target, std::string(scripts::DropBridgeScript));
+    (void)app.evaluate_script_in(request.target, request.document, std::string(scripts::DropBridgeScript), {});
     std::vector<DropFileDescription> descriptions;
     descriptions.reserve(files.size());
     for (const DropFile& file : files) descriptions.push_back(file.description);
-    if (!app.evaluate_script(request.target, drop_begin_call(token, descriptions_json(descriptions)))) {
+    if (!app.evaluate_script_in(request.target, request.document, drop_begin_call(token, descriptions_json(descriptions)),
+                                {})) {
         diag_log(app, head + ": begin eval failed");
         return;
     }
+    const auto moved_on = [&](const std::string& where) {
+        diag_log(app, head + ": the page moved on to another document " + where + "; delivery ended");
+    };
+    std::uint64_t held = total;
     for (std::size_t index = 0; index < files.size(); ++index) {
         const std::string_view bytes = files[index].bytes;
         for (std::size_t at = 0; at < bytes.size(); at += DROP_PUSH_CHUNK) {
-            const auto chunk = bytes.substr(at, DROP_PUSH_CHUNK);
-            if (!evaluate_and_wait(app, request.target, drop_push_call(token, index, chunk))) {
-                (void)app.evaluate_script(request.target, drop_abort_call(token));
-                diag_log(app, head + ": push eval failed at file " + std::to_string(index));
-                return;
+            switch (evaluate_and_wait(app, request, drop_push_call(token, index, bytes.substr(at, DROP_PUSH_CHUNK)),
+                                      stop)) {
+                case Sent::Ended:
+                    continue;
+                case Sent::Stopped:
+                    return;
+                case Sent::OtherDocument:
+                    return moved_on("at file " + std::to_string(index));
+                case Sent::NotHanded:
+                case Sent::NoAnswer:
+                    (void)app.evaluate_script_in(request.target, request.document, drop_abort_call(token), {});
+                    diag_log(app, head + ": push eval failed at file " + std::to_string(index));
+                    return;
             }
         }
+        held -= bytes.size();
         std::string().swap(files[index].bytes);
+        share.shrink_to(held);
     }
-    const bool finished =
-        app.evaluate_script_then(request.target, drop_finish_call(token, request.x, request.y), {}).ok();
-    if (!finished) diag_log(app, head + ": finish eval failed");
+    switch (evaluate_and_wait(app, request, drop_finish_call(token, request.x, request.y), stop)) {
+        case Sent::Stopped:
+            return;
+        case Sent::OtherDocument:
+            return moved_on("before finish");
+        case Sent::NotHanded:
+            diag_log(app, head + ": finish eval failed");
+            break;
+        case Sent::Ended:
+        case Sent::NoAnswer:
+            break;
+    }
     diag_log(app, head + " via " + request.source + ": delivered " + std::to_string(files.size()) + " file(s), " +
-                      std::to_string(total) + " bytes at (" + whole_number_text(request.x) + "," +
-                      whole_number_text(request.y) + "); " + std::to_string(skipped) + " skipped");
+                      std::to_string(total) + " bytes at (" + delivered_coordinate(request.x) + "," +
+                      delivered_coordinate(request.y) + "); " + std::to_string(skipped) + " skipped");
 }
 
-void start_detached_thread(std::function<void()> work) { std::thread(std::move(work)).detach(); }
+}  // namespace
+
+void run_delivery(WindowShell& app, DeliveryRequest request, std::stop_token stop) {
+    // Whatever goes wrong ends this delivery only, with a line; the budget
+    // share and the file bytes go with the stack.
+    const std::string head = bracket(request.target);
+    try {
+        deliver(app, request, stop);
+    } catch (const std::exception& error) {
+        try {
+            diag_log(app, head + ": delivery ended by an error (" + error.what() + ")");
+        } catch (...) {  // no memory even for the line: nothing more to do
+        }
+    } catch (...) {
+        try {
+            diag_log(app, head + ": delivery ended by an error");
+        } catch (...) {
+        }
+    }
+}
 
 void bridge_drop(WindowShell& app, std::string target, std::vector<std::string> paths, std::string source, double x,
-                 double y, const WorkerStarter& start) {
+                 double y) {
+    // Judged here, on the main thread: the worker asks nothing of the shell
+    // that only the main thread may ask.
+    const auto document = app.document_serial(target);
+    if (!document.ok()) return;
     const std::string head = bracket(target);
-    DeliveryRequest request{std::move(target), std::move(paths), std::move(source), x, y};
-    try {
-        start([&app, request = std::move(request)]() mutable { run_delivery(app, std::move(request)); });
-    } catch (const std::system_error& error) {
-        diag_log(app, head + ": worker could not start (" + error.what() + ") - delivery dropped");
-    }
+    DeliveryRequest request{std::move(target), std::move(paths), std::move(source), x, y, document.value()};
+    const auto started = app.start_worker([&app, request = std::move(request)](std::stop_token stop) mutable {
+        run_delivery(app, std::move(request), stop);
+    });
+    if (!started.ok())
+        diag_log(app, head + ": worker could not start (" + started.error().message + ") - delivery dropped");
 }
 
 }  // namespace tavlin::pages

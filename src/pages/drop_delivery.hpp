@@ -1,6 +1,7 @@
 #pragma once
 
-#include <functional>
+#include <cstdint>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -16,24 +17,25 @@ struct DeliveryRequest {
     // The drop point in logical pixels of the target page.
     double x = 0;
     double y = 0;
+    // The document the target showed when the files were dropped; nothing
+    // goes into another one.
+    std::uint64_t document = 0;
 };
 
-// One delivery, on the calling thread (a worker): reads the files, installs
-// the page's collector and drives begin, the pushes and finish through the
-// shell's ordered evaluation, waiting for each push to finish in the page
-// before the next, so at most one push is in flight and each file is freed
-// after its last push. Ends silently when the web view is missing. Never
+// One delivery, on the calling thread (a worker): takes its share of the
+// memory that deliveries in flight may hold together (waiting its turn),
+// reads the files, installs the page's collector and drives begin, the
+// pushes and finish through the shell's evaluation bound to the request's
+// document, waiting for each push to end in the page before the next, so
+// at most one push is in flight and each file is freed after its last push.
+// Every way it ends writes a line, except a stop (the shell going). Never
 // on the main thread: it waits for the main loop.
-void run_delivery(window_shell::WindowShell& app, DeliveryRequest request);
+void run_delivery(window_shell::WindowShell& app, DeliveryRequest request, std::stop_token stop = {});
 
-// Starts the work on a new thread; throws std::system_error when the system
-// refuses one.
-using WorkerStarter = std::function<void(std::function<void()> work)>;
-void start_detached_thread(std::function<void()> work);
-
-// Hands the files to a delivery worker and returns at once. A worker that
-// cannot be started is logged and that delivery dropped. Any thread.
+// Hands the files to a delivery worker owned by the shell and returns at
+// once; nothing happens when the target web view is missing. A worker that
+// cannot be started is logged and that delivery dropped. Main thread.
 void bridge_drop(window_shell::WindowShell& app, std::string target, std::vector<std::string> paths,
-                 std::string source, double x, double y, const WorkerStarter& start = start_detached_thread);
+                 std::string source, double x, double y);
 
 }  // namespace tavlin::pages

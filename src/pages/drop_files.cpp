@@ -38,19 +38,45 @@ std::string descriptions_json(const std::vector<DropFileDescription>& files) {
     return json;
 }
 
-std::optional<DropFile> read_drop_file(const std::string& path, std::uint64_t limit) {
-    // Without O_NONBLOCK a pipe put in the file's place would block here
-    // until a writer came.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return std::nullopt;
+std::optional<std::uint64_t> regular_file_size(const std::string& path) {
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0 ||
-        static_cast<std::uint64_t>(status.st_size) > limit) {
-        close_fd(fd);
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0) return std::nullopt;
+    return static_cast<std::uint64_t>(status.st_size);
+}
+
+FileHandle::~FileHandle() {
+    if (fd_ >= 0) close_fd(fd_);
+}
+
+std::optional<OpenedDropFile> open_drop_file(const std::string& path, std::uint64_t limit) {
+    const auto size = regular_file_size(path);
+    if (!size || *size > limit) return std::nullopt;
+    // Without O_NONBLOCK a pipe swapped into the file's place since would
+    // block here until a writer came.
+    FileHandle handle(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (handle.fd() < 0) return std::nullopt;
+    struct stat status {};
+    if (::fstat(handle.fd(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0 ||
+        static_cast<std::uint64_t>(status.st_size) > limit)
         return std::nullopt;
-    }
+    // A regular file now: read it blocking, or a slow one (network, FUSE)
+    // fails with EAGAIN.
+    const int flags = ::fcntl(handle.fd(), F_GETFL);
+    if (flags < 0 || ::fcntl(handle.fd(), F_SETFL, flags & ~O_NONBLOCK) != 0) return std::nullopt;
+    const std::int64_t seconds = status.st_mtim.tv_sec;
+    const std::uint64_t modified =
+        seconds < 0 ? 0
+                    : static_cast<std::uint64_t>(seconds) * 1000 +
+                          static_cast<std::uint64_t>(status.st_mtim.tv_nsec) / 1'000'000;
+    return OpenedDropFile{std::move(handle), static_cast<std::uint64_t>(status.st_size), modified};
+}
+
+std::optional<DropFile> read_drop_file(const std::string& path, std::uint64_t limit) {
+    auto opened = open_drop_file(path, limit);
+    if (!opened) return std::nullopt;
+    const int fd = opened->handle.fd();
     DropFile file;
-    file.bytes.resize(static_cast<std::size_t>(status.st_size) + 1);
+    file.bytes.resize(static_cast<std::size_t>(opened->size) + 1);
     std::size_t filled = 0;
     // One byte more than the limit tells a file that grew past it.
     const std::size_t most = static_cast<std::size_t>(limit) + 1;
@@ -61,22 +87,14 @@ std::optional<DropFile> read_drop_file(const std::string& path, std::uint64_t li
         }
         const ssize_t got = ::read(fd, file.bytes.data() + filled, file.bytes.size() - filled);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            close_fd(fd);
-            return std::nullopt;
-        }
+        if (got < 0) return std::nullopt;
         if (got == 0) break;
         filled += static_cast<std::size_t>(got);
     }
-    close_fd(fd);
     if (filled > limit) return std::nullopt;
     file.bytes.resize(filled);
 
-    const std::int64_t seconds = status.st_mtim.tv_sec;
-    file.description.last_modified_ms =
-        seconds < 0 ? 0
-                    : static_cast<std::uint64_t>(seconds) * 1000 +
-                          static_cast<std::uint64_t>(status.st_mtim.tv_nsec) / 1'000'000;
+    file.description.last_modified_ms = opened->last_modified_ms;
     file.description.name = drop_file_name(path);
     file.description.type = drop_bridge_mime(path);
     return file;

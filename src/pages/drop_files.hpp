@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Reading a dropped file for the drop bridge, and the description the page
@@ -30,12 +31,45 @@ struct DropFile {
     std::string bytes;
 };
 
+// The size of a dropped path when it is a regular file (symbolic links
+// followed); none for anything else, which is never opened: a device or a
+// pipe may act on being opened. Any thread.
+std::optional<std::uint64_t> regular_file_size(const std::string& path);
+
+// An open file descriptor, closed when it goes.
+class FileHandle {
+public:
+    explicit FileHandle(int fd) : fd_(fd) {}
+    ~FileHandle();
+    FileHandle(FileHandle&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    FileHandle& operator=(FileHandle&&) = delete;
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+struct OpenedDropFile {
+    FileHandle handle;
+    std::uint64_t size = 0;
+    std::uint64_t last_modified_ms = 0;
+};
+
+// Opens a dropped path for reading when it is a regular file of at most
+// limit bytes, in blocking mode; none otherwise. The first step of
+// read_drop_file. Any thread.
+std::optional<OpenedDropFile> open_drop_file(const std::string& path, std::uint64_t limit);
+
 // Reads a dropped file, following symbolic links, when it is a regular
 // file of at most limit bytes; none otherwise (missing, unreadable, a
-// folder, a device, a pipe, or larger). The file is opened without
-// blocking and judged by the opened file's own status, and never more than
-// limit + 1 bytes are read, so a file that is swapped or grows after a
-// check cannot stall or swell the reader. Any thread.
+// folder, a device, a pipe, or larger). What is not a regular file is
+// never opened; the file is opened without blocking and judged by the
+// opened file's own status, then read blocking (a network or FUSE file
+// may not have its bytes at once), and never more than limit + 1 bytes are
+// read, so a file that is swapped or grows after a check cannot stall or
+// swell the reader. Any thread.
 std::optional<DropFile> read_drop_file(const std::string& path, std::uint64_t limit);
 
 }  // namespace tavlin::pages

@@ -14,6 +14,7 @@
 #include "window_shell/menu.hpp"
 #include "window_shell/result.hpp"
 #include "window_shell/state_registry.hpp"
+#include "window_shell/worker_group.hpp"
 
 namespace tavlin::window_shell {
 
@@ -53,6 +54,11 @@ using Task = std::function<void()>;
 // Told on the main thread whether the engine ran an evaluated script to its
 // end: false when the script threw or the web view went away first.
 using EvaluationDone = std::function<void(bool ran)>;
+// How a script meant for one document ended: it ran there; it threw, or the
+// web view or the shell went first; or the web view had moved on to another
+// document, and nothing was sent.
+enum class EvaluationOutcome : std::uint8_t { Ran, Failed, OtherDocument };
+using DocumentEvaluationDone = std::function<void(EvaluationOutcome outcome)>;
 
 // The desktop's own dialog for opening files.
 struct FileChooserSpec {
@@ -149,7 +155,8 @@ struct ShellConfig {
 };
 
 // The window-shell interface. Unless a function says otherwise it must be
-// called on the main thread.
+// called on the main thread; a worker thread uses only the operations
+// marked "any thread".
 class WindowShell {
 public:
     virtual ~WindowShell() = default;
@@ -194,6 +201,10 @@ public:
 
     // --- Web views ---------------------------------------------------------
     virtual bool webview_exists(const std::string& label) const = 0;
+    // Tells a web view's documents apart: a number that changes each time
+    // the web view commits a new document (a navigation, a reload, a step in
+    // its history).
+    virtual Result<std::uint64_t> document_serial(const std::string& label) const = 0;
     virtual std::vector<std::string> webview_labels() const = 0;
     virtual std::optional<std::string> window_of_webview(const std::string& label) const = 0;
     // Any thread. Hands the script to the web view on the main thread, in
@@ -205,6 +216,13 @@ public:
     // done before sending the next script keeps one script in flight.
     virtual Status evaluate_script_then(const std::string& label, const std::string& script,
                                         EvaluationDone done) = 0;
+    // Any thread; ordered with evaluate_script. Like evaluate_script_then,
+    // but when its turn comes on the main thread the script is handed to
+    // the page only while the web view still shows the document numbered
+    // document (document_serial); otherwise nothing is sent and done is
+    // told OtherDocument.
+    virtual Status evaluate_script_in(const std::string& label, std::uint64_t document, const std::string& script,
+                                      DocumentEvaluationDone done) = 0;
     // Any thread, like evaluate_script.
     virtual Status reload(const std::string& label) = 0;
     virtual Status navigate(const std::string& label, const std::string& url) = 0;
@@ -227,6 +245,12 @@ public:
     // equals), however late the loop gets to them; each one's posted tasks
     // run before the next. Dropped like post's when the shell goes.
     virtual Status post_delayed(std::chrono::milliseconds delay, Task task) = 0;
+    // Any thread: runs the work on a thread the shell owns. When the shell
+    // goes it asks every such worker to stop (the token), drops the tasks
+    // they wait for, and joins them before anything else is torn down, so
+    // no worker outlives it. A worker must end soon once asked: its waits
+    // wake on the token. An error when no thread can be had.
+    virtual Status start_worker(Worker work) = 0;
     // Ends the process with the status.
     [[noreturn]] virtual void exit(int status) = 0;
     // Any thread. None when neither XDG_DATA_HOME nor HOME is usable.

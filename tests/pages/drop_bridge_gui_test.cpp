@@ -149,5 +149,40 @@ TEST_F(DropBridgeGui, the_collector_keeps_concurrent_sessions_apart_and_survives
     EXPECT_EQ(drops[1]["files"][0]["sha256"], sha256("one"));
 }
 
+// A page that holds each push a while (a busy loop: the bench's page clock
+// stands still), counting them, so a delivery is still under way when the
+// test moves the page on.
+const std::string SLOW_PAGE = R"(<!doctype html><html><body>
+<script>
+window.__pushes = 0;
+var bridge;
+Object.defineProperty(window, '__tavlinDropBridge', {
+  configurable: true,
+  get: function () { return bridge; },
+  set: function (value) {
+    var push = value.push;
+    value.push = function () {
+      window.__pushes++;
+      var sum = 0;
+      for (var i = 0; i < 20000000; i++) sum += i;
+      window.__sum = sum;
+      return push.apply(this, arguments);
+    };
+    bridge = value;
+  }
+});
+</script></body></html>)";
+
+TEST_F(DropBridgeGui, a_page_that_moves_on_mid_delivery_gets_nothing_in_its_new_document) {
+    show("main", SLOW_PAGE, TEAMS);
+    const auto big = write("big.bin", std::string(26'214'400, 'z'));
+    bridge_drop(shell(), "main", {big.string()}, "main-window", 10, 10);
+    ASSERT_TRUE(wait_for("main", "window.__pushes >= 2"));
+    show("main", DROP_PAGE, TEAMS);
+    EXPECT_TRUE(wait_for_log("drop-bridge [main]: the page moved on to another document at file 0; delivery ended"));
+    EXPECT_EQ(read("main", "typeof window.__tavlinDropBridge"), "undefined");
+    EXPECT_EQ(read("main", "window.__drops.length"), 0);
+}
+
 }  // namespace
 }  // namespace tavlin::pages::testing

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 
 #include "shell_test_support.hpp"
 #include "page_scripts.hpp"
+#include "pages/drop_budget.hpp"
 #include "pages/drop_delivery.hpp"
 #include "pages/drop_files.hpp"
 
@@ -24,6 +26,7 @@ namespace tavlin::pages {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
 using testing::diag_log_messages;
 using testing::TemporaryDataDir;
 using testing::with_data_dir;
@@ -184,19 +187,26 @@ protected:
         std::filesystem::create_directories(files);
     }
 
-    // Runs a delivery on a worker while this thread plays the main loop.
+    // Hands a delivery to its worker and plays the main loop until the
+    // worker has ended.
     void deliver(DeliveryRequest request) {
-        std::atomic<bool> done{false};
-        std::thread worker([&] {
-            run_delivery(app, std::move(request));
-            done = true;
-        });
-        while (!done) {
-            app.run_posted();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        worker.join();
-        app.run_posted();
+        bridge_drop(app, request.target, std::move(request.paths), request.source, request.x, request.y);
+        ASSERT_TRUE(app.wait_for_workers());
+    }
+    // Waits until the page has been sent at least count scripts, then
+    // gives the worker a moment to send more, which it must not: a worker
+    // that waits for the page sends nothing until the loop runs.
+    std::size_t sent_after_settling(std::size_t count) {
+        for (int i = 0; i < 20'000 && scripts().size() < count; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        return scripts().size();
+    }
+    std::string big_file(const std::string& name, std::uint64_t size) {
+        const auto path = files / name;
+        write_file(path, 0);
+        std::filesystem::resize_file(path, size);
+        return path.string();
     }
     std::vector<std::string> scripts() const { return app.evaluated_scripts("main"); }
     std::vector<std::string> logged() const {
@@ -243,8 +253,9 @@ TEST_F(DropDeliveryTest, delivers_in_protocol_order_and_skips_what_is_not_a_smal
     EXPECT_EQ(evaluated[3], "window.__tavlinDropBridge.push(1, 1, \"QQ==\");");
     EXPECT_EQ(evaluated[4], "window.__tavlinDropBridge.push(1, 2, \"bW1tbW0=\");");
     EXPECT_EQ(evaluated[5], "window.__tavlinDropBridge.finish(1, 100.5, 0);");
+    // The line gives the point as the page got it.
     EXPECT_THAT(logged(), ElementsAre("drop-bridge [main] via main-window: delivered 3 file(s), 393222 bytes at "
-                                      "(100,nan); 3 skipped"));
+                                      "(100,0); 3 skipped"));
 }
 
 TEST_F(DropDeliveryTest, the_size_limit_is_inclusive) {
@@ -291,10 +302,47 @@ TEST_F(DropDeliveryTest, a_missing_web_view_ends_silently) {
     EXPECT_EQ(app_state(app).DROP_BRIDGE_SEQ.load(), 1u);
 }
 
+TEST(DropRead, what_is_not_a_regular_file_is_never_opened) {
+    TemporaryDataDir dir;
+    const auto pipe = dir.path() / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, pipe.c_str(), IN_OPEN), 0);
+    EXPECT_EQ(read_drop_file(pipe.string(), LARGEST_DROP_FILE), std::nullopt);
+    EXPECT_EQ(open_drop_file(pipe.string(), LARGEST_DROP_FILE), std::nullopt);
+    alignas(inotify_event) char events[4096];
+    EXPECT_LT(::read(watch, events, sizeof events), 0) << "the pipe was opened";
+    ::close(watch);
+}
+
+TEST(DropRead, a_regular_file_is_read_blocking) {
+    TemporaryDataDir dir;
+    std::ofstream(dir.path() / "a", std::ios::binary) << "abc";
+    const auto opened = open_drop_file((dir.path() / "a").string(), LARGEST_DROP_FILE);
+    ASSERT_TRUE(opened.has_value());
+    EXPECT_EQ(opened->size, 3u);
+    const int flags = ::fcntl(opened->handle.fd(), F_GETFL);
+    ASSERT_GE(flags, 0);
+    EXPECT_EQ(flags & O_NONBLOCK, 0);
+}
+
+TEST_F(DropDeliveryTest, a_point_that_is_not_a_number_is_logged_as_delivered) {
+    write_file(files / "a", 1);
+    deliver({"main", {(files / "a").string()}, "attach", -INF, INF});
+    deliver({"main", {(files / "a").string()}, "attach", 7.5, NaN});
+    const auto evaluated = scripts();
+    EXPECT_EQ(evaluated.at(3), "window.__tavlinDropBridge.finish(1, 0, 0);");
+    EXPECT_EQ(evaluated.at(7), "window.__tavlinDropBridge.finish(2, 7.5, 0);");
+    EXPECT_THAT(logged(), ElementsAre("drop-bridge [main] via attach: delivered 1 file(s), 1 bytes at (0,0); 0 skipped",
+                                      "drop-bridge [main] via attach: delivered 1 file(s), 1 bytes at (8,0); 0 skipped"));
+}
+
 TEST_F(DropDeliveryTest, a_failed_push_aborts_and_a_failed_finish_is_logged) {
     write_file(files / "a", 4);
     write_file(files / "empty", 0);
-    app.inject_failure("evaluate_script_then", "main");
+    app.inject_script_failure("window.__tavlinDropBridge.push(");
+    app.inject_script_failure("window.__tavlinDropBridge.finish(");
     deliver({"main", {(files / "empty").string(), (files / "a").string()}, "main-window", 0, 0});
     deliver({"main", {(files / "empty").string()}, "main-window", 5, 6});
     EXPECT_THAT(logged(), ElementsAre("drop-bridge [main]: push eval failed at file 1",
@@ -309,18 +357,131 @@ TEST_F(DropDeliveryTest, a_failed_push_aborts_and_a_failed_finish_is_logged) {
 
 TEST_F(DropDeliveryTest, a_failed_begin_keeps_its_token) {
     write_file(files / "a", 4);
-    app.inject_failure("evaluate_script", "main");
+    app.inject_script_failure("window.__tavlinDropBridge && window.__tavlinDropBridge.begin(");
     deliver({"main", {(files / "a").string()}, "main-window", 0, 0});
     EXPECT_THAT(logged(), ElementsAre("drop-bridge [main]: begin eval failed"));
     EXPECT_EQ(app_state(app).DROP_BRIDGE_SEQ.load(), 2u);
 }
 
 TEST_F(DropDeliveryTest, a_worker_that_cannot_start_drops_the_delivery_with_a_line) {
-    bridge_drop(app, "main", {"/tmp/x"}, "attach", 0, 0, [](std::function<void()>) {
-        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-    });
+    app.inject_failure("start_worker");
+    bridge_drop(app, "main", {"/tmp/x"}, "attach", 0, 0);
     ASSERT_EQ(logged().size(), 1u);
-    EXPECT_TRUE(logged()[0].starts_with("drop-bridge [main]: worker could not start")) << logged()[0];
+    EXPECT_EQ(logged()[0], "drop-bridge [main]: worker could not start (injected failure) - delivery dropped");
+}
+
+// --- One push in flight, one document, one budget, one thread contract ---------------
+
+const std::string INSTALL(scripts::DropBridgeScript);
+
+// A file of two full chunks and one byte: three pushes.
+constexpr std::uint64_t THREE_CHUNKS = 393'216 * 2 + 1;
+
+TEST_F(DropDeliveryTest, one_push_is_in_flight_and_each_turn_of_the_loop_releases_the_next) {
+    const std::string path = big_file("three", THREE_CHUNKS);
+    bridge_drop(app, "main", {path}, "main-window", 1, 2);
+    // No posted task has run: install, begin and the first push only.
+    ASSERT_EQ(sent_after_settling(3), 3u);
+    EXPECT_EQ(scripts()[0], INSTALL);
+    EXPECT_TRUE(scripts()[1].starts_with("window.__tavlinDropBridge && window.__tavlinDropBridge.begin(1, "));
+    EXPECT_TRUE(scripts()[2].starts_with("window.__tavlinDropBridge.push(1, 0, "));
+    const char* next[] = {"window.__tavlinDropBridge.push(1, 0, ", R"(window.__tavlinDropBridge.push(1, 0, "AA==");)",
+                          "window.__tavlinDropBridge.finish(1, 1, 2);"};
+    for (std::size_t step = 0; step < 3; ++step) {
+        app.run_posted();
+        ASSERT_EQ(sent_after_settling(4 + step), 4 + step) << "step " << step;
+        EXPECT_TRUE(scripts().back().starts_with(next[step])) << step;
+    }
+    ASSERT_TRUE(app.wait_for_workers());
+    EXPECT_EQ(scripts().size(), 6u);
+    EXPECT_THAT(logged(), ElementsAre("drop-bridge [main] via main-window: delivered 1 file(s), 786433 bytes at "
+                                      "(1,2); 0 skipped"));
+}
+
+TEST_F(DropDeliveryTest, a_page_that_moved_on_to_another_document_gets_nothing_more) {
+    const std::string path = big_file("three", THREE_CHUNKS);
+    bridge_drop(app, "main", {path}, "main-window", 0, 0);
+    ASSERT_EQ(sent_after_settling(3), 3u);
+    // The page moves on while the first push is in flight.
+    app.set_current_url("main", "https://teams.microsoft.com/v2/elsewhere");
+    ASSERT_TRUE(app.wait_for_workers());
+    EXPECT_EQ(scripts().size(), 3u);
+    EXPECT_THAT(logged(), ElementsAre("drop-bridge [main]: the page moved on to another document at file 0; "
+                                      "delivery ended"));
+
+    // Reloaded while the last push is in flight: no finish follows.
+    write_file(files / "small", 1);
+    bridge_drop(app, "main", {(files / "small").string()}, "main-window", 0, 0);
+    ASSERT_EQ(sent_after_settling(6), 6u);
+    ASSERT_TRUE(app.reload("main").ok());
+    ASSERT_TRUE(app.wait_for_workers());
+    EXPECT_EQ(scripts().size(), 6u);
+    EXPECT_EQ(logged().back(), "drop-bridge [main]: the page moved on to another document before finish; "
+                               "delivery ended");
+}
+
+TEST_F(DropDeliveryTest, deliveries_in_flight_hold_at_most_100_mib_together_and_a_later_one_waits_its_turn) {
+    std::vector<std::string> four;
+    for (int i = 0; i < 4; ++i) four.push_back(big_file("big" + std::to_string(i), 26'214'400));
+    write_file(files / "small", 1);
+    bridge_drop(app, "main", four, "main-window", 0, 0);
+    ASSERT_EQ(sent_after_settling(3), 3u);
+    EXPECT_EQ(drop_budget(app).held(), 104'857'600u);
+    // The first delivery holds the whole budget while its push waits.
+    bridge_drop(app, "main", {(files / "small").string()}, "attach", 0, 0);
+    for (int i = 0; i < 20'000 && drop_budget(app).waiting() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(drop_budget(app).waiting(), 1u);
+    EXPECT_EQ(scripts().size(), 3u);
+    ASSERT_TRUE(app.wait_for_workers());
+    EXPECT_EQ(drop_budget(app).held(), 0u);
+    // Its turn came when the first file's bytes were let go.
+    const auto sent = scripts();
+    std::size_t last_push_of_first_file = 0;
+    std::size_t second_begin = 0;
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        if (sent[i].starts_with("window.__tavlinDropBridge.push(1, 0, ")) last_push_of_first_file = i;
+        if (sent[i].starts_with("window.__tavlinDropBridge && window.__tavlinDropBridge.begin(2, ")) second_begin = i;
+    }
+    EXPECT_GT(second_begin, last_push_of_first_file);
+    EXPECT_THAT(logged(), UnorderedElementsAre("drop-bridge [main] via main-window: delivered 4 file(s), 104857600 "
+                                               "bytes at (0,0); 0 skipped",
+                                               "drop-bridge [main] via attach: delivered 1 file(s), 1 bytes at "
+                                               "(0,0); 0 skipped"));
+}
+
+TEST_F(DropDeliveryTest, an_exception_in_the_worker_ends_that_delivery_with_a_line) {
+    write_file(files / "a", 4);
+    app.inject_script_exception("window.__tavlinDropBridge.push(");
+    deliver({"main", {(files / "a").string()}, "main-window", 0, 0});
+    EXPECT_THAT(logged(), ElementsAre("drop-bridge [main]: delivery ended by an error (injected exception)"));
+    EXPECT_EQ(drop_budget(app).held(), 0u);
+    app.clear_failures();
+    deliver({"main", {(files / "a").string()}, "main-window", 0, 0});
+    EXPECT_EQ(logged().size(), 2u);
+}
+
+TEST_F(DropDeliveryTest, a_missing_target_starts_no_worker_and_the_shell_joins_a_waiting_one) {
+    // Judged on the main thread: the fake fails any main-thread question
+    // the worker would ask.
+    write_file(files / "a", 1);
+    bridge_drop(app, "pane-slack", {(files / "a").string()}, "main-window", 0, 0);
+    EXPECT_TRUE(app.wait_for_workers(std::chrono::milliseconds(0)));
+
+    // A worker waiting for the page when its shell goes is stopped and
+    // joined; it sends nothing more.
+    auto other = std::make_unique<window_shell::FakeShell>(with_data_dir(dir));
+    window_shell::WindowSpec spec;
+    spec.title = "main";
+    spec.inner_size = {1280, 800};
+    spec.webview.label = "main";
+    ASSERT_TRUE(other->build_window(std::move(spec)).ok());
+    const std::string path = big_file("three", THREE_CHUNKS);
+    bridge_drop(*other, "main", {path}, "main-window", 0, 0);
+    for (int i = 0; i < 20'000 && other->evaluated_scripts("main").size() < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    other.reset();
+    EXPECT_TRUE(logged().empty());
 }
 
 }  // namespace

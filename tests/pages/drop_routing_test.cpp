@@ -74,7 +74,8 @@ TEST_F(DropRoutingTest, a_scale_of_zero_still_drops_at_a_usable_point) {
     route_window_drop(app, "main-window", drop_at({file("e.txt")}, 10, 10), "teams", 72);
     ASSERT_TRUE(wait_for_line("drop-bridge"));
     EXPECT_EQ(app.evaluated_scripts("main").back(), "window.__tavlinDropBridge.finish(1, 0, 0);");
-    EXPECT_EQ(logged().back(), "drop-bridge [main] via main-window: delivered 1 file(s), 0 bytes at (inf,inf); 0 skipped");
+    // The line gives the point the page got.
+    EXPECT_EQ(logged().back(), "drop-bridge [main] via main-window: delivered 1 file(s), 0 bytes at (0,0); 0 skipped");
 }
 
 TEST_F(DropRoutingTest, a_child_window_takes_its_drop_at_its_own_scale) {

@@ -40,14 +40,12 @@ protected:
         return path.string();
     }
     std::vector<std::string> logged() const { return tavlin::testing::diag_log_messages(dir.path()); }
-    // Waits for a line from a delivery worker; the limit only stops a hung
-    // case.
+    // Plays the main loop until the delivery workers have ended, then
+    // tells whether a line starts with prefix.
     bool wait_for_line(const std::string& prefix) {
-        for (int i = 0; i < 10'000; ++i) {
-            for (const auto& line : logged())
-                if (line.starts_with(prefix)) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        EXPECT_TRUE(app.wait_for_workers());
+        for (const auto& line : logged())
+            if (line.starts_with(prefix)) return true;
         return false;
     }
 

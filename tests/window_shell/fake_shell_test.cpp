@@ -1,8 +1,10 @@
 #include "window_shell/fake/fake_shell.hpp"
 
 #include <gmock/gmock.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -220,6 +222,60 @@ TEST_F(FakeShellTest, records_the_application_wide_requests) {
     } catch (const FakeExit& exit) {
         EXPECT_EQ(exit.status, 7);
     }
+}
+
+// The interface keeps most operations to the main thread; the fake plays
+// the thread that built it as the main thread and fails a test that breaks
+// the rule, while the any-thread operations stay open to workers.
+TEST(FakeShellThreads, a_main_thread_operation_from_another_thread_fails_the_test) {
+    FakeShell shell;
+    WindowSpec spec;
+    spec.title = "main";
+    spec.webview.label = "main";
+    ASSERT_TRUE(shell.build_window(std::move(spec)).ok());
+    const auto off_main = [&](auto operation) { std::thread(operation).join(); };
+    EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(off_main([&] { (void)shell.webview_exists("main"); }),
+                                           "FakeShell::webview_exists was called off the main thread");
+    EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(off_main([&] { (void)shell.document_serial("main"); }),
+                                           "FakeShell::document_serial was called off the main thread");
+    EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(off_main([&] { (void)shell.show_window("main"); }),
+                                           "FakeShell::show_window was called off the main thread");
+    off_main([&] {
+        EXPECT_TRUE(shell.evaluate_script("main", "1").ok());
+        EXPECT_TRUE(shell.evaluate_script_in("main", 1, "2", {}).ok());
+        EXPECT_TRUE(shell.post([] {}).ok());
+    });
+    EXPECT_EQ(shell.evaluated_scripts("main"), (std::vector<std::string>{"1", "2"}));
+}
+
+TEST(FakeShellThreads, workers_are_joined_when_the_shell_goes) {
+    std::atomic<bool> stopped{false};
+    {
+        FakeShell shell;
+        ASSERT_TRUE(shell.start_worker([&](std::stop_token stop) {
+            while (!stop.stop_requested()) std::this_thread::yield();
+            stopped = true;
+        }).ok());
+    }
+    EXPECT_TRUE(stopped);
+}
+
+TEST(FakeShellThreads, an_evaluation_for_another_document_sends_nothing) {
+    FakeShell shell;
+    WindowSpec spec;
+    spec.title = "main";
+    spec.webview.label = "main";
+    ASSERT_TRUE(shell.build_window(std::move(spec)).ok());
+    const std::uint64_t first = shell.document_serial("main").value();
+    ASSERT_TRUE(shell.navigate("main", "https://example.com/").ok());
+    EXPECT_NE(shell.document_serial("main").value(), first);
+    std::vector<EvaluationOutcome> outcomes;
+    const auto note = [&](EvaluationOutcome outcome) { outcomes.push_back(outcome); };
+    ASSERT_TRUE(shell.evaluate_script_in("main", first, "old", note).ok());
+    ASSERT_TRUE(shell.evaluate_script_in("main", shell.document_serial("main").value(), "new", note).ok());
+    shell.run_posted();
+    EXPECT_EQ(shell.evaluated_scripts("main"), std::vector<std::string>{"new"});
+    EXPECT_EQ(outcomes, (std::vector<EvaluationOutcome>{EvaluationOutcome::OtherDocument, EvaluationOutcome::Ran}));
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 #include "window_shell/fake/fake_shell.hpp"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <string_view>
 
 namespace tavlin::window_shell {
 
@@ -8,7 +13,28 @@ FakeShell::FakeShell() : FakeShell(Options{}) {}
 
 FakeShell::FakeShell(Options options) : options_(std::move(options)) {}
 
-FakeShell::~FakeShell() = default;
+FakeShell::~FakeShell() {
+    // The workers stop and end before anything they use goes; the tasks
+    // they wait for are dropped with them.
+    workers_.stop_and_join();
+}
+
+namespace {
+
+// The operations the interface lets any thread call.
+constexpr std::array<std::string_view, 8> ANY_THREAD = {
+    "evaluate_script", "evaluate_script_then", "evaluate_script_in", "reload",
+    "post",            "post_delayed",         "start_worker",       "open_external",
+};
+
+}  // namespace
+
+void FakeShell::main_thread_only(const std::string& operation) const {
+    if (std::this_thread::get_id() == main_thread_) return;
+    for (std::string_view any : ANY_THREAD)
+        if (any == operation) return;
+    ADD_FAILURE() << "FakeShell::" << operation << " was called off the main thread";
+}
 
 // --- Inspection ---------------------------------------------------------------
 
@@ -68,7 +94,9 @@ std::vector<std::string> FakeShell::destroyed_windows() const {
 void FakeShell::set_current_url(const std::string& webview_label, const std::string& url) {
     std::lock_guard lock(mutex_);
     auto found = webviews_.find(webview_label);
-    if (found != webviews_.end()) found->second.record.url = url;
+    if (found == webviews_.end()) return;
+    found->second.record.url = url;
+    ++found->second.record.document;
 }
 
 void FakeShell::set_scale_factor(const std::string& window_label, double scale) {
@@ -95,9 +123,31 @@ void FakeShell::inject_failure(const std::string& operation, const std::string& 
     failures_.emplace(operation, label);
 }
 
+void FakeShell::inject_script_failure(const std::string& prefix) {
+    std::lock_guard lock(mutex_);
+    failing_scripts_.push_back(prefix);
+}
+
+void FakeShell::inject_script_exception(const std::string& prefix) {
+    std::lock_guard lock(mutex_);
+    throwing_scripts_.push_back(prefix);
+}
+
 void FakeShell::clear_failures() {
     std::lock_guard lock(mutex_);
     failures_.clear();
+    failing_scripts_.clear();
+    throwing_scripts_.clear();
+}
+
+Status FakeShell::check_evaluation(const std::string& operation, const std::string& label,
+                                   const std::string& script) const {
+    if (auto status = check_webview(operation, label); !status) return status;
+    for (const auto& prefix : failing_scripts_)
+        if (script.starts_with(prefix)) return make_error("injected failure");
+    for (const auto& prefix : throwing_scripts_)
+        if (script.starts_with(prefix)) throw std::runtime_error("injected exception");
+    return {};
 }
 
 bool FakeShell::injected(const std::string& operation, const std::string& label) const {
@@ -105,6 +155,7 @@ bool FakeShell::injected(const std::string& operation, const std::string& label)
 }
 
 Status FakeShell::check(const std::string& operation, const std::string& label) const {
+    main_thread_only(operation);
     if (injected(operation, label)) return make_error("injected failure");
     return {};
 }

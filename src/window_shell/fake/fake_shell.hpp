@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -29,10 +31,17 @@ struct FakeExit {
 // tray) and fires events only when a test asks for them. Posted tasks run
 // when the test drives the main loop; delayed tasks run on a virtual clock.
 //
-// The thread-safe operations of the interface (evaluate_script, reload,
-// post, post_delayed, open_external, data_dir) may be called from any
-// thread; everything else, including the test API below, belongs to the
-// test's thread, which plays the main thread.
+// The thread-safe operations of the interface (evaluate_script and its
+// kin, reload, post, post_delayed, start_worker, open_external, data_dir)
+// may be called from any thread; everything else, including the test API
+// below, belongs to the thread that built the shell (the test's), which
+// plays the main thread. An operation the interface reserves for the main
+// thread, called from another, fails the running test.
+//
+// Workers started with start_worker are the fake's own: its destruction
+// asks them to stop and joins them. Tasks that other threads post while
+// run_posted runs wait for the next run, as events that arrive during a
+// turn of a real main loop wait for the next turn.
 class FakeShell : public WindowShell {
 public:
     struct Options {
@@ -67,6 +76,9 @@ public:
         LogicalPoint position;
         LogicalSize size;
         std::vector<std::string> evaluated_scripts;
+        // The document shown: a navigation, reload or new address commits
+        // the next one.
+        std::uint64_t document = 1;
         // Addresses the application asked the web view to load (navigate).
         std::vector<std::string> navigations;
         int reloads = 0;
@@ -149,6 +161,11 @@ public:
     // Runs queued tasks, including those they post, until the queue is
     // empty; returns how many ran.
     std::size_t run_posted();
+    // Plays the main loop until no worker started with start_worker runs:
+    // runs the posted tasks, sleeps until another is posted or a short
+    // while has passed, and again. False when a worker still runs after
+    // limit (a hung worker).
+    bool wait_for_workers(std::chrono::milliseconds limit = std::chrono::seconds(60));
     // Runs the tasks already posted, then moves the clock on, running the
     // delayed tasks that fall due in the order of their due time (posting
     // order among equals), each followed by the tasks it posted.
@@ -160,6 +177,12 @@ public:
     // "build_window" or "show_window") fails with Error{"injected failure"}
     // for that label ("" for any label) until cleared.
     void inject_failure(const std::string& operation, const std::string& label = "");
+    // Every evaluation of a script that starts with prefix fails the same
+    // way, until cleared.
+    void inject_script_failure(const std::string& prefix);
+    // Every evaluation of such a script throws std::runtime_error("injected
+    // exception"), until cleared.
+    void inject_script_exception(const std::string& prefix);
     void clear_failures();
 
     // --- WindowShell ----------------------------------------------------------
@@ -184,10 +207,14 @@ public:
     Status set_appearance(const std::string& label, Appearance appearance) override;
 
     bool webview_exists(const std::string& label) const override;
+    Result<std::uint64_t> document_serial(const std::string& label) const override;
     std::vector<std::string> webview_labels() const override;
     std::optional<std::string> window_of_webview(const std::string& label) const override;
     Status evaluate_script(const std::string& label, const std::string& script) override;
     Status evaluate_script_then(const std::string& label, const std::string& script, EvaluationDone done) override;
+    // Records the script at once when the document matches; done is posted.
+    Status evaluate_script_in(const std::string& label, std::uint64_t document, const std::string& script,
+                              DocumentEvaluationDone done) override;
     Status reload(const std::string& label) override;
     Status navigate(const std::string& label, const std::string& url) override;
     Result<std::string> current_url(const std::string& label) const override;
@@ -201,6 +228,7 @@ public:
 
     Status post(Task task) override;
     Status post_delayed(std::chrono::milliseconds delay, Task task) override;
+    Status start_worker(Worker work) override;
     [[noreturn]] void exit(int status) override;
     std::optional<std::filesystem::path> data_dir() const override;
     std::optional<Icon> default_window_icon() const override;
@@ -264,12 +292,20 @@ private:
         return read(webviews_.at(label).record);
     }
 
+    // Fails the running test when called off the main thread.
+    void main_thread_only(const std::string& operation) const;
+    // Queues a task; one from another thread while run_posted runs waits
+    // for the next run. mutex_ is held.
+    void queue_task(Task task);
+
     // All helpers below expect mutex_ to be held.
     bool label_in_use(const std::string& label) const;
     bool injected(const std::string& operation, const std::string& label) const;
     Status check(const std::string& operation, const std::string& label) const;
     Status check_window(const std::string& operation, const std::string& label) const;
     Status check_webview(const std::string& operation, const std::string& label) const;
+    // check_webview, and the script's own injected failure.
+    Status check_evaluation(const std::string& operation, const std::string& label, const std::string& script) const;
     WebViewEntry make_webview(WebViewSpec& spec, const std::string& window_label, LogicalPoint position,
                               LogicalSize size) const;
     void apply_window_event(WindowEntry& window, const WindowEvent& event);
@@ -283,7 +319,12 @@ private:
     std::optional<Task> take_due(std::chrono::milliseconds until);
 
     Options options_;
+    const std::thread::id main_thread_ = std::this_thread::get_id();
     mutable std::mutex mutex_;
+    // Told of every task queued, for wait_for_workers.
+    std::condition_variable queued_;
+    bool running_posted_ = false;
+    std::deque<Task> arriving_;
     std::map<std::string, WindowEntry> windows_;
     std::map<std::string, WebViewEntry> webviews_;
     std::vector<std::string> destroyed_;
@@ -296,12 +337,17 @@ private:
     std::deque<DialogAnswerHandler> open_dialogs_;
     int website_data_clears_ = 0;
     std::set<std::pair<std::string, std::string>> failures_;
+    std::vector<std::string> failing_scripts_;
+    std::vector<std::string> throwing_scripts_;
     std::vector<std::string> chooser_titles_;
     std::optional<FilesChosen> open_chooser_;
     std::deque<Task> posted_;
     std::map<DelayedKey, Task> delayed_;
     std::uint64_t delayed_sequence_ = 0;
     std::chrono::milliseconds now_{0};
+    // Last, so it goes first: the workers end while the state they use is
+    // still there.
+    WorkerGroup workers_;
 };
 
 }  // namespace tavlin::window_shell

@@ -8,10 +8,23 @@ namespace tavlin::window_shell {
 // comes back as a posted task, so it runs when the test drives the loop.
 Status FakeShell::evaluate_script_then(const std::string& label, const std::string& script, EvaluationDone done) {
     std::lock_guard lock(mutex_);
-    if (auto status = check_webview("evaluate_script_then", label); !status) return status;
+    if (auto status = check_evaluation("evaluate_script_then", label, script); !status) return status;
     webviews_.at(label).record.evaluated_scripts.push_back(script);
-    posted_.push_back([done = std::move(done)] {
+    queue_task([done = std::move(done)] {
         if (done) done(true);
+    });
+    return {};
+}
+
+Status FakeShell::evaluate_script_in(const std::string& label, std::uint64_t document, const std::string& script,
+                                     DocumentEvaluationDone done) {
+    std::lock_guard lock(mutex_);
+    if (auto status = check_evaluation("evaluate_script_in", label, script); !status) return status;
+    auto& record = webviews_.at(label).record;
+    const bool same = record.document == document;
+    if (same) record.evaluated_scripts.push_back(script);
+    queue_task([same, done = std::move(done)] {
+        if (done) done(same ? EvaluationOutcome::Ran : EvaluationOutcome::OtherDocument);
     });
     return {};
 }

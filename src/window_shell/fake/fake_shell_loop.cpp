@@ -9,8 +9,39 @@ namespace tavlin::window_shell {
 Status FakeShell::post(Task task) {
     std::lock_guard lock(mutex_);
     if (auto status = check("post", ""); !status) return status;
-    posted_.push_back(std::move(task));
+    queue_task(std::move(task));
     return {};
+}
+
+void FakeShell::queue_task(Task task) {
+    if (running_posted_ && std::this_thread::get_id() != main_thread_)
+        arriving_.push_back(std::move(task));
+    else
+        posted_.push_back(std::move(task));
+    queued_.notify_all();
+}
+
+Status FakeShell::start_worker(Worker work) {
+    {
+        std::lock_guard lock(mutex_);
+        if (auto status = check("start_worker", ""); !status) return status;
+    }
+    return workers_.start(std::move(work));
+}
+
+bool FakeShell::wait_for_workers(std::chrono::milliseconds limit) {
+    const auto give_up = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        run_posted();
+        if (!workers_.running()) {
+            run_posted();
+            return true;
+        }
+        std::unique_lock lock(mutex_);
+        if (std::chrono::steady_clock::now() >= give_up) return false;
+        // A worker's end posts nothing: look again after a moment.
+        queued_.wait_for(lock, std::chrono::milliseconds(2), [this] { return !posted_.empty(); });
+    }
 }
 
 Status FakeShell::post_delayed(std::chrono::milliseconds delay, Task task) {
@@ -38,11 +69,19 @@ std::optional<Task> FakeShell::take_due(std::chrono::milliseconds until) {
 }
 
 std::size_t FakeShell::run_posted() {
+    {
+        std::lock_guard lock(mutex_);
+        running_posted_ = true;
+    }
     std::size_t ran = 0;
     while (auto task = take_posted()) {
         if (*task) (*task)();
         ++ran;
     }
+    std::lock_guard lock(mutex_);
+    running_posted_ = false;
+    for (auto& task : arriving_) posted_.push_back(std::move(task));
+    arriving_.clear();
     return ran;
 }
 

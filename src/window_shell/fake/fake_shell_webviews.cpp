@@ -6,11 +6,17 @@ namespace tavlin::window_shell {
 // --- Web views ------------------------------------------------------------------
 
 bool FakeShell::webview_exists(const std::string& label) const {
+    main_thread_only("webview_exists");
     std::lock_guard lock(mutex_);
     return webviews_.contains(label);
 }
 
+Result<std::uint64_t> FakeShell::document_serial(const std::string& label) const {
+    return read_webview("document_serial", label, [](const WebViewRecord& webview) { return webview.document; });
+}
+
 std::vector<std::string> FakeShell::webview_labels() const {
+    main_thread_only("webview_labels");
     std::lock_guard lock(mutex_);
     std::vector<std::string> labels;
     for (const auto& [label, webview] : webviews_) labels.push_back(label);
@@ -18,6 +24,7 @@ std::vector<std::string> FakeShell::webview_labels() const {
 }
 
 std::optional<std::string> FakeShell::window_of_webview(const std::string& label) const {
+    main_thread_only("window_of_webview");
     std::lock_guard lock(mutex_);
     auto found = webviews_.find(label);
     if (found == webviews_.end()) return std::nullopt;
@@ -25,12 +32,17 @@ std::optional<std::string> FakeShell::window_of_webview(const std::string& label
 }
 
 Status FakeShell::evaluate_script(const std::string& label, const std::string& script) {
-    return change_webview("evaluate_script", label,
-                          [&](WebViewRecord& webview) { webview.evaluated_scripts.push_back(script); });
+    std::lock_guard lock(mutex_);
+    if (auto status = check_evaluation("evaluate_script", label, script); !status) return status;
+    webviews_.at(label).record.evaluated_scripts.push_back(script);
+    return {};
 }
 
 Status FakeShell::reload(const std::string& label) {
-    return change_webview("reload", label, [](WebViewRecord& webview) { ++webview.reloads; });
+    return change_webview("reload", label, [](WebViewRecord& webview) {
+        ++webview.reloads;
+        ++webview.document;
+    });
 }
 
 // The engine loads the address; whether the page lets it through is the
@@ -39,6 +51,7 @@ Status FakeShell::navigate(const std::string& label, const std::string& url) {
     return change_webview("navigate", label, [&](WebViewRecord& webview) {
         webview.navigations.push_back(url);
         webview.url = url;
+        ++webview.document;
     });
 }
 

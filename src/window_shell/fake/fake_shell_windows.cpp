@@ -66,11 +66,13 @@ Status FakeShell::set_window_event_handler(const std::string& label, WindowEvent
 }
 
 bool FakeShell::window_exists(const std::string& label) const {
+    main_thread_only("window_exists");
     std::lock_guard lock(mutex_);
     return windows_.contains(label);
 }
 
 std::vector<std::string> FakeShell::webview_window_labels() const {
+    main_thread_only("webview_window_labels");
     std::lock_guard lock(mutex_);
     std::vector<std::string> labels;
     for (const auto& [label, window] : windows_) {

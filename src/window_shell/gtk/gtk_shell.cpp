@@ -66,8 +66,10 @@ void GtkShell::on_desktop_theme_changed() {
 GtkShell::~GtkShell() {
     tearing_down_ = true;
     // Nothing posted to this shell runs once it is gone, not even what the
-    // windows' last events post below.
+    // windows' last events post below. The workers are asked to stop, lose
+    // the tasks they wait for, and end before anything they use goes.
     tasks_->close();
+    workers_.stop_and_join();
     theme_connections_.clear();
     trays_.clear();
     menu_bar_.reset();
@@ -108,6 +110,13 @@ std::vector<std::string> GtkShell::webview_window_labels() const {
 }
 
 bool GtkShell::webview_exists(const std::string& label) const { return webviews_.contains(label); }
+
+Result<std::uint64_t> GtkShell::document_serial(const std::string& label) const {
+    if (auto* view = find_webview(label)) return view->document;
+    return no_such("web view", label);
+}
+
+Status GtkShell::start_worker(Worker work) { return workers_.start(std::move(work)); }
 
 std::vector<std::string> GtkShell::webview_labels() const {
     std::vector<std::string> labels;

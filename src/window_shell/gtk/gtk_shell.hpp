@@ -92,6 +92,8 @@ struct WebViewRecord {
     // The main-frame address whose response the navigation callback has
     // decided, so a failed load is not decided twice.
     std::string decided_uri;
+    // The document shown: each committed main-frame load is the next one.
+    std::uint64_t document = 1;
     // The serial number of the new-window request the web view was built
     // for and that the engine has not taken yet; 0 for none.
     std::uint64_t engine_request = 0;
@@ -135,10 +137,13 @@ public:
     Status set_appearance(const std::string& label, Appearance appearance) override;
 
     bool webview_exists(const std::string& label) const override;
+    Result<std::uint64_t> document_serial(const std::string& label) const override;
     std::vector<std::string> webview_labels() const override;
     std::optional<std::string> window_of_webview(const std::string& label) const override;
     Status evaluate_script(const std::string& label, const std::string& script) override;
     Status evaluate_script_then(const std::string& label, const std::string& script, EvaluationDone done) override;
+    Status evaluate_script_in(const std::string& label, std::uint64_t document, const std::string& script,
+                              DocumentEvaluationDone done) override;
     Status reload(const std::string& label) override;
     Status navigate(const std::string& label, const std::string& url) override;
     Result<std::string> current_url(const std::string& label) const override;
@@ -152,6 +157,7 @@ public:
 
     Status post(Task task) override;
     Status post_delayed(std::chrono::milliseconds delay, Task task) override;
+    Status start_worker(Worker work) override;
     [[noreturn]] void exit(int status) override;
     std::optional<std::filesystem::path> data_dir() const override;
     std::optional<Icon> default_window_icon() const override;
@@ -244,6 +250,9 @@ private:
 
     mutable std::mutex opener_mutex_;
     std::string external_opener_ = "xdg-open";
+
+    // Stopped and joined first when the shell goes.
+    WorkerGroup workers_;
 };
 
 }  // namespace tavlin::window_shell::gtk

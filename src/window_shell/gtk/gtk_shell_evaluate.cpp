@@ -61,4 +61,34 @@ Status GtkShell::evaluate_script_then(const std::string& label, const std::strin
     });
 }
 
+Status GtkShell::evaluate_script_in(const std::string& label, std::uint64_t document, const std::string& script,
+                                    DocumentEvaluationDone done) {
+    // Judged and handed over in one step on the main thread, so no
+    // document committed in between receives it.
+    auto in_document = [this, label, document, script](DocumentEvaluationDone done) -> Status {
+        auto* view = find_webview(label);
+        if (view == nullptr) return no_such("web view", label);
+        if (view->document != document) {
+            if (done) done(EvaluationOutcome::OtherDocument);
+            return {};
+        }
+        return run_script_then(label, script, [done = std::move(done)](bool ran) {
+            if (done) done(ran ? EvaluationOutcome::Ran : EvaluationOutcome::Failed);
+        });
+    };
+    if (on_main_thread()) return in_document(std::move(done));
+    {
+        std::lock_guard lock(labels_mutex_);
+        if (!live_webviews_.contains(label)) return no_such("web view", label);
+    }
+    // A task dropped unrun (the shell went first) answers Failed.
+    auto answer = std::make_shared<EvaluationAnswer>([done](bool) {
+        if (done) done(EvaluationOutcome::Failed);
+    });
+    return post([in_document, answer, done = std::move(done)]() mutable {
+        (void)answer->take();
+        if (!in_document(done) && done) done(EvaluationOutcome::Failed);
+    });
+}
+
 }  // namespace tavlin::window_shell::gtk

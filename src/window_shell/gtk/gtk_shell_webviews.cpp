@@ -149,9 +149,12 @@ struct WebViewSignals {
         (void)record->shell->request_close_window(record->window_label);
     }
 
-    // Each main-frame load is decided afresh.
+    // Each main-frame load is decided afresh; a committed one shows the
+    // next document.
     static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-        if (event == WEBKIT_LOAD_STARTED) static_cast<WebViewRecord*>(data)->decided_uri.clear();
+        auto* record = static_cast<WebViewRecord*>(data);
+        if (event == WEBKIT_LOAD_STARTED) record->decided_uri.clear();
+        if (event == WEBKIT_LOAD_COMMITTED) ++record->document;
     }
 
     static void on_title(WebKitWebView* view, GParamSpec*, gpointer data) {

@@ -1,13 +1,22 @@
-// Memory of one delivery: a 25 MiB file delivered by the real worker into a
-// real web view. Reports the process's peak resident memory during the
-// delivery above what it held before, as a multiple of the file's size
-// (the delivery's goal is at most 2). The web engine's own process is not
-// counted: the page's copy lives there.
+// Memory of deliveries by the real worker into a real web view.
+// deliver_25_mib_file: one 25 MiB file; reports this process's peak
+// resident memory during the delivery above what it held before, as a
+// multiple of the file's size (the delivery's goal is at most 2).
+// deliver_4x25_mib_into_slow_page: four 25 MiB files into a page that takes
+// 30 ms per push; reports the extra peak of both this process and the web
+// engine's web process, in MiB (the web process's goal is at most 50 MiB:
+// with one push in flight the page never has more than one chunk's text
+// waiting).
 #include <benchmark/benchmark.h>
 
+#include <dirent.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "gtk_test_support.hpp"
 #include "pages/drop_delivery.hpp"
@@ -30,9 +39,9 @@ document.addEventListener('drop', function (e) {
 });
 </script></body></html>)";
 
-// A field of /proc/self/status in KiB; 0 when missing.
-long status_kib(const std::string& field) {
-    std::ifstream status("/proc/self/status");
+// A field of /proc/<pid>/status in KiB; 0 when missing.
+long status_kib(const std::string& field, const std::string& pid = "self") {
+    std::ifstream status("/proc/" + pid + "/status");
     for (std::string line; std::getline(status, line);) {
         if (!line.starts_with(field + ":")) continue;
         std::istringstream value(line.substr(field.size() + 1));
@@ -44,8 +53,8 @@ long status_kib(const std::string& field) {
 }
 
 // Sets the peak resident size back to the current one.
-bool reset_peak() {
-    std::ofstream clear("/proc/self/clear_refs");
+bool reset_peak(const std::string& pid = "self") {
+    std::ofstream clear("/proc/" + pid + "/clear_refs");
     clear << "5";
     clear.flush();
     return static_cast<bool>(clear);
@@ -64,6 +73,82 @@ bool deliver(gtk::GtkShell& shell, WebKitWebView* view, const std::filesystem::p
     if (arrived) ++delivered;
     return arrived;
 }
+
+// The web process the engine started for this process's web view: the
+// child named WebKitWebProcess; empty when none is found.
+std::string web_process_pid() {
+    const std::string self = std::to_string(::getpid());
+    std::unique_ptr<DIR, int (*)(DIR*)> proc(::opendir("/proc"), ::closedir);
+    if (!proc) return {};
+    while (const dirent* entry = ::readdir(proc.get())) {
+        const std::string pid = entry->d_name;
+        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat("/proc/" + pid + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const auto close = line.rfind(')');
+        const auto open = line.find('(');
+        if (close == std::string::npos || open == std::string::npos) continue;
+        const std::string name = line.substr(open + 1, close - open - 1);
+        std::istringstream rest(line.substr(close + 2));
+        std::string state, ppid;
+        rest >> state >> ppid;
+        if (ppid == self && name.starts_with("WebKitWebProc")) return pid;
+    }
+    return {};
+}
+
+// The largest resident size of a process seen while it runs, sampled on a
+// thread of its own every 2 ms: a fallback where the peak cannot be reset.
+class RssSampler {
+public:
+    explicit RssSampler(std::string pid) : pid_(std::move(pid)), thread_([this] { sample(); }) {}
+    ~RssSampler() { stop(); }
+    long stop() {
+        running_ = false;
+        if (thread_.joinable()) thread_.join();
+        return peak_;
+    }
+
+private:
+    void sample() {
+        while (running_) {
+            peak_ = std::max(peak_.load(), status_kib("VmRSS", pid_));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    std::string pid_;
+    std::atomic<bool> running_{true};
+    std::atomic<long> peak_{0};
+    std::thread thread_;
+};
+
+// Every push takes the page 30 ms: the collector's push is wrapped as the
+// delivery installs it.
+const std::string SLOW_PAGE = R"(<!doctype html><html><body style="margin:0">
+<div style="position:fixed;left:0;top:0;width:100%;height:100%"></div>
+<script>
+window.__delivered = [];
+document.addEventListener('drop', function (e) {
+  var files = e.dataTransfer.files, sizes = [];
+  for (var i = 0; i < files.length; i++) sizes.push(files[i].size);
+  window.__delivered.push(sizes);
+});
+var bridge;
+Object.defineProperty(window, '__tavlinDropBridge', {
+  configurable: true,
+  get: function () { return bridge; },
+  set: function (value) {
+    var push = value.push;
+    value.push = function () {
+      var start = performance.now();
+      while (performance.now() - start < 30) {}
+      return push.apply(this, arguments);
+    };
+    bridge = value;
+  }
+});
+</script></body></html>)";
 
 enum class WarmUp : std::uint8_t { None, OneMiB };
 
@@ -151,6 +236,91 @@ void deliver_25_mib_file(benchmark::State& state, WarmUp warm_up) {
 // another finds its memory in place.
 BENCHMARK_CAPTURE(deliver_25_mib_file, cold, WarmUp::None)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(deliver_25_mib_file, warm, WarmUp::OneMiB)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void deliver_4x25_mib_into_slow_page(benchmark::State& state) {
+    gtk::testing::TempDir home;
+    setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+    if (!gtk_init_check(nullptr, nullptr)) {
+        state.SkipWithError("a display is needed (run under Xvfb)");
+        return;
+    }
+    GtkApplication* application = gtk::testing::shared_test_application();
+    window_shell::ShellConfig config;
+    config.bundle_identifier = g_application_get_application_id(G_APPLICATION(application));
+    config.product_name = "Tavlin";
+    config.page_api_global = std::string(gtk::testing::TEST_PAGE_API_GLOBAL);
+    config.hardware_acceleration = window_shell::HardwareAcceleration::Off;
+    gtk::GtkShell shell(application, std::move(config), {});
+
+    window_shell::WindowSpec spec;
+    spec.title = "bench";
+    spec.inner_size = {1280, 800};
+    spec.webview.label = "main";
+    if (!shell.build_window(std::move(spec)) || !shell.load_html("main", SLOW_PAGE, "https://teams.microsoft.com/")) {
+        state.SkipWithError("no web view");
+        return;
+    }
+    WebKitWebView* view = shell.webview_widget("main");
+    gtk::testing::run_main_loop_until([&] { return !webkit_web_view_is_loading(view); }, 30s);
+    const std::string web = web_process_pid();
+    if (web.empty()) {
+        state.SkipWithError("the web process was not found");
+        return;
+    }
+
+    std::vector<std::string> paths;
+    for (int n = 0; n < 4; ++n) {
+        const auto file = home.path() / ("big" + std::to_string(n) + ".bin");
+        std::ofstream out(file, std::ios::binary);
+        std::string block(1 << 20, '\0');
+        for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 31 + 7 + n);
+        for (std::size_t written = 0; written < FILE_SIZE; written += block.size()) out << block;
+        paths.push_back(file.string());
+    }
+
+    double ui_worst = 0;
+    double web_worst = 0;
+    int delivered = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        gtk::testing::run_main_loop_for(1000ms);
+        state.ResumeTiming();
+        if (!reset_peak()) {
+            state.SkipWithError("the peak resident size cannot be reset here");
+            return;
+        }
+        const bool web_peak_resets = reset_peak(web);
+        const long ui_before = status_kib("VmRSS");
+        const long web_before = status_kib("VmRSS", web);
+        RssSampler web_samples(web);
+        pages::bridge_drop(shell, "main", paths, "bench", 10, 10);
+        const bool arrived = gtk::testing::run_main_loop_until(
+            [&] {
+                auto result = gtk::testing::call_in_page(view, "return window.__delivered.length;", 30s);
+                return result.ok && result.json == std::to_string(delivered + 1);
+            },
+            300s);
+        const long web_sampled = web_samples.stop();
+        if (!arrived) {
+            state.SkipWithError("the files did not arrive");
+            return;
+        }
+        ++delivered;
+        const long ui_peak = status_kib("VmHWM");
+        const long web_peak = web_peak_resets ? std::max(web_sampled, status_kib("VmHWM", web)) : web_sampled;
+        ui_worst = std::max(ui_worst, static_cast<double>(ui_peak - ui_before) / 1024.0);
+        web_worst = std::max(web_worst, static_cast<double>(web_peak - web_before) / 1024.0);
+    }
+    const auto sizes = gtk::testing::call_in_page(view, "return window.__delivered;", 30s);
+    const std::string expected = std::to_string(FILE_SIZE);
+    if (sizes.json.find("[" + expected + "," + expected + "," + expected + "," + expected + "]") == std::string::npos)
+        state.SkipWithError("a wrong size arrived");
+    state.counters["ui_extra_mib"] = ui_worst;
+    state.counters["web_extra_mib"] = web_worst;
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 4 * static_cast<std::int64_t>(FILE_SIZE));
+}
+// Run on its own too (--benchmark_filter=slow).
+BENCHMARK(deliver_4x25_mib_into_slow_page)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
