@@ -238,7 +238,7 @@ BENCHMARK_CAPTURE(deliver_25_mib_file, cold, WarmUp::None)->Iterations(3)->Unit(
 BENCHMARK_CAPTURE(deliver_25_mib_file, warm, WarmUp::OneMiB)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void deliver_4x25_mib_into_slow_page(benchmark::State& state) {
-    gtk::testing::TempDir home;
+    gtk::testing::TemporaryDataDir home;
     setenv("XDG_DATA_HOME", home.path().c_str(), 1);
     if (!gtk_init_check(nullptr, nullptr)) {
         state.SkipWithError("a display is needed (run under Xvfb)");
