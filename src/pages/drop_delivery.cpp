@@ -7,12 +7,12 @@
 #include <system_error>
 #include <thread>
 
-#include "common/app_state.hpp"
 #include "common/diag_log.hpp"
-#include "page_scripts.hpp"
 #include "pages/drop_bridge.hpp"
+#include "page_scripts.hpp"
 #include "pages/drop_files.hpp"
 #include "pages/number_text.hpp"
+#include "pages/pages_state.hpp"
 
 namespace tavlin::pages {
 namespace {
@@ -88,7 +88,7 @@ void run_delivery(WindowShell& app, DeliveryRequest request) {
         return;
     }
 
-    const std::uint64_t token = app_state(app).DROP_BRIDGE_SEQ.fetch_add(1, std::memory_order_relaxed);
+    const std::uint64_t token = drop_state(app).next_token.fetch_add(1, std::memory_order_relaxed);
     (void)app.evaluate_script(request.target, std::string(scripts::DropBridgeScript));
     std::vector<DropFileDescription> descriptions;
     descriptions.reserve(files.size());

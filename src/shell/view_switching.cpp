@@ -3,10 +3,10 @@
 #include <chrono>
 #include <optional>
 
-#include "common/app_state.hpp"
 #include "common/diag_log.hpp"
 #include "common/labels.hpp"
 #include "shell/pane_layout.hpp"
+#include "shell/shell_state.hpp"
 #include "shell/side_panes.hpp"
 #include "theme/chrome.hpp"
 #include "theme/slack_theme.hpp"
@@ -71,7 +71,7 @@ void hide_pane(WindowShell& app, const std::string& view, const Pane& pane) {
 
 void show_view(WindowShell& app, const std::string& view) {
     {
-        ActiveView& active = app_state(app).ACTIVE_VIEW;
+        ActiveView& active = view_state(app).active;
         std::lock_guard lock(active.mutex);
         active.name = view;
     }
@@ -101,7 +101,7 @@ void reassert_view(WindowShell& app) {
 }
 
 std::string active_view(WindowShell& app) {
-    ActiveView& active = app_state(app).ACTIVE_VIEW;
+    ActiveView& active = view_state(app).active;
     std::lock_guard lock(active.mutex);
     return active.name.empty() ? std::string("teams") : active.name;
 }

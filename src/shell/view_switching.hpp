@@ -5,8 +5,9 @@
 #include "window_shell/window_shell.hpp"
 
 // The main window shows one of three views: "teams" (the Teams page alone),
-// "slack" or "muse" (that side pane over it). ACTIVE_VIEW holds the current
-// one; any other text a page sends is kept and shows the Teams page.
+// "slack" or "muse" (that side pane over it). The view state holds the
+// current one; any other text a page sends is kept and shows the Teams
+// page.
 namespace tavlin {
 
 inline constexpr std::string_view FORCE_MODE_REPORT_SCRIPT =

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "shell_test_support.hpp"
-#include "common/app_state.hpp"
+#include "pages/pages_state.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 
 namespace tavlin::pages {
@@ -65,7 +65,7 @@ TEST_F(PageReportsTest, other_details_are_logged_whole_up_to_the_page_text_limit
                             "banner-probe [main]: " + repeat("b", 65'536),
                             "pane-report [dms]: " + repeat("c", 65'536),
                         }));
-    EXPECT_EQ(app_state(app).DMS_ASK_STASH.get(), repeat("c", 65'536));
+    EXPECT_EQ(page_reports(app).dms_answer.get(), repeat("c", 65'536));
 }
 
 TEST_F(PageReportsTest, a_line_feed_in_a_detail_is_written_as_it_comes) {
@@ -77,18 +77,18 @@ TEST_F(PageReportsTest, dumps_are_cut_and_replaced_without_a_log_line) {
     tavlin_teams_dump_report(app, "first");
     tavlin_teams_dump_report(app, repeat(E_ACUTE, 8001));
     tavlin_slack_dump_report(app, repeat(E_ACUTE, 4001));
-    EXPECT_EQ(app_state(app).TEAMS_DUMP_STASH.get(), repeat(E_ACUTE, 8000));
-    EXPECT_EQ(app_state(app).SLACK_DUMP_STASH.get(), repeat(E_ACUTE, 4000));
+    EXPECT_EQ(page_reports(app).teams_dump.get(), repeat(E_ACUTE, 8000));
+    EXPECT_EQ(page_reports(app).slack_dump.get(), repeat(E_ACUTE, 4000));
     tavlin_teams_dump_report(app, "");
-    EXPECT_EQ(app_state(app).TEAMS_DUMP_STASH.get(), std::optional<std::string>(""));
+    EXPECT_EQ(page_reports(app).teams_dump.get(), std::optional<std::string>(""));
     EXPECT_TRUE(logged().empty());
 }
 
 TEST_F(PageReportsTest, only_the_exact_kind_dms_is_kept) {
     for (const char* kind : {"DMS", "dms ", "dm"}) tavlin_pane_diagnose_report(app, kind, kind);
-    EXPECT_FALSE(app_state(app).DMS_ASK_STASH.get().has_value());
+    EXPECT_FALSE(page_reports(app).dms_answer.get().has_value());
     tavlin_pane_diagnose_report(app, "dms", "route");
-    EXPECT_EQ(app_state(app).DMS_ASK_STASH.get(), std::optional<std::string>("route"));
+    EXPECT_EQ(page_reports(app).dms_answer.get(), std::optional<std::string>("route"));
     EXPECT_EQ(logged().size(), 4u);
 }
 

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "window_shell/window_shell.hpp"
+
+// The shell's state in the window shell's state registry, one record per
+// concern, each made on first use and kept for the shell's life. Any
+// thread; every value has its own lock or is atomic.
+namespace tavlin {
+
+// The Safe Links dismissals already issued, as (web-view label,
+// interstitial address) pairs in the order they were issued; at most one
+// pair per label.
+struct DismissalGuard {
+    std::vector<std::pair<std::string, std::string>> entries;
+
+    // Removes the label's pairs; the others keep their order. The caller
+    // holds the mutex of the record this guard belongs to.
+    void forget(const std::string& label);
+};
+
+// Held only for bookkeeping, never while evaluating, closing, logging or
+// taking another lock.
+struct SafelinksDismissals {
+    std::mutex mutex;
+    DismissalGuard guard;
+};
+
+// The web-view labels of service profiles that were asked to navigate to a
+// sign-in or challenge host. It only grows.
+class AuthSeenLabels {
+public:
+    void insert(std::string_view label) {
+        std::lock_guard lock(mutex_);
+        labels_.emplace(label);
+    }
+    bool contains(std::string_view label) const {
+        std::lock_guard lock(mutex_);
+        return labels_.find(label) != labels_.end();
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::set<std::string, std::less<>> labels_;
+};
+
+// What navigation and Safe Links remember between requests.
+struct NavigationRecords {
+    SafelinksDismissals safelinks_dismissals;
+    AuthSeenLabels sign_in_seen;
+};
+
+NavigationRecords& navigation_records(const window_shell::WindowShell& app);
+
+// The live child windows as (child label, opener label) pairs in the order
+// they were built; no child label occurs twice.
+struct PopupSet {
+    std::vector<std::pair<std::string, std::string>> entries;
+};
+
+// The child windows and the one number sequence for every kind of popup;
+// the first number is 1.
+struct PopupRegistry {
+    std::mutex mutex;
+    PopupSet set;
+    std::atomic<std::uint64_t> next_number{1};
+};
+
+PopupRegistry& popup_registry(const window_shell::WindowShell& app);
+
+// The view shown in the main window: "teams", "slack", "muse", or whatever
+// text a page asked for. Empty until the first switch, which reads as
+// "teams".
+struct ActiveView {
+    std::mutex mutex;
+    std::string name;
+};
+
+// The side panes' layout: their left edge in logical pixels (where the
+// Teams app rail ends), and the debounce counter of delayed relayouts, which
+// act only if no newer one was counted meanwhile.
+struct PaneState {
+    static constexpr double INITIAL_INSET = 72.0;
+    std::mutex mutex;
+    double inset = INITIAL_INSET;
+    std::atomic<std::uint64_t> layout_seq{0};
+};
+
+// The view state: the active view and the panes.
+struct ViewState {
+    ActiveView active;
+    PaneState panes;
+};
+
+ViewState& view_state(const window_shell::WindowShell& app);
+
+// The debounce counter of the Teams page's colour-mode reports: a delayed
+// report acts only if no newer one was counted meanwhile.
+struct ModeReportDebounce {
+    std::atomic<std::uint64_t> seq{0};
+};
+
+ModeReportDebounce& mode_report_debounce(const window_shell::WindowShell& app);
+
+}  // namespace tavlin
