@@ -76,12 +76,34 @@ struct PopupRegistry {
 
 PopupRegistry& popup_registry(const window_shell::WindowShell& app);
 
-// The view shown in the main window: "teams", "slack", "muse", or whatever
-// text a page asked for. Empty until the first switch, which reads as
-// "teams".
+// The views of the main window: the Teams page alone, or a side pane over
+// it.
+enum class View : std::uint8_t { Teams, Slack, Muse };
+
+// A view under the name a switch asked for: "teams", "slack" and "muse"
+// name the three views; any other text a page sent is kept as sent, for the
+// log and the drop bridge, and shows the Teams page. An empty name reads
+// as "teams".
+class ViewName {
+public:
+    ViewName() = default;
+    explicit ViewName(std::string name) : name_(name.empty() ? std::string("teams") : std::move(name)) {}
+
+    const std::string& name() const { return name_; }
+    View shown() const {
+        if (name_ == "slack") return View::Slack;
+        if (name_ == "muse") return View::Muse;
+        return View::Teams;
+    }
+
+private:
+    std::string name_{"teams"};
+};
+
+// The view shown in the main window; "teams" until the first switch.
 struct ActiveView {
     std::mutex mutex;
-    std::string name;
+    ViewName current;
 };
 
 // The side panes' layout: their left edge in logical pixels (where the

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "shell/shell_state.hpp"
 #include "window_shell/window_shell.hpp"
 
 // The main window shows one of three views: "teams" (the Teams page alone),
@@ -28,6 +29,8 @@ void apply_view(window_shell::WindowShell& app, const std::string& view, bool sw
 void reassert_view(window_shell::WindowShell& app);
 
 // Any thread. The current view; "teams" before the first switch.
+ViewName current_view(window_shell::WindowShell& app);
+// Its name as it was asked for.
 std::string active_view(window_shell::WindowShell& app);
 
 // Any thread. The label of the web view the user is looking at: a focused

@@ -191,7 +191,7 @@ TEST_F(MenuEventsTest, surface_items_do_nothing_when_the_surface_has_no_web_view
     {
         ActiveView& active = view_state(shell).active;
         std::lock_guard lock(active.mutex);
-        active.name = "muse";
+        active.current = ViewName("muse");
     }
     const auto lines_before = log().size();
     for (const char* id : {"back", "forward", "resync", "reset-cache"}) handle_menu(shell, id);

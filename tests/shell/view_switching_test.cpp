@@ -242,7 +242,7 @@ TEST_F(ViewSwitchingTest, the_surface_names_the_pane_of_the_view_even_before_it_
     ActiveView& active = view_state(shell).active;
     {
         std::lock_guard lock(active.mutex);
-        active.name = "slack";
+        active.current = ViewName("slack");
     }
     EXPECT_FALSE(shell.webview_exists("pane-slack"));
     EXPECT_EQ(surface_label(shell), "pane-slack");
