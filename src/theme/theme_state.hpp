@@ -14,6 +14,7 @@
 // builder registers ThemeState and ThemeChecks and the setup hook registers
 // ChromeState, each once; until then a reader finds none and takes the
 // defaults. ThemeRuntime is made on first use.
+// The name in capitals beside a member is the one the design notes use.
 namespace tavlin {
 
 // The current theme id.
@@ -58,16 +59,16 @@ private:
 // What the theme engine remembers between calls: the Slack pane's darkness
 // and the stashes the pane-diagnose report reads.
 struct ThemeRuntime {
-    SlackDarkness slack_dark;
+    SlackDarkness slack_dark;  // SLACK_DARK
     // "{id} ({n}B payload)": the last pick and the size of its payload.
-    TextStash pick;
+    TextStash pick;  // THEME_PICK_STASH
     // "{id} ({n}B)": the payload last handed to the page on its request.
-    TextStash current_payload;
+    TextStash current_payload;  // CURRENT_PAYLOAD_STASH
     // "{n}B": the style size the page reported after its last apply.
-    TextStash page_ack;
+    TextStash page_ack;  // DIAG_THEME_ACK
     // The last title-bar paint: "{id}/{mode} #{rrggbb}" followed by one
     // " [{label} bg:{ok|ERR} th:{ok|ERR}]" entry per painted window.
-    TextStash chrome_paint;
+    TextStash chrome_paint;  // CHROME_PAINT_STASH
 };
 
 // Made on first use and kept by the shell's registry for the shell's life.
