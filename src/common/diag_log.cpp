@@ -10,7 +10,6 @@
 #include <optional>
 #include <utility>
 
-#include "common/app_state.hpp"
 
 
 namespace tavlin {
@@ -96,7 +95,7 @@ void diag_log(const window_shell::WindowShell& app, std::string_view message) {
 void diag_log_start(window_shell::WindowShell& app) {
     if (const auto dir = app.data_dir()) trim_log(*dir / DIAG_LOG_FILE);
     diag_log(app, START_BANNER);
-    for (const std::string& line : app_state(app).HELD_DIAG_LINES.release()) diag_log(app, line);
+    for (const std::string& line : app.states().obtain<HeldDiagLines>().release()) diag_log(app, line);
 }
 
 bool HeldDiagLines::hold(std::string_view line) {
@@ -113,7 +112,7 @@ std::vector<std::string> HeldDiagLines::release() {
 }
 
 void diag_log_after_start(const window_shell::WindowShell& app, std::string_view message) {
-    if (!app_state(app).HELD_DIAG_LINES.hold(message)) diag_log(app, message);
+    if (!app.states().obtain<HeldDiagLines>().hold(message)) diag_log(app, message);
 }
 
 void DiagRing::push(std::string line) {

@@ -1,11 +1,11 @@
 #include "pages/attach_file.hpp"
 
-#include "common/app_state.hpp"
 #include "common/diag_log.hpp"
 #include "common/labels.hpp"
 #include "pages/drop_bridge.hpp"
 #include "pages/drop_delivery.hpp"
 #include "pages/number_text.hpp"
+#include "pages/pages_state.hpp"
 
 namespace tavlin::pages {
 namespace {
@@ -47,13 +47,13 @@ AttachTarget attach_target(window_shell::WindowShell& app, std::string label) {
 }
 
 void attach_file_picker(window_shell::WindowShell& app, SurfaceLabel surface_label) {
-    auto& open = app_state(app).ATTACH_PICKER_OPEN;
+    auto& open = drop_state(app).attach_picker_open;
     if (open.exchange(true)) {
         diag_log(app, "attach: picker already open");
         return;
     }
     auto chosen = [&app, surface_label = std::move(surface_label)](std::optional<std::vector<std::string>> paths) {
-        app_state(app).ATTACH_PICKER_OPEN = false;
+        drop_state(app).attach_picker_open = false;
         if (!paths) {
             diag_log(app, "attach: picker cancelled");
             return;

@@ -101,7 +101,7 @@ bool drop_claim(DropDedupe& dedupe, const std::vector<std::string>& paths, std::
 }
 
 bool drop_claim(window_shell::WindowShell& app, const std::vector<std::string>& paths) {
-    return drop_claim(app_state(app).DROP_DEDUPE, paths, wall_clock_ms());
+    return drop_claim(drop_state(app).dedupe, paths, wall_clock_ms());
 }
 
 std::string drop_bridge_mime(std::string_view path) {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/app_state.hpp"
+#include "pages/pages_state.hpp"
 #include "window_shell/window_shell.hpp"
 
 // Files dropped on the application's windows, or attached with the file

@@ -8,13 +8,13 @@
 #include <mutex>
 #include <optional>
 
-#include "common/app_state.hpp"
 #include "common/diag_log.hpp"
-#include "page_scripts.hpp"
 #include "pages/drop_bridge.hpp"
 #include "pages/drop_budget.hpp"
+#include "page_scripts.hpp"
 #include "pages/drop_files.hpp"
 #include "pages/number_text.hpp"
+#include "pages/pages_state.hpp"
 
 namespace tavlin::pages {
 namespace {
@@ -142,7 +142,7 @@ void deliver(WindowShell& app, const DeliveryRequest& request, std::stop_token s
     share.shrink_to(total);
     if (files.empty()) return nothing_deliverable();
 
-    const std::uint64_t token = app_state(app).DROP_BRIDGE_SEQ.fetch_add(1, std::memory_order_relaxed);
+    const std::uint64_t token = drop_state(app).next_token.fetch_add(1, std::memory_order_relaxed);
     (void)app.evaluate_script_in(request.target, request.document, std::string(scripts::DropBridgeScript), {});
     std::vector<DropFileDescription> descriptions;
     descriptions.reserve(files.size());

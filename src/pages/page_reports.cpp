@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "common/app_state.hpp"
 #include "common/diag_log.hpp"
 #include "common/text_cut.hpp"
+#include "pages/pages_state.hpp"
 
 namespace tavlin::pages {
 namespace {
@@ -45,11 +45,11 @@ void tavlin_rail_probe_report(window_shell::WindowShell& app, const std::string&
 }
 
 void tavlin_teams_dump_report(window_shell::WindowShell& app, const std::string& text) {
-    app_state(app).TEAMS_DUMP_STASH.set(std::string(bounded(text, TEAMS_DUMP_CHARACTERS)));
+    page_reports(app).teams_dump.set(std::string(bounded(text, TEAMS_DUMP_CHARACTERS)));
 }
 
 void tavlin_slack_dump_report(window_shell::WindowShell& app, const std::string& text) {
-    app_state(app).SLACK_DUMP_STASH.set(std::string(bounded(text, SLACK_DUMP_CHARACTERS)));
+    page_reports(app).slack_dump.set(std::string(bounded(text, SLACK_DUMP_CHARACTERS)));
 }
 
 void tavlin_pane_diagnose_report(window_shell::WindowShell& app, const std::string& kind, const std::string& text) {
@@ -59,7 +59,7 @@ void tavlin_pane_diagnose_report(window_shell::WindowShell& app, const std::stri
     line += "]: ";
     line += bounded(text);
     diag_log(app, line);
-    if (kind == "dms") app_state(app).DMS_ASK_STASH.set(std::string(bounded(text)));
+    if (kind == "dms") page_reports(app).dms_answer.set(std::string(bounded(text)));
 }
 
 }  // namespace tavlin::pages

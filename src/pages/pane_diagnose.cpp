@@ -9,12 +9,13 @@
 #include <optional>
 #include <vector>
 
-#include "common/app_state.hpp"
 #include "common/diag_log.hpp"
+#include "common/diag_rings.hpp"
 #include "common/labels.hpp"
 #include "common/text_cut.hpp"
 #include "common/white_space.hpp"
 #include "pages/number_text.hpp"
+#include "pages/pages_state.hpp"
 
 namespace tavlin::pages {
 namespace {
@@ -129,7 +130,7 @@ std::string recent_paint_lines(std::string_view log) {
     return joined(kept, " ;; ");
 }
 
-std::string tavlin_pane_diagnose(window_shell::WindowShell& app, double inset) {
+std::string tavlin_pane_diagnose(window_shell::WindowShell& app, double inset, const ThemeStashes& theme) {
     const std::string main(MAIN_LABEL);
     const bool has_main = app.window_exists(main);
     const double scale = has_main ? app.scale_factor(main).value_or(1.0) : 1.0;
@@ -144,16 +145,17 @@ std::string tavlin_pane_diagnose(window_shell::WindowShell& app, double inset) {
     report += pane_piece(app, PANE_MUSE_LABEL, scale);
     report += pane_piece(app, PANE_SLACK_LABEL, scale);
 
-    AppState& state = app_state(app);
-    report += " || theme pick: " + state.THEME_PICK_STASH.get().value_or("none yet");
-    report += "; chrome paint: " + state.CHROME_PAINT_STASH.get().value_or("never painted");
-    report += "; page ack: " + state.DIAG_THEME_ACK.get().value_or("none");
-    report += "; current payload: " + state.CURRENT_PAYLOAD_STASH.get().value_or("unknown");
-    report += "; mode reports: " + joined(state.MODE_REPORTS.lines(), ",");
-    report += "; lifecycle: " + joined(state.DIAG_LIFECYCLE.lines(), " > ");
+    report += " || theme pick: " + theme.pick.value_or("none yet");
+    report += "; chrome paint: " + theme.chrome_paint.value_or("never painted");
+    report += "; page ack: " + theme.page_ack.value_or("none");
+    report += "; current payload: " + theme.current_payload.value_or("unknown");
+    const DiagRings& rings = diag_rings(app);
+    report += "; mode reports: " + joined(rings.mode_reports.lines(), ",");
+    report += "; lifecycle: " + joined(rings.lifecycle.lines(), " > ");
     report += recent_paints(app);
-    report += dump_piece(state.SLACK_DUMP_STASH, "SLACK DUMP");
-    report += dump_piece(state.TEAMS_DUMP_STASH, "TEAMS DUMP");
+    const PageReports& reports = page_reports(app);
+    report += dump_piece(reports.slack_dump, "SLACK DUMP");
+    report += dump_piece(reports.teams_dump, "TEAMS DUMP");
     return report;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,8 +11,18 @@
 // text. It only reads. Main thread (the dispatcher's).
 namespace tavlin::pages {
 
-// The caller reads the pane inset (72 when it cannot).
-std::string tavlin_pane_diagnose(window_shell::WindowShell& app, double inset);
+// The theme engine's stashes as the report shows them; none for a stash that
+// holds nothing yet.
+struct ThemeStashes {
+    std::optional<std::string> pick;
+    std::optional<std::string> chrome_paint;
+    std::optional<std::string> page_ack;
+    std::optional<std::string> current_payload;
+};
+
+// The caller reads the pane inset (72 when it cannot) and the theme
+// engine's stashes, which this layer does not reach.
+std::string tavlin_pane_diagnose(window_shell::WindowShell& app, double inset, const ThemeStashes& theme = {});
 
 // The lines of a log text that mention a paint or a theme pick, the last 8
 // joined by " ;; "; empty when none. Pure.

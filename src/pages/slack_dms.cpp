@@ -1,9 +1,9 @@
 #include "pages/slack_dms.hpp"
 
-#include "common/app_state.hpp"
 #include "common/diag_log.hpp"
 #include "common/labels.hpp"
 #include "manifest/services.hpp"
+#include "pages/pages_state.hpp"
 
 namespace tavlin::pages {
 
@@ -31,13 +31,13 @@ void open_slack_dms(window_shell::WindowShell& app, ViewCalls views) {
 void ask_open_dms(window_shell::WindowShell& app) {
     const std::string pane(PANE_SLACK_LABEL);
     if (!app.webview_exists(pane)) return;
-    app_state(app).DMS_ASK_STASH.clear();
+    page_reports(app).dms_answer.clear();
     (void)app.evaluate_script(pane, ask_dms_script());
 }
 
 void retry_open_dms(window_shell::WindowShell& app, const std::function<std::string()>& active_view) {
     if (!active_view || active_view() != "slack") return;
-    if (app_state(app).DMS_ASK_STASH.get()) return;
+    if (page_reports(app).dms_answer.get()) return;
     ask_open_dms(app);
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/app_state.hpp"
+#include "pages/pages_state.hpp"
 #include "window_shell/window_shell.hpp"
 
 // The page commands and the menu action of pinned Slack channels. The

@@ -4,13 +4,12 @@
 
 #include <set>
 
-#include "common/app_state.hpp"
+#include "address/address.hpp"
 #include "common/ascii_text.hpp"
 #include "common/diag_log.hpp"
 #include "common/stored_file.hpp"
 #include "common/text_cut.hpp"
 #include "common/white_space.hpp"
-#include "address/address.hpp"
 #include "manifest/services.hpp"
 
 namespace tavlin::pages {
@@ -268,13 +267,13 @@ std::vector<SlackShortcut> load_slack_shortcuts(const window_shell::WindowShell&
     const StoredRead read = read_stored_file(*file, SLACK_SHORTCUTS_MAX_BYTES);
     if (read.unreadable()) {
         diag_log_after_start(app, unreadable_line(*file, read));
-        app_state(app).SLACK_SHORTCUTS_NOT_LOADED.store(true);
+        shortcuts_file_state(app).not_loaded.store(true);
         return {};
     }
     if (!read.read()) return {};
     auto loaded = loadable_slack_shortcuts(read.bytes);
     // An empty file holds nothing to keep.
-    if (!loaded && !read.bytes.empty()) app_state(app).SLACK_SHORTCUTS_NOT_LOADED.store(true);
+    if (!loaded && !read.bytes.empty()) shortcuts_file_state(app).not_loaded.store(true);
     return loaded.value_or(std::vector<SlackShortcut>{});
 }
 
@@ -284,7 +283,7 @@ namespace {
 // many) is moved aside before the first write, so no pin can destroy it
 // unread. Answers whether the write may go ahead.
 bool keep_unloaded_file_aside(const window_shell::WindowShell& app, const std::filesystem::path& file) {
-    std::atomic<bool>& not_loaded = app_state(app).SLACK_SHORTCUTS_NOT_LOADED;
+    std::atomic<bool>& not_loaded = shortcuts_file_state(app).not_loaded;
     if (!not_loaded.load()) return true;
     std::filesystem::path aside = file;
     aside += UNREADABLE_SUFFIX;

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/app_state.hpp"
+#include "pages/pages_state.hpp"
 #include "window_shell/window_shell.hpp"
 
 // The store of pinned Slack channels: the rule that reads a channel address,

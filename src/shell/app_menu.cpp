@@ -7,10 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "common/app_state.hpp"
+#include "pages/pages_state.hpp"
 #include "pages/slack_shortcut_store.hpp"
 #include "theme/catalogue.hpp"
 #include "theme/persistence.hpp"
+#include "theme/theme_state.hpp"
 
 namespace tavlin {
 namespace {

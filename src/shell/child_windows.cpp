@@ -4,7 +4,6 @@
 #include <type_traits>
 #include <variant>
 
-#include "common/app_state.hpp"
 #include "common/diag_log.hpp"
 #include "common/labels.hpp"
 #include "common/white_space.hpp"
@@ -13,6 +12,7 @@
 #include "shell/navigation_policy.hpp"
 #include "shell/new_window_decision.hpp"
 #include "shell/safelinks.hpp"
+#include "shell/shell_state.hpp"
 #include "shell/web_view_profiles.hpp"
 #include "theme/chrome.hpp"
 
@@ -29,7 +29,7 @@ std::string whole_address(const boost::urls::url_view& url) { return std::string
 // Registers the child unless its label is there already; the number of
 // live children afterwards.
 std::size_t register_popup(WindowShell& app, const std::string& label, const std::string& opener) {
-    Popups& popups = app_state(app).POPUPS;
+    PopupRegistry& popups = popup_registry(app);
     std::lock_guard lock(popups.mutex);
     auto& entries = popups.set.entries;
     const bool known = std::any_of(entries.begin(), entries.end(), [&](const auto& entry) { return entry.first == label; });
@@ -44,19 +44,19 @@ std::size_t register_popup(WindowShell& app, const std::string& label, const std
 // document a popup starts on is none.
 void note_child_page(WindowShell& app, const std::string& label, const std::string& url) {
     if (url == POPUP_BLANK) return;
-    Popups& popups = app_state(app).POPUPS;
+    PopupRegistry& popups = popup_registry(app);
     std::lock_guard lock(popups.mutex);
     popups.with_a_page.insert(label);
 }
 
 bool child_has_page(WindowShell& app, const std::string& label) {
-    Popups& popups = app_state(app).POPUPS;
+    PopupRegistry& popups = popup_registry(app);
     std::lock_guard lock(popups.mutex);
     return popups.with_a_page.contains(label);
 }
 
 std::string next_popup_label(WindowShell& app, std::string_view prefix) {
-    const std::uint64_t number = app_state(app).POPUP_SEQ.fetch_add(1, std::memory_order_seq_cst);
+    const std::uint64_t number = popup_registry(app).next_number.fetch_add(1, std::memory_order_seq_cst);
     return std::string(prefix) + "-" + std::to_string(number);
 }
 
@@ -164,7 +164,7 @@ NewWindowResponse profile_new_window(WindowShell& app, const std::string& opener
     request.opener_profile = opener_profile;
     request.address = url;
     if (opener_address) request.opener_address = *opener_address;
-    request.sign_in_seen = app_state(app).SERVICE_AUTH_SEEN.contains(opener);
+    request.sign_in_seen = navigation_records(app).sign_in_seen.contains(opener);
     return carry_out_new_window(app, opener, url, decide_new_window(request), std::move(features));
 }
 
@@ -218,7 +218,7 @@ void schedule_child_close_cleanup(WindowShell& app, const std::string& label) {
     std::string opener;
     std::size_t left = 0;
     {
-        Popups& popups = app_state(app).POPUPS;
+        PopupRegistry& popups = popup_registry(app);
         std::lock_guard lock(popups.mutex);
         auto& entries = popups.set.entries;
         auto found = std::find_if(entries.begin(), entries.end(), [&](const auto& entry) { return entry.first == label; });

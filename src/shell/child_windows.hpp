@@ -12,16 +12,18 @@
 // Child windows: separate windows holding one web view under the window's
 // label. The Copilot and full Slack windows are opened from the menu; popups
 // are built when a page asks for a new window and the new-window rule keeps
-// it inside the application. POPUPS remembers each live child's opener, so
-// that a child's close can dismiss a Safe Links page left in its opener.
+// it inside the application. The popup registry remembers each live
+// child's opener, so that a child's close can dismiss a Safe Links page
+// left in its opener.
 namespace tavlin {
 
 inline constexpr window_shell::LogicalSize POPUP_SIZE{520, 680};
 inline constexpr window_shell::LogicalSize COPILOT_WINDOW_SIZE{1100, 800};
 inline constexpr window_shell::LogicalSize SLACK_FULL_WINDOW_SIZE{1240, 860};
 
-// Main thread. Builds the window, registers it in POPUPS with its opener and
-// installs its callbacks; answers its label, or the shell's error (logged).
+// Main thread. Builds the window, registers it in the popup registry with
+// its opener and installs its callbacks; answers its label, or the shell's
+// error (logged).
 // With features the window answers a page's request: it starts on
 // "about:blank" and the engine loads the page into it.
 Result<std::string> build_child_window(window_shell::WindowShell& app, const std::string& label,

@@ -1,13 +1,16 @@
 #include "shell/colour_mode_reports.hpp"
 
 #include <chrono>
+#include <optional>
 
-#include "common/app_state.hpp"
 #include "common/diag_log.hpp"
+#include "common/diag_rings.hpp"
 #include "common/labels.hpp"
+#include "shell/shell_state.hpp"
 #include "theme/chrome.hpp"
 #include "theme/persistence.hpp"
 #include "theme/slack_theme.hpp"
+#include "theme/theme_state.hpp"
 
 namespace tavlin {
 namespace {
@@ -18,25 +21,26 @@ constexpr std::chrono::milliseconds MODE_SETTLE{900};
 
 void tavlin_set_window_mode(window_shell::WindowShell& app, const std::string& calling_webview,
                             const std::string& mode) {
-    if (mode != "dark" && mode != "light") return;
-    AppState& state = app_state(app);
+    const std::optional<theme::ColourMode> settled = theme::mode_from_word(mode);
+    if (!settled) return;
+    DiagRings& rings = diag_rings(app);
     // Copilot and the popups run the Theme script too; their pages' modes
     // never paint the application.
     if (calling_webview != MAIN_LABEL) {
-        diag_push(state.MODE_REPORTS, "(ignored " + calling_webview + ":" + mode + ")");
+        diag_push(rings.mode_reports, "(ignored " + calling_webview + ":" + mode + ")");
         diag_log(app, "mode report IGNORED from " + calling_webview + ": " + mode);
         return;
     }
-    diag_push(state.MODE_REPORTS, mode);
+    diag_push(rings.mode_reports, mode);
     diag_log(app, "mode report: " + mode);
-    const std::uint64_t token = state.MODE_APPLY_SEQ.fetch_add(1, std::memory_order_acq_rel) + 1;
-    (void)app.post_delayed(MODE_SETTLE, [&app, mode, token] {
-        if (app_state(app).MODE_APPLY_SEQ.load(std::memory_order_acquire) != token) return;
+    const std::uint64_t token = mode_report_debounce(app).seq.fetch_add(1, std::memory_order_acq_rel) + 1;
+    (void)app.post_delayed(MODE_SETTLE, [&app, mode = *settled, token] {
+        if (mode_report_debounce(app).seq.load(std::memory_order_acquire) != token) return;
         apply_window_mode(app, mode);
     });
 }
 
-void apply_window_mode(window_shell::WindowShell& app, const std::string& mode) {
+void apply_window_mode(window_shell::WindowShell& app, theme::ColourMode mode) {
     if (auto* chrome = app.states().find<ChromeState>()) {
         std::lock_guard lock(chrome->mutex);
         chrome->mode = mode;

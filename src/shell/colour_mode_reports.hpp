@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "theme/colour_mode.hpp"
 #include "window_shell/window_shell.hpp"
 
 // The Teams page reports its light or dark mode; once the reports have been
@@ -16,6 +17,6 @@ void tavlin_set_window_mode(window_shell::WindowShell& app, const std::string& c
 
 // Main thread. Stores the settled mode in ChromeState, saves it, repaints
 // the title bars and pushes the Slack sheet again.
-void apply_window_mode(window_shell::WindowShell& app, const std::string& mode);
+void apply_window_mode(window_shell::WindowShell& app, theme::ColourMode mode);
 
 }  // namespace tavlin

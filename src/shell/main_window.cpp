@@ -3,8 +3,8 @@
 #include <type_traits>
 #include <variant>
 
-#include "common/app_state.hpp"
 #include "common/diag_log.hpp"
+#include "common/diag_rings.hpp"
 #include "manifest/services.hpp"
 #include "shell/child_windows.hpp"
 #include "shell/navigation_policy.hpp"
@@ -24,7 +24,7 @@ using window_shell::WindowShell;
 const std::string MAIN{MAIN_LABEL};
 
 void log_lifecycle(WindowShell& app, std::string_view line) {
-    diag_push(app_state(app).DIAG_LIFECYCLE, line);
+    diag_push(diag_rings(app).lifecycle, line);
     diag_log(app, line);
 }
 
@@ -67,19 +67,19 @@ void show_main(WindowShell& app) {
     diag_log(app, "show_main: called");
     if (!app.window_exists(MAIN)) {
         diag_log(app, "show_main: window missing -> rebuild");
-        diag_push(app_state(app).DIAG_LIFECYCLE, "show_main: MISSING -> rebuilding");
+        diag_push(diag_rings(app).lifecycle, "show_main: MISSING -> rebuilding");
     } else {
         (void)app.unminimize_window(MAIN);
         show_and_focus(app);
         // A failed visibility query counts as not visible.
         if (app.window_is_visible(MAIN).value_or(false)) {
             diag_log(app, "show_main: window visible");
-            diag_push(app_state(app).DIAG_LIFECYCLE, "show_main: shown");
+            diag_push(diag_rings(app).lifecycle, "show_main: shown");
             reassert_view(app);
             return;
         }
         diag_log(app, "show_main: NOT visible after show -> destroy + rebuild");
-        diag_push(app_state(app).DIAG_LIFECYCLE, "show_main: invisible -> rebuilding");
+        diag_push(diag_rings(app).lifecycle, "show_main: invisible -> rebuilding");
         // Destruction is immediate, so the label is free for the rebuild.
         (void)app.destroy_window(MAIN);
     }

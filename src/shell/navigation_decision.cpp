@@ -1,8 +1,8 @@
 #include "shell/navigation_decision.hpp"
 
-#include "common/app_state.hpp"
 #include "shell/navigation_policy.hpp"
 #include "shell/safelinks.hpp"
+#include "shell/shell_state.hpp"
 
 namespace tavlin {
 namespace {
@@ -66,7 +66,7 @@ NavigationDecision decide_navigation(const NavigationRequest& request) {
 
 bool carry_out_navigation(window_shell::WindowShell& app, const std::string& label,
                           const NavigationDecision& decision) {
-    if (decision.record_sign_in_seen) app_state(app).SERVICE_AUTH_SEEN.insert(label);
+    if (decision.record_sign_in_seen) navigation_records(app).sign_in_seen.insert(label);
     if (decision.forget_safelinks_pair) forget_safelinks_dismissal(app, label);
     if (decision.outcome == NavigationOutcome::OpenOutside) open_external(app, decision.external_address);
     if (decision.dismiss_safelinks_after_callback) dismiss_safelinks_deferred(app, label);

@@ -23,7 +23,7 @@ struct NavigationRequest {
     // The address the web view shows now; none when the web view is gone or
     // its address cannot be read.
     std::optional<std::string_view> current_address;
-    // Whether the web view's label is in SERVICE_AUTH_SEEN.
+    // Whether the web view's label is in the sign-in record.
     bool sign_in_seen = false;
 };
 
@@ -43,7 +43,7 @@ struct NavigationDecision {
     // For OpenOutside: the address exactly as the engine reported it, never
     // a re-encoded form, so the browser gets what the page wrote.
     std::string external_address;
-    // Insert the label into SERVICE_AUTH_SEEN: a service web view was asked
+    // Insert the label into the sign-in record: a service web view was asked
     // for a sign-in or challenge host, whatever the outcome.
     bool record_sign_in_seen = false;
     // Forget the label's Safe Links dismissal: the web view loads an

@@ -5,11 +5,11 @@
 
 #include <boost/url/grammar/ci_string.hpp>
 
-#include "common/app_state.hpp"
 #include "common/ascii_text.hpp"
 #include "common/diag_log.hpp"
 #include "manifest/services.hpp"
 #include "shell/navigation_decision.hpp"
+#include "shell/shell_state.hpp"
 
 namespace tavlin {
 namespace {
@@ -102,7 +102,7 @@ bool profile_navigation_allowed(window_shell::WindowShell& app, const std::strin
     request.profile = profile;
     request.address = url;
     if (current) request.current_address = *current;
-    request.sign_in_seen = app_state(app).SERVICE_AUTH_SEEN.contains(label);
+    request.sign_in_seen = navigation_records(app).sign_in_seen.contains(label);
     return carry_out_navigation(app, label, decide_navigation(request));
 }
 

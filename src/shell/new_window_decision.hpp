@@ -23,7 +23,7 @@ struct NewWindowRequest {
     // The address the opener shows now; none when it is gone or its
     // address cannot be read.
     std::optional<std::string_view> opener_address;
-    // Whether the opener's label is in SERVICE_AUTH_SEEN.
+    // Whether the opener's label is in the sign-in record.
     bool sign_in_seen = false;
 };
 

@@ -8,6 +8,7 @@
 #include "shell/pane_layout.hpp"
 #include "shell/side_panes.hpp"
 #include "shell/view_switching.hpp"
+#include "theme/theme_state.hpp"
 
 namespace tavlin {
 
@@ -37,7 +38,10 @@ void tavlin_attach_file(window_shell::WindowShell& app) {
 void tavlin_open_slack_dms(window_shell::WindowShell& app) { pages::open_slack_dms(app, view_calls(app)); }
 
 std::string tavlin_pane_diagnose(window_shell::WindowShell& app) {
-    return pages::tavlin_pane_diagnose(app, pane_inset(app));
+    const theme::ThemeRuntime& theme = theme::theme_runtime(app);
+    return pages::tavlin_pane_diagnose(
+        app, pane_inset(app),
+        {theme.pick.get(), theme.chrome_paint.get(), theme.page_ack.get(), theme.current_payload.get()});
 }
 
 void handle_main_window_drop(window_shell::WindowShell& app, const window_shell::FileDropEvent& event) {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "common/app_state.hpp"
+#include "pages/pages_state.hpp"
 #include "pages/slack_dms.hpp"
 #include "pages/slack_shortcut_commands.hpp"
 #include "window_shell/window_shell.hpp"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "common/app_state.hpp"
 #include "common/labels.hpp"
+#include "shell/shell_state.hpp"
 
 namespace tavlin {
 namespace {
@@ -34,9 +34,9 @@ LogicalSize current_main_size(window_shell::WindowShell& app) {
 }  // namespace
 
 double pane_inset(window_shell::WindowShell& app) {
-    PaneInset& inset = app_state(app).PANE_INSET;
-    std::lock_guard lock(inset.mutex);
-    return inset.px;
+    PaneState& panes = view_state(app).panes;
+    std::lock_guard lock(panes.mutex);
+    return panes.inset;
 }
 
 PaneRect pane_bounds_for(window_shell::WindowShell& app, std::optional<LogicalSize> size) {
@@ -57,10 +57,10 @@ void layout_panes_sized(window_shell::WindowShell& app, std::optional<LogicalSiz
 }
 
 void schedule_pane_layout(window_shell::WindowShell& app) {
-    auto& sequence = app_state(app).PANE_LAYOUT_SEQ;
+    auto& sequence = view_state(app).panes.layout_seq;
     const std::uint64_t token = sequence.fetch_add(1, std::memory_order_acq_rel) + 1;
     (void)app.post_delayed(LAYOUT_DEBOUNCE, [&app, token] {
-        if (app_state(app).PANE_LAYOUT_SEQ.load(std::memory_order_acquire) != token) return;
+        if (view_state(app).panes.layout_seq.load(std::memory_order_acquire) != token) return;
         layout_panes_sized(app, std::nullopt);
     });
 }
@@ -70,10 +70,10 @@ void tavlin_set_pane_inset(window_shell::WindowShell& app, double px) {
     if (!(px >= MINIMUM_INSET && px <= MAXIMUM_INSET)) return;
     double old = 0;
     {
-        PaneInset& inset = app_state(app).PANE_INSET;
-        std::lock_guard lock(inset.mutex);
-        old = inset.px;
-        inset.px = px;
+        PaneState& panes = view_state(app).panes;
+        std::lock_guard lock(panes.mutex);
+        old = panes.inset;
+        panes.inset = px;
     }
     // Small drifts are stored but wait for the next layout.
     if (std::fabs(old - px) >= 1) layout_panes_sized(app, std::nullopt);

@@ -5,7 +5,7 @@
 #include "window_shell/window_shell.hpp"
 
 // Both side panes cover the main window from the right edge of the Teams
-// app rail (PANE_INSET) to the window's right edge, over its whole height.
+// app rail (the pane inset) to the window's right edge, over its whole height.
 // All lengths are logical pixels of the main window's content area.
 namespace tavlin {
 

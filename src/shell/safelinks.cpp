@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <optional>
 
-#include "common/app_state.hpp"
 #include "common/diag_log.hpp"
 #include "manifest/services.hpp"
 #include "shell/navigation_policy.hpp"
+#include "shell/shell_state.hpp"
 #include "shell/web_view_profiles.hpp"
 
 namespace tavlin {
@@ -65,7 +65,7 @@ void close_window_of(window_shell::WindowShell& app, const std::string& label) {
 }  // namespace
 
 void forget_safelinks_dismissal(window_shell::WindowShell& app, const std::string& label) {
-    SafelinksDismissals& record = app_state(app).SAFELINKS_DISMISSALS;
+    SafelinksDismissals& record = navigation_records(app).safelinks_dismissals;
     std::lock_guard lock(record.mutex);
     record.guard.forget(label);
 }
@@ -85,7 +85,7 @@ void dismiss_safelinks_deferred(window_shell::WindowShell& app, const std::strin
 }
 
 void dismiss_safelinks(window_shell::WindowShell& app, const std::string& label) {
-    switch (record_dismissal(app_state(app).SAFELINKS_DISMISSALS, label, interstitial_address(app, label))) {
+    switch (record_dismissal(navigation_records(app).safelinks_dismissals, label, interstitial_address(app, label))) {
         case Decision::SkipGone:
             log_skip(app, label, REASON_GONE);
             return;

@@ -13,7 +13,7 @@
 // address again (the navigation decision forgets the pair then).
 namespace tavlin {
 
-// Any thread. Locks the application's SAFELINKS_DISMISSALS and forgets the
+// Any thread. Locks the Safe Links dismissal record and forgets the
 // label's pair: the close clean-up of a child window calls it for the
 // closing label.
 void forget_safelinks_dismissal(window_shell::WindowShell& app, const std::string& label);

@@ -4,11 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "common/app_state.hpp"
 #include "common/diag_log.hpp"
+#include "common/diag_rings.hpp"
 #include "shell/main_window.hpp"
 #include "shell/web_view_profiles.hpp"
 #include "theme/persistence.hpp"
+#include "theme/theme_state.hpp"
 
 namespace tavlin {
 
@@ -67,7 +68,7 @@ Status setup_app(WindowShell& app) {
 
 void handle_run_event(WindowShell& app, window_shell::RunEvent event) {
     if (event != window_shell::RunEvent::Reopen) return;
-    diag_push(app_state(app).DIAG_LIFECYCLE, "reopen event");
+    diag_push(diag_rings(app).lifecycle, "reopen event");
     diag_log(app, "reopen event");
     show_main(app);
 }

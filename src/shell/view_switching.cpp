@@ -3,11 +3,11 @@
 #include <chrono>
 #include <optional>
 
-#include "common/app_state.hpp"
 #include "common/diag_log.hpp"
 #include "common/labels.hpp"
 #include "common/text_cut.hpp"
 #include "shell/pane_layout.hpp"
+#include "shell/shell_state.hpp"
 #include "shell/side_panes.hpp"
 #include "theme/chrome.hpp"
 #include "theme/slack_theme.hpp"
@@ -72,9 +72,9 @@ void hide_pane(WindowShell& app, const std::string& view, const Pane& pane) {
 
 void show_view(WindowShell& app, const std::string& view) {
     {
-        ActiveView& active = app_state(app).ACTIVE_VIEW;
+        ActiveView& active = view_state(app).active;
         std::lock_guard lock(active.mutex);
-        active.name = view;
+        active.current = ViewName(view);
     }
     diag_log(app, "show_view: " + view);
     apply_view(app, view, true);
@@ -101,20 +101,24 @@ void reassert_view(WindowShell& app) {
     apply_view(app, view, false);
 }
 
-std::string active_view(WindowShell& app) {
-    ActiveView& active = app_state(app).ACTIVE_VIEW;
+ViewName current_view(WindowShell& app) {
+    ActiveView& active = view_state(app).active;
     std::lock_guard lock(active.mutex);
-    return active.name.empty() ? std::string("teams") : active.name;
+    return active.current;
 }
+
+std::string active_view(WindowShell& app) { return current_view(app).name(); }
 
 std::string surface_label(WindowShell& app) {
     for (const std::string& window : app.webview_window_labels()) {
         if (window == MAIN_LABEL) continue;
         if (app.window_is_focused(window).value_or(false)) return window;
     }
-    const std::string view = active_view(app);
-    if (view == "muse") return std::string(PANE_MUSE_LABEL);
-    if (view == "slack") return std::string(PANE_SLACK_LABEL);
+    switch (current_view(app).shown()) {
+        case View::Muse: return std::string(PANE_MUSE_LABEL);
+        case View::Slack: return std::string(PANE_SLACK_LABEL);
+        case View::Teams: break;
+    }
     return std::string(MAIN_LABEL);
 }
 

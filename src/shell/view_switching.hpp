@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include "shell/shell_state.hpp"
 #include "window_shell/window_shell.hpp"
 
 // The main window shows one of three views: "teams" (the Teams page alone),
-// "slack" or "muse" (that side pane over it). ACTIVE_VIEW holds the current
-// one; any other text a page sends is kept and shows the Teams page.
+// "slack" or "muse" (that side pane over it). The view state holds the
+// current one; any other text a page sends is kept and shows the Teams
+// page.
 namespace tavlin {
 
 inline constexpr std::string_view FORCE_MODE_REPORT_SCRIPT =
@@ -27,6 +29,8 @@ void apply_view(window_shell::WindowShell& app, const std::string& view, bool sw
 void reassert_view(window_shell::WindowShell& app);
 
 // Any thread. The current view; "teams" before the first switch.
+ViewName current_view(window_shell::WindowShell& app);
+// Its name as it was asked for.
 std::string active_view(window_shell::WindowShell& app);
 
 // Any thread. The label of the web view the user is looking at: a focused

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "common/app_state.hpp"
 #include "common/diag_log.hpp"
 #include "common/labels.hpp"
+#include "theme/theme_state.hpp"
 #include "theme/theme_state_access.hpp"
 #include "theme/title_bar_colour.hpp"
 
@@ -43,7 +43,7 @@ void apply_chrome(window_shell::WindowShell& app) {
     std::string paint = id + "/" + std::string(mode_word(mode)) + " #" + lower_hex(colour);
     // Written before the windows are painted, so the report shows the
     // colour even when no window exists.
-    app_state(app).CHROME_PAINT_STASH.set(paint);
+    theme_runtime(app).chrome_paint.set(paint);
 
     const window_shell::Appearance appearance = appearance_on(colour);
     std::string details;
@@ -55,7 +55,7 @@ void apply_chrome(window_shell::WindowShell& app) {
         details += " [" + label + " bg:" + std::string(outcome(background)) + " th:" +
                    std::string(outcome(theme)) + "]";
     }
-    if (!details.empty()) app_state(app).CHROME_PAINT_STASH.append(details);
+    if (!details.empty()) theme_runtime(app).chrome_paint.append(details);
     diag_log(app, "chrome paint: " + paint + details);
 }
 

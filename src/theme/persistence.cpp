@@ -49,19 +49,17 @@ std::string load_theme_name(const window_shell::WindowShell& app) {
     return is_theme_id(id) ? id : std::string(DEFAULT_THEME);
 }
 
-std::optional<std::string> load_persisted_mode(const window_shell::WindowShell& app) {
+std::optional<ColourMode> load_persisted_mode(const window_shell::WindowShell& app) {
     const std::optional<std::filesystem::path> file = mode_file(app);
-    std::string mode = load_choice(app, file);
-    if (mode == "dark" || mode == "light") return mode;
-    return std::nullopt;
+    return mode_from_word(load_choice(app, file));
 }
 
 void persist_theme_name(const window_shell::WindowShell& app, std::string_view theme_id) {
     persist(app, theme_file(app), theme_id);
 }
 
-void persist_mode(const window_shell::WindowShell& app, std::string_view mode) {
-    persist(app, mode_file(app), mode);
+void persist_mode(const window_shell::WindowShell& app, ColourMode mode) {
+    persist(app, mode_file(app), mode_word(mode));
 }
 
 }  // namespace tavlin::theme

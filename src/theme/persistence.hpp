@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "theme/colour_mode.hpp"
 #include "window_shell/window_shell.hpp"
 
 // The chosen theme id (theme.txt) and the last settled colour mode
@@ -26,12 +27,13 @@ std::optional<std::filesystem::path> mode_file(const window_shell::WindowShell& 
 // trimmed; "default" otherwise. Start-up, main thread.
 std::string load_theme_name(const window_shell::WindowShell& app);
 
-// "dark" or "light" when the trimmed file holds exactly that; none
+// The mode when the trimmed file holds exactly "dark" or "light"; none
 // otherwise. Start-up, main thread.
-std::optional<std::string> load_persisted_mode(const window_shell::WindowShell& app);
+std::optional<ColourMode> load_persisted_mode(const window_shell::WindowShell& app);
 
 // Write the value unless the file holds exactly it already. Main thread.
 void persist_theme_name(const window_shell::WindowShell& app, std::string_view theme_id);
-void persist_mode(const window_shell::WindowShell& app, std::string_view mode);
+// Writes the mode word.
+void persist_mode(const window_shell::WindowShell& app, ColourMode mode);
 
 }  // namespace tavlin::theme

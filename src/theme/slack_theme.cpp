@@ -1,9 +1,9 @@
 #include "theme/slack_theme.hpp"
 
-#include "common/app_state.hpp"
 #include "common/js_string.hpp"
 #include "common/labels.hpp"
 #include "theme/slack_sheet.hpp"
+#include "theme/theme_state.hpp"
 #include "theme/theme_state_access.hpp"
 
 namespace tavlin::theme {
@@ -25,7 +25,7 @@ std::string slack_theme_css(const window_shell::WindowShell& app, ColourMode mod
 void apply_slack_theme(window_shell::WindowShell& app) {
     const std::string pane(SLACK_PANE);
     if (!app.webview_exists(pane)) return;
-    const std::optional<bool> reported = app_state(app).SLACK_DARK.load();
+    const std::optional<bool> reported = theme_runtime(app).slack_dark.load();
     const ColourMode mode = reported ? mode_of(*reported) : settled_mode(app);
     const std::string css = slack_theme_css(app, mode);
     const std::string script =
@@ -35,7 +35,7 @@ void apply_slack_theme(window_shell::WindowShell& app) {
 }
 
 std::string tavlin_get_slack_theme_css(window_shell::WindowShell& app, bool dark) {
-    app_state(app).SLACK_DARK.store(dark);
+    theme_runtime(app).slack_dark.store(dark);
     return slack_theme_css(app, mode_of(dark));
 }
 

@@ -2,7 +2,6 @@
 
 #include <mutex>
 
-#include "common/app_state.hpp"
 #include "common/diag_log.hpp"
 #include "common/js_string.hpp"
 #include "common/labels.hpp"
@@ -10,6 +9,7 @@
 #include "theme/persistence.hpp"
 #include "theme/slack_theme.hpp"
 #include "theme/theme_payload.hpp"
+#include "theme/theme_state.hpp"
 
 namespace tavlin::theme {
 
@@ -46,7 +46,7 @@ void set_theme(window_shell::WindowShell& app, std::string_view theme_id) {
     move_check_mark(app, theme_id);
 
     const ThemePayload payload = theme_css_json(theme_id);
-    app_state(app).THEME_PICK_STASH.set(std::string(theme_id) + " (" + std::to_string(payload.size()) + "B payload)");
+    theme_runtime(app).pick.set(std::string(theme_id) + " (" + std::to_string(payload.size()) + "B payload)");
     const std::string teams(TEAMS_VIEW);
     if (app.webview_exists(teams)) {
         // Best effort: the page pulls the payload itself on its next load.
@@ -64,12 +64,12 @@ std::string tavlin_get_theme_css(window_shell::WindowShell& app, ThemeState& sta
         theme_id = state.name;
     }
     ThemePayload payload = theme_css_json(theme_id);
-    app_state(app).CURRENT_PAYLOAD_STASH.set(theme_id + " (" + std::to_string(payload.size()) + "B)");
+    theme_runtime(app).current_payload.set(theme_id + " (" + std::to_string(payload.size()) + "B)");
     return payload;
 }
 
 void tavlin_theme_applied(window_shell::WindowShell& app, std::int64_t css_bytes) {
-    app_state(app).DIAG_THEME_ACK.set(std::to_string(css_bytes) + "B");
+    theme_runtime(app).page_ack.set(std::to_string(css_bytes) + "B");
 }
 
 }  // namespace tavlin::theme

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/app_state.hpp"
+#include "theme/theme_state.hpp"
 #include "window_shell/window_shell.hpp"
 
 // The user's theme pick and the two commands of the Theme page script.

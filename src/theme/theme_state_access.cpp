@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "common/app_state.hpp"
 #include "theme/catalogue.hpp"
+#include "theme/theme_state.hpp"
 
 namespace tavlin::theme {
 
@@ -18,7 +18,9 @@ ColourMode settled_mode(const window_shell::WindowShell& app) {
     ChromeState* state = app.states().find<ChromeState>();
     if (state == nullptr) return ColourMode::Light;
     std::lock_guard lock(state->mutex);
-    return state->mode == "dark" ? ColourMode::Dark : ColourMode::Light;
+    return state->mode.value_or(ColourMode::Light);
 }
+
+ThemeRuntime& theme_runtime(const window_shell::WindowShell& app) { return app.states().obtain<ThemeRuntime>(); }
 
 }  // namespace tavlin::theme

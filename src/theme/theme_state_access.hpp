@@ -12,8 +12,7 @@ namespace tavlin::theme {
 // The current theme id; "default" while ThemeState is not registered.
 std::string current_theme_id(const window_shell::WindowShell& app);
 
-// Dark exactly when ChromeState holds "dark"; light for a missing state,
-// no mode, or any other text.
+// The settled mode; light for a missing state or no mode.
 ColourMode settled_mode(const window_shell::WindowShell& app);
 
 }  // namespace tavlin::theme

@@ -7,9 +7,12 @@
 
 namespace tavlin::window_shell {
 
-// Application state kept by type for the life of the process. A type is
-// registered once; a second registration of the same type is ignored, as a
-// state is never replaced. Any thread may look a state up.
+// Application state kept by type for the life of the shell that owns the
+// registry, so a new shell starts with a clean slate. Each layer keeps its
+// state here under a type of its own and reaches it through a small
+// accessor. A type is registered once; a second registration of the same
+// type is ignored, as a state is never replaced. Any thread may look a
+// state up.
 class StateRegistry {
 public:
     template <class T>

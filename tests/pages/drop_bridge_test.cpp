@@ -299,7 +299,7 @@ TEST_F(DropDeliveryTest, a_missing_web_view_ends_silently) {
     write_file(files / "a", 1);
     deliver({"pane-slack", {(files / "a").string()}, "main-window", 0, 0});
     EXPECT_TRUE(logged().empty());
-    EXPECT_EQ(app_state(app).DROP_BRIDGE_SEQ.load(), 1u);
+    EXPECT_EQ(drop_state(app).next_token.load(), 1u);
 }
 
 TEST(DropRead, what_is_not_a_regular_file_is_never_opened) {
@@ -360,7 +360,7 @@ TEST_F(DropDeliveryTest, a_failed_begin_keeps_its_token) {
     app.inject_script_failure("window.__tavlinDropBridge && window.__tavlinDropBridge.begin(");
     deliver({"main", {(files / "a").string()}, "main-window", 0, 0});
     EXPECT_THAT(logged(), ElementsAre("drop-bridge [main]: begin eval failed"));
-    EXPECT_EQ(app_state(app).DROP_BRIDGE_SEQ.load(), 2u);
+    EXPECT_EQ(drop_state(app).next_token.load(), 2u);
 }
 
 TEST_F(DropDeliveryTest, a_worker_that_cannot_start_drops_the_delivery_with_a_line) {

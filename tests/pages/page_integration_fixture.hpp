@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "shell_test_support.hpp"
-#include "common/app_state.hpp"
+#include "pages/pages_state.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 
 // A fake application with a data directory, a 1280 × 800 main window and a

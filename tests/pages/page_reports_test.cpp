@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "shell_test_support.hpp"
-#include "common/app_state.hpp"
+#include "pages/pages_state.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 
 namespace tavlin::pages {
@@ -57,6 +57,7 @@ TEST_F(PageReportsTest, rail_probe_detail_is_cut_to_4000_characters) {
 }
 
 TEST_F(PageReportsTest, other_details_are_logged_whole_up_to_the_page_text_limit) {
+<<<<<<< HEAD
     // One call at a time: together the lines would pass the log's size
     // limit, and the log would be trimmed.
     const auto logged_alone = [this](const std::function<void()>& report) {
@@ -72,7 +73,20 @@ TEST_F(PageReportsTest, other_details_are_logged_whole_up_to_the_page_text_limit
               std::vector<std::string>{"banner-probe [main]: " + repeat("b", 65'536)});
     EXPECT_EQ(logged_alone([this] { tavlin_pane_diagnose_report(app, "dms", repeat("c", 70'000)); }),
               std::vector<std::string>{"pane-report [dms]: " + repeat("c", 65'536)});
-    EXPECT_EQ(app_state(app).DMS_ASK_STASH.get(), repeat("c", 65'536));
+    EXPECT_EQ(pages::page_reports(app).dms_answer.get(), repeat("c", 65'536));
+=======
+    tavlin_bridge_report(app, "main", "page-error", repeat("a", 5000));
+    tavlin_drop_probe(app, "main", repeat(E_ACUTE, 65'537));
+    tavlin_banner_probe(app, "main", repeat("b", 65'536));
+    tavlin_pane_diagnose_report(app, "dms", repeat("c", 70'000));
+    EXPECT_EQ(logged(), (std::vector<std::string>{
+                            "bridge page-error [main]: " + repeat("a", 5000),
+                            "drop-probe [main]: " + repeat(E_ACUTE, 65'536),
+                            "banner-probe [main]: " + repeat("b", 65'536),
+                            "pane-report [dms]: " + repeat("c", 65'536),
+                        }));
+    EXPECT_EQ(page_reports(app).dms_answer.get(), repeat("c", 65'536));
+>>>>>>> i18d
 }
 
 TEST_F(PageReportsTest, a_line_feed_in_a_detail_is_written_as_it_comes) {
@@ -84,18 +98,18 @@ TEST_F(PageReportsTest, dumps_are_cut_and_replaced_without_a_log_line) {
     tavlin_teams_dump_report(app, "first");
     tavlin_teams_dump_report(app, repeat(E_ACUTE, 8001));
     tavlin_slack_dump_report(app, repeat(E_ACUTE, 4001));
-    EXPECT_EQ(app_state(app).TEAMS_DUMP_STASH.get(), repeat(E_ACUTE, 8000));
-    EXPECT_EQ(app_state(app).SLACK_DUMP_STASH.get(), repeat(E_ACUTE, 4000));
+    EXPECT_EQ(page_reports(app).teams_dump.get(), repeat(E_ACUTE, 8000));
+    EXPECT_EQ(page_reports(app).slack_dump.get(), repeat(E_ACUTE, 4000));
     tavlin_teams_dump_report(app, "");
-    EXPECT_EQ(app_state(app).TEAMS_DUMP_STASH.get(), std::optional<std::string>(""));
+    EXPECT_EQ(page_reports(app).teams_dump.get(), std::optional<std::string>(""));
     EXPECT_TRUE(logged().empty());
 }
 
 TEST_F(PageReportsTest, only_the_exact_kind_dms_is_kept) {
     for (const char* kind : {"DMS", "dms ", "dm"}) tavlin_pane_diagnose_report(app, kind, kind);
-    EXPECT_FALSE(app_state(app).DMS_ASK_STASH.get().has_value());
+    EXPECT_FALSE(page_reports(app).dms_answer.get().has_value());
     tavlin_pane_diagnose_report(app, "dms", "route");
-    EXPECT_EQ(app_state(app).DMS_ASK_STASH.get(), std::optional<std::string>("route"));
+    EXPECT_EQ(page_reports(app).dms_answer.get(), std::optional<std::string>("route"));
     EXPECT_EQ(logged().size(), 4u);
 }
 

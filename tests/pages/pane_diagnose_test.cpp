@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/diag_rings.hpp"
 #include "page_integration_fixture.hpp"
 #include "pages/number_text.hpp"
 #include "pages/page_reports.hpp"
@@ -53,18 +54,15 @@ TEST_F(PaneDiagnoseTest, fractional_scale_rounded_inset_and_failed_queries) {
 }
 
 TEST_F(PaneDiagnoseTest, state_rings_and_dumps) {
-    AppState& state = app_state(app);
-    state.THEME_PICK_STASH.set("tokyo (100B payload)");
-    state.CHROME_PAINT_STASH.set("tokyo/dark #1A1B26");
-    state.DIAG_THEME_ACK.set("100B");
-    state.CURRENT_PAYLOAD_STASH.set("tokyo (100B)");
-    diag_push(state.MODE_REPORTS, "dark");
-    diag_push(state.MODE_REPORTS, "(ignored pane-slack:light)");
-    diag_push(state.DIAG_LIFECYCLE, "window built");
-    diag_push(state.DIAG_LIFECYCLE, "close requested -> hidden");
+    const ThemeStashes theme{"tokyo (100B payload)", "tokyo/dark #1A1B26", "100B", "tokyo (100B)"};
+    DiagRings& rings = diag_rings(app);
+    diag_push(rings.mode_reports, "dark");
+    diag_push(rings.mode_reports, "(ignored pane-slack:light)");
+    diag_push(rings.lifecycle, "window built");
+    diag_push(rings.lifecycle, "close requested -> hidden");
     tavlin_slack_dump_report(app, std::string(4'000, 's'));
     tavlin_teams_dump_report(app, "");
-    EXPECT_EQ(tavlin_pane_diagnose(app, 72),
+    EXPECT_EQ(tavlin_pane_diagnose(app, 72, theme),
               "; rail inset: 72; pane-muse: not created; pane-slack: not created || theme pick: tokyo (100B payload); "
               "chrome paint: tokyo/dark #1A1B26; page ack: 100B; current payload: tokyo (100B); mode reports: "
               "dark,(ignored pane-slack:light); lifecycle: window built > close requested -> hidden || SLACK DUMP: " +

@@ -2,7 +2,7 @@
 // answer through the report command.
 #include <gtest/gtest.h>
 
-#include "common/app_state.hpp"
+#include "pages/pages_state.hpp"
 #include "page_bench.hpp"
 #include "pages/slack_dms.hpp"
 
@@ -34,7 +34,7 @@ TEST_F(SlackDmsGui, the_slack_page_answers_and_the_answer_is_kept) {
     // "none" with its toast.
     EXPECT_EQ(read("pane-slack", ask_dms_script()), "none");
     ASSERT_TRUE(logged("pane-report [dms]: none"));
-    EXPECT_EQ(app_state(shell()).DMS_ASK_STASH.get(), "none");
+    EXPECT_EQ(page_reports(shell()).dms_answer.get(), "none");
     EXPECT_TRUE(wait_for("pane-slack", "document.getElementById('tavlin-slack-toast')"));
 }
 
@@ -67,7 +67,7 @@ TEST_F(SlackDmsGui, a_throw_before_the_report_answers_error_and_reports_nothing)
                       " return {toString: function () { throw new Error('no text'); }}; };");
     EXPECT_EQ(read("pane-slack", ask_dms_script()), "error");
     run_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(app_state(shell()).DMS_ASK_STASH.get(), std::nullopt);
+    EXPECT_EQ(pages::page_reports(shell()).dms_answer.get(), std::nullopt);
     for (const auto& line : log_messages()) EXPECT_FALSE(line.starts_with("pane-report")) << line;
     EXPECT_TRUE(calls_of("pane-slack", "tavlin_pane_diagnose_report").empty());
 }

@@ -67,14 +67,14 @@ TEST_F(SlackDmsTest, leaving_the_slack_view_stops_the_re_asks) {
 }
 
 TEST_F(SlackDmsTest, an_ask_empties_the_stash_and_no_pane_leaves_it) {
-    app_state(app).DMS_ASK_STASH.set("tab");
+    page_reports(app).dms_answer.set("tab");
     ask_open_dms(app);
-    EXPECT_EQ(app_state(app).DMS_ASK_STASH.get(), std::nullopt);
+    EXPECT_EQ(page_reports(app).dms_answer.get(), std::nullopt);
 
-    app_state(app).DMS_ASK_STASH.set("route");
+    page_reports(app).dms_answer.set("route");
     ASSERT_TRUE(app.destroy_window("main").ok());
     ask_open_dms(app);
-    EXPECT_EQ(app_state(app).DMS_ASK_STASH.get(), "route");
+    EXPECT_EQ(page_reports(app).dms_answer.get(), "route");
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/app_state.hpp"
+#include "pages/pages_state.hpp"
 #include "page_bench.hpp"
 #include "shell/view_switching.hpp"
 

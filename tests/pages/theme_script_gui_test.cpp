@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "common/app_state.hpp"
 #include "common/js_string.hpp"
+#include "theme/theme_selection.hpp"
 #include "page_bench.hpp"
 #include "page_scripts.hpp"
-#include "theme/theme_selection.hpp"
+#include "theme/theme_state.hpp"
 
 namespace tavlin::pages::testing {
 namespace {
@@ -70,7 +70,7 @@ protected:
         std::lock_guard lock(state->mutex);
         state->name = id;
     }
-    std::string ack() { return app_state(shell()).DIAG_THEME_ACK.get().value_or(""); }
+    std::string ack() { return theme::theme_runtime(shell()).page_ack.get().value_or(""); }
     bool ack_becomes(const std::string& expected) {
         return run_until([&] { return ack() == expected; });
     }
@@ -128,7 +128,7 @@ TEST_F(ThemeScript, each_theme_pulled_shows_the_variant_of_the_page_mode_and_is_
         for (bool dark : {false, true}) {
             SCOPED_TRACE(std::string(row.id) + (dark ? " dark" : " light"));
             set_current_theme(row.id);
-            app_state(shell()).DIAG_THEME_ACK.set("");
+            theme::theme_runtime(shell()).page_ack.set("");
             show("main", dark ? DARK_PAGE : PLAIN_PAGE, TEAMS);
             advance("main", milliseconds(3100));
             EXPECT_TRUE(ack_becomes(std::to_string(row.css_bytes) + "B"));
@@ -159,7 +159,7 @@ TEST_F(ThemeScript, a_pick_repaints_the_page_and_the_same_payload_pulled_again_i
     advance("main", milliseconds(3100));
     run("main", "window.dispatchEvent(new HashChangeEvent('hashchange'));");
     settle_commands("main");
-    EXPECT_EQ(app_state(shell()).CURRENT_PAYLOAD_STASH.get(), "darcula (23006B)");
+    EXPECT_EQ(theme::theme_runtime(shell()).current_payload.get(), "darcula (23006B)");
     EXPECT_EQ(calls_of("main", "tavlin_get_theme_css").size(), 6u);
     EXPECT_EQ(acks_sent(), std::vector<long>{22359});
     EXPECT_EQ(page_styles(), styles(11179, 0));
@@ -434,7 +434,7 @@ TEST_F(ThemeScript, a_push_without_a_root_element_is_acknowledged_when_the_poll_
                 "window.__benchRoot = document.documentElement;"
                 "document.removeChild(window.__benchRoot);");
     forget_calls("main");
-    app_state(shell()).DIAG_THEME_ACK.set("");
+    theme::theme_runtime(shell()).page_ack.set("");
 
     theme::set_theme(shell(), "team-alabama");
     ASSERT_TRUE(wait_for("main", "window.__benchApplied === 1"));

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "gtk_test_support.hpp"
-#include "common/app_state.hpp"
 #include "shell/app_menu.hpp"
 #include "shell/menu_events.hpp"
 

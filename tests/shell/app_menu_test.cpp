@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/app_state.hpp"
+#include "theme/theme_state.hpp"
 #include "shell_test_support.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 

@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "common/app_state.hpp"
 #include "manifest/services.hpp"
 #include "shell/main_window.hpp"
 #include "shell/navigation_policy.hpp"
+#include "shell/shell_state.hpp"
 #include "shell/side_panes.hpp"
 #include "shell/web_view_profiles.hpp"
 #include "shell_test_support.hpp"
@@ -51,7 +51,7 @@ protected:
     std::vector<std::string> log() const { return testing::diag_log_messages(data_dir.path()); }
     std::vector<std::string> new_lines() { return testing::diag_log_messages_since(data_dir.path(), mark); }
     Entries popups() {
-        Popups& popups = app_state(shell).POPUPS;
+        PopupRegistry& popups = popup_registry(shell);
         std::lock_guard lock(popups.mutex);
         return popups.set.entries;
     }
@@ -303,7 +303,7 @@ TEST_F(ChildWindowsTest, a_refused_build_registers_nothing_focuses_nothing_and_s
 
 TEST_F(ChildWindowsTest, a_label_still_registered_is_not_registered_twice) {
     {
-        Popups& popups = app_state(shell).POPUPS;
+        PopupRegistry& popups = popup_registry(shell);
         std::lock_guard lock(popups.mutex);
         popups.set.entries = {{"copilot", "main"}, {"popup-9", "main"}};
     }
@@ -426,8 +426,8 @@ TEST_F(ChildWindowsTest, the_safe_links_popup_chain_closes_the_popup_and_sends_m
     const auto scripts = shell.evaluated_scripts("main");
     EXPECT_EQ(std::count(scripts.begin(), scripts.end(), "history.back()"), 1);
     // The popup's dismissal was forgotten with it.
-    std::lock_guard lock(app_state(shell).SAFELINKS_DISMISSALS.mutex);
-    EXPECT_EQ(app_state(shell).SAFELINKS_DISMISSALS.guard.entries, (Entries{{"main", INTERSTITIAL}}));
+    std::lock_guard lock(navigation_records(shell).safelinks_dismissals.mutex);
+    EXPECT_EQ(navigation_records(shell).safelinks_dismissals.guard.entries, (Entries{{"main", INTERSTITIAL}}));
 }
 
 // A drop on a child window goes into its own page through the drop bridge,

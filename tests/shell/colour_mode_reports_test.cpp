@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "common/app_state.hpp"
+#include "common/diag_rings.hpp"
 #include "shell/main_window.hpp"
 #include "shell/side_panes.hpp"
+#include "theme/theme_state.hpp"
 #include "shell_test_support.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 
@@ -44,7 +45,7 @@ protected:
         const auto answer = shell.page_call(from, "tavlin_set_window_mode", json{{"mode", mode}});
         EXPECT_TRUE(answer.resolved) << answer.error;
     }
-    std::optional<std::string> chrome_mode() {
+    std::optional<theme::ColourMode> chrome_mode() {
         auto* chrome = shell.states().find<ChromeState>();
         std::lock_guard lock(chrome->mutex);
         return chrome->mode;
@@ -70,7 +71,7 @@ TEST_F(ColourModeReportsTest, only_dark_and_light_count) {
     for (const char* mode : {"Dark", "", "LIGHT", "dark ", "auto"}) report("main", mode);
     shell.advance_clock(2s);
     EXPECT_THAT(new_lines(), IsEmpty());
-    EXPECT_THAT(app_state(shell).MODE_REPORTS.lines(), IsEmpty());
+    EXPECT_THAT(diag_rings(shell).mode_reports.lines(), IsEmpty());
     EXPECT_EQ(chrome_mode(), std::nullopt);
 }
 
@@ -78,7 +79,7 @@ TEST_F(ColourModeReportsTest, reports_from_other_web_views_are_recorded_and_drop
     report("copilot", "dark");
     shell.advance_clock(2s);
     EXPECT_THAT(new_lines(), ElementsAre("mode report IGNORED from copilot: dark"));
-    EXPECT_THAT(app_state(shell).MODE_REPORTS.lines(), ElementsAre("(ignored copilot:dark)"));
+    EXPECT_THAT(diag_rings(shell).mode_reports.lines(), ElementsAre("(ignored copilot:dark)"));
     EXPECT_EQ(chrome_mode(), std::nullopt);
     EXPECT_EQ(stored_mode(), "");
 }
@@ -93,7 +94,7 @@ TEST_F(ColourModeReportsTest, only_the_last_report_of_a_burst_settles_900_ms_aft
     EXPECT_EQ(chrome_mode(), std::nullopt);
     EXPECT_THAT(new_lines(), IsEmpty());
     shell.advance_clock(1ms);
-    EXPECT_EQ(chrome_mode(), "light");
+    EXPECT_EQ(chrome_mode(), theme::ColourMode::Light);
     EXPECT_EQ(stored_mode(), "light");
     EXPECT_THAT(new_lines(), ElementsAre(::testing::StartsWith("chrome paint: ")));
     shell.advance_clock(5s);
@@ -107,9 +108,9 @@ TEST_F(ColourModeReportsTest, ten_quick_reports_apply_once_and_the_ring_keeps_th
     }
     EXPECT_EQ(chrome_mode(), std::nullopt);
     shell.advance_clock(600ms);
-    EXPECT_EQ(chrome_mode(), "light");
+    EXPECT_EQ(chrome_mode(), theme::ColourMode::Light);
     EXPECT_EQ(paints(), 2u);  // the window's build, then the one apply
-    EXPECT_THAT(app_state(shell).MODE_REPORTS.lines(),
+    EXPECT_THAT(diag_rings(shell).mode_reports.lines(),
                 ElementsAre("dark", "light", "dark", "light", "dark", "light", "dark", "light"));
 }
 
@@ -143,7 +144,7 @@ TEST_F(ColourModeReportsTest, without_chrome_state_the_mode_is_still_saved_and_p
 TEST_F(ColourModeReportsTest, switching_to_teams_asks_twice_and_each_answer_settles) {
     // The page answers each request at once; the two applies come 900 ms
     // after each, the second about 2.1 s after the switch.
-    apply_window_mode(shell, "light");
+    apply_window_mode(shell, theme::ColourMode::Light);
     const std::size_t before = paints();
     report("main", "dark");
     shell.advance_clock(1200ms);

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "common/app_state.hpp"
 #include "shell/command_inputs.hpp"
+#include "theme/theme_state.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 
 namespace tavlin {

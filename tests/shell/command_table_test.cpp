@@ -13,7 +13,9 @@
 #include "shell/app_menu.hpp"
 #include "shell/command_dispatcher.hpp"
 #include "shell/main_window.hpp"
+#include "shell/pane_layout.hpp"
 #include "shell_test_support.hpp"
+#include "theme/theme_state.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 
 namespace tavlin {
@@ -83,6 +85,24 @@ TEST_F(CommandTableTest, near_miss_names_are_refused_before_dispatch) {
         EXPECT_EQ(answer.error, window_shell::not_allowed_text(name));
     }
     EXPECT_EQ(shell.badge_updates(), 0);
+}
+
+// The report reads the theme engine's stashes and the pane inset, which the
+// page layer that writes the report cannot reach itself.
+TEST_F(CommandTableTest, pane_diagnose_reports_the_inset_and_the_theme_stashes) {
+    tavlin_set_pane_inset(shell, 96);
+    theme::ThemeRuntime& theme = theme::theme_runtime(shell);
+    theme.pick.set("tokyo (100B payload)");
+    theme.chrome_paint.set("tokyo/dark #0a0c18");
+    theme.page_ack.set("100B");
+    theme.current_payload.set("tokyo (100B)");
+    const auto answer = shell.page_call("main", "tavlin_pane_diagnose", CommandArguments{json::object()});
+    ASSERT_TRUE(answer.resolved) << answer.error;
+    ASSERT_TRUE(answer.value.is_string());
+    const std::string report = answer.value.get<std::string>();
+    EXPECT_THAT(report, HasSubstr("; rail inset: 96; "));
+    EXPECT_THAT(report, HasSubstr(" || theme pick: tokyo (100B payload); chrome paint: tokyo/dark #0a0c18; page ack: "
+                                  "100B; current payload: tokyo (100B); mode reports: "));
 }
 
 TEST_F(CommandTableTest, a_name_outside_the_table_is_not_found) {

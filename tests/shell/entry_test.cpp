@@ -15,7 +15,8 @@
 #include <string>
 #include <thread>
 
-#include "common/app_state.hpp"
+#include "pages/pages_state.hpp"
+#include "theme/theme_state.hpp"
 #include "shell_test_support.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 

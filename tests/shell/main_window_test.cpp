@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "common/app_state.hpp"
 #include "common/diag_log.hpp"
+#include "common/diag_rings.hpp"
 #include "shell/safelinks.hpp"
 #include "shell/web_view_profiles.hpp"
 #include "shell_test_support.hpp"
@@ -39,7 +39,7 @@ protected:
     }
 
     std::vector<std::string> lifecycle_tail(std::size_t count) const {
-        auto lines = app_state(shell).DIAG_LIFECYCLE.lines();
+        auto lines = diag_rings(shell).lifecycle.lines();
         if (lines.size() > count) lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(count));
         return lines;
     }

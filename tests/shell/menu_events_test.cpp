@@ -8,10 +8,11 @@
 #include <iterator>
 #include <string>
 
-#include "common/app_state.hpp"
 #include "shell/app_menu.hpp"
 #include "shell/main_window.hpp"
+#include "shell/shell_state.hpp"
 #include "shell/view_switching.hpp"
+#include "theme/theme_state.hpp"
 #include "shell_test_support.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 
@@ -194,9 +195,9 @@ TEST_F(MenuEventsTest, surface_items_act_on_the_web_view_the_user_is_looking_at)
 
 TEST_F(MenuEventsTest, surface_items_do_nothing_when_the_surface_has_no_web_view) {
     {
-        ActiveView& active = app_state(shell).ACTIVE_VIEW;
+        ActiveView& active = view_state(shell).active;
         std::lock_guard lock(active.mutex);
-        active.name = "muse";
+        active.current = ViewName("muse");
     }
     const auto lines_before = log().size();
     for (const char* id : {"back", "forward", "resync", "reset-cache"}) handle_menu(shell, id);

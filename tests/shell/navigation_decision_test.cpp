@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/app_state.hpp"
+#include "shell/shell_state.hpp"
 #include "fake_webview_window.hpp"
 #include "shell_test_support.hpp"
 #include "window_shell/fake/fake_shell.hpp"
@@ -241,12 +241,12 @@ protected:
     CarryOutNavigation() : app(testing::with_data_dir(data_dir)) {}
 
     std::vector<std::pair<std::string, std::string>> pairs() {
-        std::lock_guard lock(app_state(app).SAFELINKS_DISMISSALS.mutex);
-        return app_state(app).SAFELINKS_DISMISSALS.guard.entries;
+        std::lock_guard lock(navigation_records(app).safelinks_dismissals.mutex);
+        return navigation_records(app).safelinks_dismissals.guard.entries;
     }
     void set_pairs(std::vector<std::pair<std::string, std::string>> entries) {
-        std::lock_guard lock(app_state(app).SAFELINKS_DISMISSALS.mutex);
-        app_state(app).SAFELINKS_DISMISSALS.guard.entries = std::move(entries);
+        std::lock_guard lock(navigation_records(app).safelinks_dismissals.mutex);
+        navigation_records(app).safelinks_dismissals.guard.entries = std::move(entries);
     }
     std::vector<std::string> log() const { return testing::diag_log_messages(data_dir.path()); }
 
@@ -257,8 +257,8 @@ protected:
 TEST_F(CarryOutNavigation, load_does_its_bookkeeping_and_opens_nothing) {
     set_pairs({{"popup-1", INTERSTITIAL}, {"pane-slack", INTERSTITIAL}});
     EXPECT_TRUE(carry_out_navigation(app, "pane-slack", recording_sign_in(forgetting_pair(load()))));
-    EXPECT_TRUE(app_state(app).SERVICE_AUTH_SEEN.contains("pane-slack"));
-    EXPECT_FALSE(app_state(app).SERVICE_AUTH_SEEN.contains("popup-1"));
+    EXPECT_TRUE(navigation_records(app).sign_in_seen.contains("pane-slack"));
+    EXPECT_FALSE(navigation_records(app).sign_in_seen.contains("popup-1"));
     EXPECT_EQ(pairs(), (std::vector<std::pair<std::string, std::string>>{{"popup-1", INTERSTITIAL}}));
     EXPECT_TRUE(app.opened_urls().empty());
     EXPECT_EQ(app.run_posted(), 0u);
@@ -280,7 +280,7 @@ TEST_F(CarryOutNavigation, open_outside_hands_out_the_text_and_dismisses_after_t
 
 TEST_F(CarryOutNavigation, open_outside_records_a_sign_in_it_refuses) {
     EXPECT_FALSE(carry_out_navigation(app, "muse-popup-3", recording_sign_in(outside("wss://accounts.google.com/s"))));
-    EXPECT_TRUE(app_state(app).SERVICE_AUTH_SEEN.contains("muse-popup-3"));
+    EXPECT_TRUE(navigation_records(app).sign_in_seen.contains("muse-popup-3"));
     EXPECT_EQ(app.opened_urls(), std::vector<std::string>{"wss://accounts.google.com/s"});
 }
 
@@ -290,7 +290,7 @@ TEST_F(CarryOutNavigation, refuse_opens_nothing_and_records_nothing) {
     EXPECT_FALSE(carry_out_navigation(app, "popup-4", refuse()));
     EXPECT_TRUE(app.opened_urls().empty());
     EXPECT_EQ(app.run_posted(), 0u);
-    EXPECT_FALSE(app_state(app).SERVICE_AUTH_SEEN.contains("popup-4"));
+    EXPECT_FALSE(navigation_records(app).sign_in_seen.contains("popup-4"));
     EXPECT_EQ(pairs().size(), 1u);
     EXPECT_TRUE(log().empty());
 }

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/app_state.hpp"
+#include "shell/shell_state.hpp"
 #include "fake_webview_window.hpp"
 #include "shell_test_support.hpp"
 #include "window_shell/fake/fake_shell.hpp"
@@ -315,7 +315,7 @@ TEST_F(NavigationPolicy, service_views_refuse_other_schemes_but_record_a_sign_in
     EXPECT_FALSE(allowed(label, Profile::Muse, "mailto:someone@example.org"));
     EXPECT_EQ(app.opened_urls(), (std::vector<std::string>{"wss://accounts.google.com/socket", "mailto:someone@example.org"}));
     // The refused address still marked the view as having been to sign-in.
-    EXPECT_TRUE(app_state(app).SERVICE_AUTH_SEEN.contains(label));
+    EXPECT_TRUE(navigation_records(app).sign_in_seen.contains(label));
     EXPECT_FALSE(allowed(label, Profile::Muse, "https://example.org/article"));
 }
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "common/app_state.hpp"
 #include "recording_shell.hpp"
 #include "shell/main_window.hpp"
 #include "shell/side_panes.hpp"

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "common/app_state.hpp"
-#include "fake_webview_window.hpp"
 #include "shell/navigation_policy.hpp"
+#include "fake_webview_window.hpp"
+#include "shell/shell_state.hpp"
 #include "shell_test_support.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 
@@ -206,8 +206,8 @@ TEST_F(SafelinksDismissal, side_pane_records_the_pair_and_closes_nothing) {
     EXPECT_EQ(history_backs(), 0);
     EXPECT_TRUE(safelinks_lines().empty());
     {
-        std::lock_guard lock(app_state(app).SAFELINKS_DISMISSALS.mutex);
-        EXPECT_EQ(app_state(app).SAFELINKS_DISMISSALS.guard.entries,
+        std::lock_guard lock(navigation_records(app).safelinks_dismissals.mutex);
+        EXPECT_EQ(navigation_records(app).safelinks_dismissals.guard.entries,
                   (std::vector<std::pair<std::string, std::string>>{{"pane-slack", INTERSTITIAL_U}}));
     }
     dismiss_safelinks(app, "pane-slack");
@@ -229,14 +229,14 @@ TEST_F(SafelinksDismissal, loading_an_interstitial_forgets_only_that_labels_pair
     open_window("main", TEAMS_PAGE);
     open_window("popup-3", TEAMS_PAGE);
     {
-        std::lock_guard lock(app_state(app).SAFELINKS_DISMISSALS.mutex);
-        app_state(app).SAFELINKS_DISMISSALS.guard.entries = {{"main", INTERSTITIAL_U}, {"popup-3", INTERSTITIAL_V}};
+        std::lock_guard lock(navigation_records(app).safelinks_dismissals.mutex);
+        navigation_records(app).safelinks_dismissals.guard.entries = {{"main", INTERSTITIAL_U}, {"popup-3", INTERSTITIAL_V}};
     }
     EXPECT_FALSE(profile_navigation_allowed(app, "main", Profile::Teams, "https://evil" + SAFELINKS + "/"));
     EXPECT_TRUE(profile_navigation_allowed(app, "main", Profile::Teams, TEAMS_PAGE));
     EXPECT_TRUE(profile_navigation_allowed(app, "popup-3", Profile::Teams, "https://eur02." + SAFELINKS + "/?url=x"));
-    std::lock_guard lock(app_state(app).SAFELINKS_DISMISSALS.mutex);
-    EXPECT_EQ(app_state(app).SAFELINKS_DISMISSALS.guard.entries,
+    std::lock_guard lock(navigation_records(app).safelinks_dismissals.mutex);
+    EXPECT_EQ(navigation_records(app).safelinks_dismissals.guard.entries,
               (std::vector<std::pair<std::string, std::string>>{{"main", INTERSTITIAL_U}}));
 }
 

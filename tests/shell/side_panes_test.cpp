@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "common/app_state.hpp"
 #include "shell/main_window.hpp"
 #include "shell/view_switching.hpp"
 #include "shell/web_view_profiles.hpp"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/app_state.hpp"
+#include "pages/pages_state.hpp"
 #include "shell/app_menu.hpp"
 #include "shell/main_window.hpp"
 #include "shell/menu_events.hpp"

@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "common/app_state.hpp"
 #include "common/diag_log.hpp"
+#include "common/diag_rings.hpp"
 #include "manifest/window_icon.hpp"
 #include "shell/menu_events.hpp"
+#include "theme/theme_state.hpp"
 #include "shell_test_support.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 
@@ -104,7 +105,7 @@ TEST_F(StartupTest, setup_takes_chrome_state_from_the_stored_mode) {
     auto* chrome = shell.states().find<ChromeState>();
     ASSERT_NE(chrome, nullptr);
     std::lock_guard lock(chrome->mutex);
-    EXPECT_EQ(chrome->mode, "dark");
+    EXPECT_EQ(chrome->mode, theme::ColourMode::Dark);
 }
 
 // The tray as the user meets it: the application's icon, the menu's
@@ -172,7 +173,7 @@ TEST_F(StartupTest, reopen_event_shows_the_hidden_window) {
     const auto lines = log();
     EXPECT_THAT(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(first), lines.end()),
                 ElementsAre("reopen event", "show_main: called", "show_main: window visible"));
-    const auto ring = app_state(shell).DIAG_LIFECYCLE.lines();
+    const auto ring = diag_rings(shell).lifecycle.lines();
     ASSERT_GE(ring.size(), 2u);
     EXPECT_EQ(ring[ring.size() - 2], "reopen event");
 }

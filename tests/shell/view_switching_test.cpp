@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "common/app_state.hpp"
-#include "fake_webview_window.hpp"
 #include "shell/main_window.hpp"
+#include "fake_webview_window.hpp"
+#include "shell/shell_state.hpp"
 #include "shell_test_support.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 
@@ -239,10 +239,10 @@ TEST_F(ViewSwitchingTest, the_surface_is_a_focused_child_window_whatever_the_vie
 }
 
 TEST_F(ViewSwitchingTest, the_surface_names_the_pane_of_the_view_even_before_it_exists) {
-    ActiveView& active = app_state(shell).ACTIVE_VIEW;
+    ActiveView& active = view_state(shell).active;
     {
         std::lock_guard lock(active.mutex);
-        active.name = "slack";
+        active.current = ViewName("slack");
     }
     EXPECT_FALSE(shell.webview_exists("pane-slack"));
     EXPECT_EQ(surface_label(shell), "pane-slack");

@@ -11,7 +11,6 @@
 
 #include "gtk_test_support.hpp"
 #include "local_server.hpp"
-#include "common/app_state.hpp"
 #include "manifest/services.hpp"
 #include "manifest/permission_table.hpp"
 #include "shell/command_dispatcher.hpp"

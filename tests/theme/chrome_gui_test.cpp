@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "gtk_test_support.hpp"
-#include "common/app_state.hpp"
 #include "theme/chrome.hpp"
+#include "theme/theme_state.hpp"
 
 namespace tavlin::theme {
 namespace {
@@ -39,14 +39,14 @@ TEST_F(ChromeGui, main_header_bar_takes_the_theme_colour) {
 
     {
         std::lock_guard lock(mode->mutex);
-        mode->mode = "dark";
+        mode->mode = ColourMode::Dark;
     }
     apply_chrome(shell());
     const GdkRGBA dark = header_background(header_bar);
     EXPECT_NEAR(dark.red, 0x0A / 255.0, 1e-3);
     EXPECT_NEAR(dark.green, 0x0C / 255.0, 1e-3);
     EXPECT_NEAR(dark.blue, 0x18 / 255.0, 1e-3);
-    EXPECT_EQ(app_state(shell()).CHROME_PAINT_STASH.get(), "tokyo/dark #0a0c18 [main bg:ok th:ok]");
+    EXPECT_EQ(theme_runtime(shell()).chrome_paint.get(), "tokyo/dark #0a0c18 [main bg:ok th:ok]");
 }
 
 }  // namespace

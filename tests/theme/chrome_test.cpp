@@ -21,7 +21,7 @@ class ApplyChrome : public ::testing::Test, protected testing::ThemeTestShell {
 protected:
     // The stash and the log line carry the same text.
     void expect_paint(const std::string& text) {
-        EXPECT_EQ(state().CHROME_PAINT_STASH.get(), text);
+        EXPECT_EQ(state().chrome_paint.get(), text);
         ASSERT_FALSE(log().empty());
         EXPECT_EQ(log().back(), "chrome paint: " + text);
     }

@@ -62,11 +62,12 @@ TEST_F(Persistence, loads_theme_ids_exactly_after_trimming) {
 TEST_F(Persistence, loads_modes_exactly_after_trimming) {
     struct ModeCase {
         std::string stored;
-        std::optional<std::string> expected;
+        std::optional<ColourMode> expected;
     };
     const ModeCase cases[] = {
-        {"dark\n", "dark"},   {"  light ", "light"}, {"Dark", std::nullopt},   {"night", std::nullopt},
-        {"", std::nullopt},   {"dark\xFF", std::nullopt}, {"dark light", std::nullopt},
+        {"dark\n", ColourMode::Dark}, {"  light ", ColourMode::Light}, {"Dark", std::nullopt},
+        {"night", std::nullopt},      {"", std::nullopt},              {"dark\xFF", std::nullopt},
+        {"dark light", std::nullopt},
     };
     for (const ModeCase& c : cases) {
         write(MODE_FILE, c.stored);
@@ -85,7 +86,7 @@ TEST(PersistenceWithoutDataDir, nothing_is_read_or_written) {
     EXPECT_EQ(mode_file(shell), std::nullopt);
     EXPECT_EQ(load_theme_name(shell), "default");
     EXPECT_EQ(load_persisted_mode(shell), std::nullopt);
-    persist_mode(shell, "dark");
+    persist_mode(shell, ColourMode::Dark);
     persist_theme_name(shell, "tokyo");
 }
 
@@ -95,11 +96,11 @@ TEST_F(Persistence, files_live_in_the_data_dir) {
 }
 
 TEST_F(Persistence, persists_the_bare_word) {
-    persist_mode(shell, "dark");
+    persist_mode(shell, ColourMode::Dark);
     EXPECT_EQ(read(MODE_FILE), "dark");
-    persist_mode(shell, "light");
+    persist_mode(shell, ColourMode::Light);
     EXPECT_EQ(read(MODE_FILE), "light");
-    EXPECT_EQ(load_persisted_mode(shell), "light");
+    EXPECT_EQ(load_persisted_mode(shell), ColourMode::Light);
     persist_theme_name(shell, "team-texas-am");
     EXPECT_EQ(read(THEME_FILE), "team-texas-am");
     EXPECT_EQ(load_theme_name(shell), "team-texas-am");
@@ -107,7 +108,7 @@ TEST_F(Persistence, persists_the_bare_word) {
 
 TEST_F(Persistence, creates_a_missing_data_dir) {
     fs::remove_all(data_dir.path());
-    persist_mode(shell, "dark");
+    persist_mode(shell, ColourMode::Dark);
     EXPECT_EQ(read(MODE_FILE), "dark");
 }
 

@@ -78,12 +78,12 @@ TEST_F(SlackTheme, reported_darkness_beats_the_teams_mode) {
     register_mode("dark");
     open_slack_pane();
     EXPECT_EQ(tavlin_get_slack_theme_css(shell, false), slack_sheet("fsu", ColourMode::Light));
-    EXPECT_EQ(state().SLACK_DARK.load(), false);
+    EXPECT_EQ(state().slack_dark.load(), false);
     apply_slack_theme(shell);
     EXPECT_THAT(pane_scripts(), ElementsAre(push_script(slack_sheet("fsu", ColourMode::Light))));
 
     EXPECT_EQ(tavlin_get_slack_theme_css(shell, true), slack_sheet("fsu", ColourMode::Dark));
-    EXPECT_EQ(state().SLACK_DARK.load(), true);
+    EXPECT_EQ(state().slack_dark.load(), true);
 }
 
 TEST_F(SlackTheme, command_answers_the_sheet_of_the_current_theme) {

@@ -5,13 +5,13 @@
 
 #include "fake_webview_window.hpp"
 #include "shell_test_support.hpp"
-#include "common/app_state.hpp"
 #include "manifest/services.hpp"
 #include "shell/command_dispatcher.hpp"
 #include "theme/slack_sheet.hpp"
 #include "theme/slack_theme.hpp"
 #include "theme/theme_payload.hpp"
 #include "theme/theme_selection.hpp"
+#include "theme/theme_state.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 
 namespace tavlin::theme {
@@ -43,7 +43,7 @@ TEST_F(ThemeCommands, get_theme_css_answers_the_payload_of_the_current_theme) {
     const auto answer = shell.page_call("main", "tavlin_get_theme_css", CommandArguments{json::object()});
     ASSERT_TRUE(answer.resolved) << answer.error;
     EXPECT_EQ(answer.value, json(theme_css_json("halloween")));
-    EXPECT_EQ(app_state(shell).CURRENT_PAYLOAD_STASH.get(),
+    EXPECT_EQ(theme_runtime(shell).current_payload.get(),
               "halloween (17351B)");
 }
 
@@ -51,7 +51,7 @@ TEST_F(ThemeCommands, theme_applied_takes_a_64_bit_integer) {
     const auto answer = shell.page_call("main", "tavlin_theme_applied", CommandArguments{json{{"cssBytes", 16560}}});
     ASSERT_TRUE(answer.resolved) << answer.error;
     EXPECT_TRUE(answer.value.is_null());
-    EXPECT_EQ(app_state(shell).DIAG_THEME_ACK.get(), "16560B");
+    EXPECT_EQ(theme_runtime(shell).page_ack.get(), "16560B");
 
     const CommandArguments faulty[] = {json::object(), json{{"cssBytes", "12"}}, json{{"cssBytes", 1.5}},
                                        json{{"cssBytes", nullptr}}, json{{"cssBytes", 18446744073709551615ull}},
@@ -61,7 +61,7 @@ TEST_F(ThemeCommands, theme_applied_takes_a_64_bit_integer) {
         EXPECT_FALSE(refused.resolved);
         EXPECT_THAT(refused.error, HasSubstr("cssBytes"));
     }
-    EXPECT_EQ(app_state(shell).DIAG_THEME_ACK.get(), "16560B");
+    EXPECT_EQ(theme_runtime(shell).page_ack.get(), "16560B");
 }
 
 TEST_F(ThemeCommands, get_slack_theme_css_answers_the_sheet_for_the_reported_darkness) {
@@ -69,7 +69,7 @@ TEST_F(ThemeCommands, get_slack_theme_css_answers_the_sheet_for_the_reported_dar
         shell.page_call("pane-slack", "tavlin_get_slack_theme_css", CommandArguments{json{{"dark", true}}});
     ASSERT_TRUE(answer.resolved) << answer.error;
     EXPECT_EQ(answer.value, json(slack_sheet("halloween", ColourMode::Dark)));
-    EXPECT_EQ(app_state(shell).SLACK_DARK.load(), true);
+    EXPECT_EQ(theme_runtime(shell).slack_dark.load(), true);
 
     for (const CommandArguments& arguments : {CommandArguments{json::object()}, CommandArguments{json{{"dark", 0}}},
                                               CommandArguments{json{{"dark", "false"}}}}) {
@@ -77,7 +77,7 @@ TEST_F(ThemeCommands, get_slack_theme_css_answers_the_sheet_for_the_reported_dar
         EXPECT_FALSE(refused.resolved);
         EXPECT_THAT(refused.error, HasSubstr("dark"));
     }
-    EXPECT_EQ(app_state(shell).SLACK_DARK.load(), true);
+    EXPECT_EQ(theme_runtime(shell).slack_dark.load(), true);
 }
 
 }  // namespace

@@ -70,10 +70,10 @@ TEST_F(SetTheme, applies_a_pick_everywhere) {
     EXPECT_THAT(checked_ids(), ElementsAre("tokyo"));
     EXPECT_THAT(shell.menu_item_checked("theme-default"), Optional(false));
     EXPECT_THAT(shell.evaluated_scripts("main"), ElementsAre(apply_theme_script("tokyo")));
-    EXPECT_EQ(state().THEME_PICK_STASH.get(), "tokyo (17566B payload)");
+    EXPECT_EQ(state().pick.get(), "tokyo (17566B payload)");
     EXPECT_THAT(shell.window("main")->title_bar_colour, Optional(window_shell::Colour{22, 94, 131}));
     EXPECT_THAT(shell.window("copilot")->title_bar_colour, Optional(window_shell::Colour{22, 94, 131}));
-    EXPECT_EQ(state().CHROME_PAINT_STASH.get(), "tokyo/light #165e83 [main bg:ok th:ok] [copilot bg:ok th:ok]");
+    EXPECT_EQ(state().chrome_paint.get(), "tokyo/light #165e83 [main bg:ok th:ok] [copilot bg:ok th:ok]");
     ASSERT_FALSE(shell.evaluated_scripts("pane-slack").empty());
     EXPECT_EQ(shell.evaluated_scripts("pane-slack").back(),
               "window.__tavlinApplySlackTheme && window.__tavlinApplySlackTheme(" +
@@ -89,7 +89,7 @@ TEST_F(SetTheme, applies_a_pick_everywhere) {
 TEST_F(SetTheme, default_pick_sends_the_empty_payload) {
     build_window("main");
     set_theme(shell, "default");
-    EXPECT_EQ(state().THEME_PICK_STASH.get(), "default (22B payload)");
+    EXPECT_EQ(state().pick.get(), "default (22B payload)");
     EXPECT_THAT(shell.evaluated_scripts("main"),
                 ElementsAre(R"(window.__tavlinApplyTheme && window.__tavlinApplyTheme("{\"light\":\"\",\"dark\":\"\"}"))"));
     EXPECT_THAT(checked_ids(), ElementsAre("default"));
@@ -101,9 +101,9 @@ TEST_F(SetTheme, pick_without_the_main_view_still_persists_and_paints) {
     EXPECT_EQ(stored_theme(), "team-alabama");
     EXPECT_EQ(theme_file_bytes(), "team-alabama");
     EXPECT_THAT(checked_ids(), ElementsAre("team-alabama"));
-    EXPECT_EQ(state().THEME_PICK_STASH.get(),
+    EXPECT_EQ(state().pick.get(),
               "team-alabama (16560B payload)");
-    EXPECT_EQ(state().CHROME_PAINT_STASH.get(), "team-alabama/light #a60c31 [copilot bg:ok th:ok]");
+    EXPECT_EQ(state().chrome_paint.get(), "team-alabama/light #a60c31 [copilot bg:ok th:ok]");
     EXPECT_EQ(shell.webview("main"), nullptr);
 }
 
@@ -124,7 +124,7 @@ TEST_F(SetTheme, slack_pane_follows_the_darkness_slack_reported) {
                 ElementsAre("window.__tavlinApplySlackTheme && window.__tavlinApplySlackTheme(" +
                             js_string(slack_sheet("christmas", ColourMode::Dark)) + ")"));
     // The title bars keep following the Teams page's mode.
-    EXPECT_EQ(state().CHROME_PAINT_STASH.get(), "christmas/light #14532d [main bg:ok th:ok]");
+    EXPECT_EQ(state().chrome_paint.get(), "christmas/light #14532d [main bg:ok th:ok]");
 }
 
 TEST_F(SetTheme, repeated_pick_runs_again) {
@@ -142,15 +142,15 @@ TEST_F(SetTheme, failed_check_marks_and_evaluation_do_not_stop_the_pick) {
     set_theme(shell, "darcula");
     EXPECT_EQ(stored_theme(), "darcula");
     EXPECT_EQ(theme_file_bytes(), "darcula");
-    EXPECT_THAT(state().CHROME_PAINT_STASH.get(), Optional(std::string("darcula/light #2b2b2b [main bg:ok th:ok]")));
+    EXPECT_THAT(state().chrome_paint.get(), Optional(std::string("darcula/light #2b2b2b [main bg:ok th:ok]")));
 }
 
 TEST(SetThemeWithoutStates, works_without_registered_states) {
     window_shell::FakeShell shell;
     set_theme(shell, "easter");
-    EXPECT_EQ(app_state(shell).THEME_PICK_STASH.get(), "easter (17351B payload)");
+    EXPECT_EQ(theme_runtime(shell).pick.get(), "easter (17351B payload)");
     // Nothing was stored, so the title bar follows the default theme.
-    EXPECT_EQ(app_state(shell).CHROME_PAINT_STASH.get(), "default/light #ffffff");
+    EXPECT_EQ(theme_runtime(shell).chrome_paint.get(), "default/light #ffffff");
 }
 
 TEST(ThemeSelectionCommands, get_theme_css_answers_the_current_payload) {
@@ -158,23 +158,23 @@ TEST(ThemeSelectionCommands, get_theme_css_answers_the_current_payload) {
     ThemeState state;
     state.name = "fsu";
     EXPECT_EQ(tavlin_get_theme_css(shell, state), theme_css_json("fsu"));
-    EXPECT_EQ(app_state(shell).CURRENT_PAYLOAD_STASH.get(), "fsu (16564B)");
+    EXPECT_EQ(theme_runtime(shell).current_payload.get(), "fsu (16564B)");
     state.name = "Tokyo";
     EXPECT_EQ(tavlin_get_theme_css(shell, state), R"({"light":"","dark":""})");
-    EXPECT_EQ(app_state(shell).CURRENT_PAYLOAD_STASH.get(), "Tokyo (22B)");
+    EXPECT_EQ(theme_runtime(shell).current_payload.get(), "Tokyo (22B)");
     state.name = "default";
     EXPECT_EQ(tavlin_get_theme_css(shell, state), R"({"light":"","dark":""})");
-    EXPECT_EQ(app_state(shell).CURRENT_PAYLOAD_STASH.get(), "default (22B)");
+    EXPECT_EQ(theme_runtime(shell).current_payload.get(), "default (22B)");
 }
 
 TEST(ThemeSelectionCommands, theme_applied_records_the_acknowledged_size) {
     window_shell::FakeShell shell;
     tavlin_theme_applied(shell, -5);
-    EXPECT_EQ(app_state(shell).DIAG_THEME_ACK.get(), "-5B");
+    EXPECT_EQ(theme_runtime(shell).page_ack.get(), "-5B");
     tavlin_theme_applied(shell, 16560);
-    EXPECT_EQ(app_state(shell).DIAG_THEME_ACK.get(), "16560B");
+    EXPECT_EQ(theme_runtime(shell).page_ack.get(), "16560B");
     tavlin_theme_applied(shell, std::numeric_limits<std::int64_t>::min());
-    EXPECT_EQ(app_state(shell).DIAG_THEME_ACK.get(), "-9223372036854775808B");
+    EXPECT_EQ(theme_runtime(shell).page_ack.get(), "-9223372036854775808B");
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "shell_test_support.hpp"
-#include "common/app_state.hpp"
 #include "theme/slack_theme.hpp"
+#include "theme/theme_state.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 
 namespace tavlin::theme::testing {
@@ -21,7 +21,7 @@ class ThemeTestShell {
 public:
     ThemeTestShell() : shell(tavlin::testing::with_data_dir(data_dir)) {}
 
-    AppState& state() { return app_state(shell); }
+    ThemeRuntime& state() { return theme_runtime(shell); }
 
     void register_theme(const std::string& id) {
         auto state = std::make_shared<ThemeState>();
@@ -30,7 +30,8 @@ public:
     }
     void register_mode(std::optional<std::string> mode) {
         auto state = std::make_shared<ChromeState>();
-        state->mode = std::move(mode);
+        // The mode as a page or the stored file would give it.
+        state->mode = mode ? mode_from_word(*mode) : std::nullopt;
         shell.states().register_state(state);
     }
     void build_window(const std::string& label) {

@@ -1,0 +1,139 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "window_shell/window_shell.hpp"
+
+// The shell's state in the window shell's state registry, one record per
+// concern, each made on first use and kept for the shell's life. Any
+// thread; every value has its own lock or is atomic.
+// The name in capitals beside a member is the one the design notes use.
+namespace tavlin {
+
+// The Safe Links dismissals already issued, as (web-view label,
+// interstitial address) pairs in the order they were issued; at most one
+// pair per label.
+struct DismissalGuard {
+    std::vector<std::pair<std::string, std::string>> entries;
+
+    // Removes the label's pairs; the others keep their order. The caller
+    // holds the mutex of the record this guard belongs to.
+    void forget(const std::string& label);
+};
+
+// Held only for bookkeeping, never while evaluating, closing, logging or
+// taking another lock.
+struct SafelinksDismissals {
+    std::mutex mutex;
+    DismissalGuard guard;
+};
+
+// The web-view labels of service profiles that were asked to navigate to a
+// sign-in or challenge host. It only grows.
+class AuthSeenLabels {
+public:
+    void insert(std::string_view label) {
+        std::lock_guard lock(mutex_);
+        labels_.emplace(label);
+    }
+    bool contains(std::string_view label) const {
+        std::lock_guard lock(mutex_);
+        return labels_.find(label) != labels_.end();
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::set<std::string, std::less<>> labels_;
+};
+
+// What navigation and Safe Links remember between requests.
+struct NavigationRecords {
+    SafelinksDismissals safelinks_dismissals;  // SAFELINKS_DISMISSALS
+    AuthSeenLabels sign_in_seen;               // SERVICE_AUTH_SEEN
+};
+
+NavigationRecords& navigation_records(const window_shell::WindowShell& app);
+
+// The live child windows as (child label, opener label) pairs in the order
+// they were built; no child label occurs twice.
+struct PopupSet {
+    std::vector<std::pair<std::string, std::string>> entries;
+};
+
+// The child windows (POPUPS) and the one number sequence for every kind of
+// popup; the first number is 1.
+struct PopupRegistry {
+    std::mutex mutex;
+    PopupSet set;
+    // The live children in which the navigation rule has let a page load:
+    // a child refused before that holds nothing and is closed.
+    std::set<std::string> with_a_page;
+    std::atomic<std::uint64_t> next_number{1};  // POPUP_SEQ
+};
+
+PopupRegistry& popup_registry(const window_shell::WindowShell& app);
+
+// The views of the main window: the Teams page alone, or a side pane over
+// it.
+enum class View : std::uint8_t { Teams, Slack, Muse };
+
+// A view under the name a switch asked for: "teams", "slack" and "muse"
+// name the three views; any other text a page sent is kept as sent, for the
+// log and the drop bridge, and shows the Teams page. An empty name reads
+// as "teams".
+class ViewName {
+public:
+    ViewName() = default;
+    explicit ViewName(std::string name) : name_(name.empty() ? std::string("teams") : std::move(name)) {}
+
+    const std::string& name() const { return name_; }
+    View shown() const {
+        if (name_ == "slack") return View::Slack;
+        if (name_ == "muse") return View::Muse;
+        return View::Teams;
+    }
+
+private:
+    std::string name_{"teams"};
+};
+
+// The view shown in the main window; "teams" until the first switch.
+struct ActiveView {
+    std::mutex mutex;
+    ViewName current;  // ACTIVE_VIEW
+};
+
+// The side panes' layout: their left edge in logical pixels (where the
+// Teams app rail ends), and the debounce counter of delayed relayouts, which
+// act only if no newer one was counted meanwhile.
+struct PaneState {
+    static constexpr double INITIAL_INSET = 72.0;
+    std::mutex mutex;
+    double inset = INITIAL_INSET;               // PANE_INSET
+    std::atomic<std::uint64_t> layout_seq{0};  // PANE_LAYOUT_SEQ
+};
+
+// The view state: the active view and the panes.
+struct ViewState {
+    ActiveView active;
+    PaneState panes;
+};
+
+ViewState& view_state(const window_shell::WindowShell& app);
+
+// The debounce counter of the Teams page's colour-mode reports: a delayed
+// report acts only if no newer one was counted meanwhile.
+struct ModeReportDebounce {
+    std::atomic<std::uint64_t> seq{0};  // MODE_APPLY_SEQ
+};
+
+ModeReportDebounce& mode_report_debounce(const window_shell::WindowShell& app);
+
+}  // namespace tavlin
