@@ -57,7 +57,6 @@ TEST_F(PageReportsTest, rail_probe_detail_is_cut_to_4000_characters) {
 }
 
 TEST_F(PageReportsTest, other_details_are_logged_whole_up_to_the_page_text_limit) {
-<<<<<<< HEAD
     // One call at a time: together the lines would pass the log's size
     // limit, and the log would be trimmed.
     const auto logged_alone = [this](const std::function<void()>& report) {
@@ -74,19 +73,6 @@ TEST_F(PageReportsTest, other_details_are_logged_whole_up_to_the_page_text_limit
     EXPECT_EQ(logged_alone([this] { tavlin_pane_diagnose_report(app, "dms", repeat("c", 70'000)); }),
               std::vector<std::string>{"pane-report [dms]: " + repeat("c", 65'536)});
     EXPECT_EQ(pages::page_reports(app).dms_answer.get(), repeat("c", 65'536));
-=======
-    tavlin_bridge_report(app, "main", "page-error", repeat("a", 5000));
-    tavlin_drop_probe(app, "main", repeat(E_ACUTE, 65'537));
-    tavlin_banner_probe(app, "main", repeat("b", 65'536));
-    tavlin_pane_diagnose_report(app, "dms", repeat("c", 70'000));
-    EXPECT_EQ(logged(), (std::vector<std::string>{
-                            "bridge page-error [main]: " + repeat("a", 5000),
-                            "drop-probe [main]: " + repeat(E_ACUTE, 65'536),
-                            "banner-probe [main]: " + repeat("b", 65'536),
-                            "pane-report [dms]: " + repeat("c", 65'536),
-                        }));
-    EXPECT_EQ(page_reports(app).dms_answer.get(), repeat("c", 65'536));
->>>>>>> i18d
 }
 
 TEST_F(PageReportsTest, a_line_feed_in_a_detail_is_written_as_it_comes) {

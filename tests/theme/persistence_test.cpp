@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <tuple>
 #include <vector>
@@ -132,9 +133,14 @@ TEST_F(Persistence, writes_only_a_value_that_changed) {
         EXPECT_EQ(::stat((data_dir.path() / name).c_str(), &status), 0);
         return status.st_ino;
     };
+    using Persist = std::function<void(const window_shell::WindowShell&, std::string_view)>;
+    const Persist persist_mode_word = [](const window_shell::WindowShell& app, std::string_view word) {
+        persist_mode(app, *mode_from_word(word));
+    };
     for (const auto& [name, persist, first, second] :
-         {std::tuple{MODE_FILE, &persist_mode, "dark", "light"},
-          std::tuple{THEME_FILE, &persist_theme_name, "tokyo", "team-texas-am"}}) {
+         {std::tuple<std::string_view, Persist, const char*, const char*>{MODE_FILE, persist_mode_word, "dark", "light"},
+          std::tuple<std::string_view, Persist, const char*, const char*>{THEME_FILE, persist_theme_name, "tokyo",
+                                                                          "team-texas-am"}}) {
         persist(shell, first);
         const auto written = inode(name);
         persist(shell, first);
@@ -154,7 +160,7 @@ TEST_F(Persistence, a_failed_save_writes_one_diagnostics_line) {
     fs::create_directory(data_dir.path() / THEME_FILE);
     fs::create_directory(data_dir.path() / MODE_FILE);
     persist_theme_name(shell, "tokyo");
-    persist_mode(shell, "dark");
+    persist_mode(shell, ColourMode::Dark);
     EXPECT_EQ(diag_log_messages(data_dir.path()),
               (std::vector<std::string>{"could not save theme.txt", "could not save mode.txt"}));
     EXPECT_TRUE(fs::is_directory(data_dir.path() / THEME_FILE));
