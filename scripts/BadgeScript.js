@@ -1,10 +1,3 @@
-
-(function () {
-  try {
-    if (window.__tavlinBadgeInstalled) return;
-    window.__tavlinBadgeInstalled = true;
-  } catch (e) { return; }
-
   var GLOBAL = '@PAGE_API_GLOBAL@';
 
   function reportTitle() {
@@ -29,4 +22,3 @@
       } catch (e) {}
     }, 2000);
   } catch (e) {}
-})();

@@ -1,22 +1,3 @@
-
-(function () {
-  try {
-    if (window.__tavlinBannerSweepInstalled) return;
-    window.__tavlinBannerSweepInstalled = true;
-  } catch (e) { return; }
-
-  var host;
-  try { host = String(location.hostname || ''); } catch (e) { return; }
-  var TEAMS_HOSTS = ['@TEAMS_HOST@', '@TEAMS_CLOUD_HOST@'];
-  function passesGate(name) {
-    for (var i = 0; i < TEAMS_HOSTS.length; i++) {
-      var tail = '.' + TEAMS_HOSTS[i];
-      if (name === TEAMS_HOSTS[i] || (name.length > tail.length && name.slice(-tail.length) === tail)) return true;
-    }
-    return false;
-  }
-  if (!passesGate(host)) return;
-
   var GLOBAL = '@PAGE_API_GLOBAL@';
   var STYLE_ID = 'tavlin-banner-style';
   var STYLE_TEXT = '[data-tavlin-banner="hidden"]{display:none!important;}';
@@ -40,7 +21,6 @@
   var CONTROLS = 'button, a[href], [role="button"]';
   var DISMISS_GLYPHS = ['\u2715', '\u00D7', '\u2716'];
   var sentKeys = {};
-  var pending = false;
 
   // What a sweep already knows. An element whose text is empty or over 400
   // characters, or that has neither a signature in its text nor a dismiss
@@ -345,16 +325,7 @@
   try { window.__tavlinTeamsBannerSweep = sweep; } catch (e) {}
   watch();
 
-  try {
-    new MutationObserver(function () {
-      if (pending) return;
-      pending = true;
-      setTimeout(function () {
-        pending = false;
-        sweep();
-      }, 250);
-    }).observe(document.documentElement, { childList: true, subtree: true });
-  } catch (e) {}
+  try { watchPageTree(sweep, 250); } catch (e) {}
 
   try {
     setInterval(sweep, 1500);
@@ -362,4 +333,3 @@
     setTimeout(sweep, 1200);
     setTimeout(sweep, 3000);
   } catch (e) {}
-})();

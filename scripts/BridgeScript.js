@@ -1,10 +1,3 @@
-
-(function () {
-  try {
-    if (window.__tavlinBridgeInstalled) return;
-    window.__tavlinBridgeInstalled = true;
-  } catch (e) { return; }
-
   var GLOBAL = '@PAGE_API_GLOBAL@';
   var LIMIT = 300;
 
@@ -72,4 +65,3 @@
       } catch (e) {}
     });
   } catch (e) {}
-})();

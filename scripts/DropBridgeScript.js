@@ -1,5 +1,3 @@
-
-(function () {
   // The collector is its own install guard: a later delivery into the same
   // document leaves it, and its open sessions, alone.
   if (window.__tavlinDropBridge) return;
@@ -72,4 +70,3 @@
     },
     abort: function (token) { sessions.delete(token); }
   };
-})();

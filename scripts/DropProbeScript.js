@@ -1,10 +1,3 @@
-
-(function () {
-  try {
-    if (window.__tavlinDropProbeInstalled) return;
-    window.__tavlinDropProbeInstalled = true;
-  } catch (e) { return; }
-
   var GLOBAL = '@PAGE_API_GLOBAL@';
   var dragoverReported = false;
 
@@ -37,4 +30,3 @@
     }, true);
     window.addEventListener('drop', function (event) { report('drop', event); }, true);
   } catch (e) {}
-})();

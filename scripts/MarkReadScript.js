@@ -1,22 +1,3 @@
-
-(function () {
-  try {
-    if (window.__tavlinMarkReadInstalled) return;
-    window.__tavlinMarkReadInstalled = true;
-  } catch (e) { return; }
-
-  var host;
-  try { host = String(location.hostname || ''); } catch (e) { return; }
-  var TEAMS_HOSTS = ['@TEAMS_HOST@', '@TEAMS_CLOUD_HOST@'];
-  function passesGate(name) {
-    for (var i = 0; i < TEAMS_HOSTS.length; i++) {
-      var tail = '.' + TEAMS_HOSTS[i];
-      if (name === TEAMS_HOSTS[i] || (name.length > tail.length && name.slice(-tail.length) === tail)) return true;
-    }
-    return false;
-  }
-  if (!passesGate(host)) return;
-
   var MENU_ID = 'tavlin-mark-read-menu';
   var TOAST_ID = 'tavlin-mark-read-toast';
   var FONT = 'font:13px -apple-system,"Segoe UI",Arial,sans-serif;';
@@ -267,4 +248,3 @@
     }, true);
     window.addEventListener('blur', hideMenu);
   } catch (e) {}
-})();

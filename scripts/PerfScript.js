@@ -1,24 +1,3 @@
-
-(function () {
-  try {
-    if (window.__tavlinPerfInstalled) return;
-    window.__tavlinPerfInstalled = true;
-  } catch (e) { return; }
-
-  var host;
-  try { host = location.hostname; } catch (e) { return; }
-  var TEAMS_HOSTS = ['@TEAMS_HOST@', '@TEAMS_CLOUD_HOST@'];
-  function passesGate(name) {
-    for (var i = 0; i < TEAMS_HOSTS.length; i++) {
-      var h = TEAMS_HOSTS[i];
-      if (name === h) return true;
-      var tail = '.' + h;
-      if (name.length > tail.length && name.slice(-tail.length) === tail) return true;
-    }
-    return false;
-  }
-  if (!passesGate(String(host || ''))) return;
-
   var ID = 'tavlin-perf-style';
   var CSS =
     '*,*::before,*::after{backdrop-filter:none!important;-webkit-backdrop-filter:none!important;}' +
@@ -44,4 +23,3 @@
     setTimeout(install, 1200);
     setTimeout(install, 3000);
   } catch (e) {}
-})();

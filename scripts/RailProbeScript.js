@@ -1,22 +1,3 @@
-
-(function () {
-  try {
-    if (window.__tavlinRailProbeInstalled) return;
-    window.__tavlinRailProbeInstalled = true;
-  } catch (e) { return; }
-
-  var host;
-  try { host = String(location.hostname || ''); } catch (e) { return; }
-  var TEAMS_HOSTS = ['@TEAMS_HOST@', '@TEAMS_CLOUD_HOST@'];
-  function passesGate(name) {
-    for (var i = 0; i < TEAMS_HOSTS.length; i++) {
-      var tail = '.' + TEAMS_HOSTS[i];
-      if (name === TEAMS_HOSTS[i] || (name.length > tail.length && name.slice(-tail.length) === tail)) return true;
-    }
-    return false;
-  }
-  if (!passesGate(host)) return;
-
   // A witness only: it reports what the rail section and the pointer do and
   // never changes the page. Lengths count UTF-16 units, the page's own.
   var GLOBAL = '@PAGE_API_GLOBAL@';
@@ -322,4 +303,3 @@
   send('probe', 'rail probe installed on ' + host);
   tick();
   setInterval(tick, TICK_MS);
-})();

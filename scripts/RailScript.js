@@ -1,22 +1,3 @@
-
-(function () {
-  try {
-    if (window.__tavlinRailInstalled) return;
-    window.__tavlinRailInstalled = true;
-  } catch (e) { return; }
-
-  var host;
-  try { host = String(location.hostname || ''); } catch (e) { return; }
-  var TEAMS_HOSTS = ['@TEAMS_HOST@', '@TEAMS_CLOUD_HOST@'];
-  function passesGate(name) {
-    for (var i = 0; i < TEAMS_HOSTS.length; i++) {
-      var tail = '.' + TEAMS_HOSTS[i];
-      if (name === TEAMS_HOSTS[i] || (name.length > tail.length && name.slice(-tail.length) === tail)) return true;
-    }
-    return false;
-  }
-  if (!passesGate(host)) return;
-
   var GLOBAL = '@PAGE_API_GLOBAL@';
   var SECTION_ID = 'tavlin-rail-actions';
   var STYLE_ID = 'tavlin-rail-style';
@@ -65,7 +46,6 @@
   var landedVia = '';
   var lastInset = 0;
   var switchArmed = false;
-  var tickPending = false;
 
   function noop() {}
 
@@ -432,16 +412,6 @@
   tick();
   refresh();
 
-  try {
-    new MutationObserver(function () {
-      if (tickPending) return;
-      tickPending = true;
-      setTimeout(function () {
-        tickPending = false;
-        tick();
-      }, 250);
-    }).observe(document.documentElement, { childList: true, subtree: true });
-  } catch (e) {}
+  try { watchPageTree(tick, 250); } catch (e) {}
 
   try { setInterval(tick, 1500); } catch (e) {}
-})();

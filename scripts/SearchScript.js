@@ -1,22 +1,3 @@
-
-(function () {
-  try {
-    if (window.__tavlinSearchInstalled) return;
-    window.__tavlinSearchInstalled = true;
-  } catch (e) { return; }
-
-  var host;
-  try { host = String(location.hostname || ''); } catch (e) { return; }
-  var TEAMS_HOSTS = ['@TEAMS_HOST@', '@TEAMS_CLOUD_HOST@'];
-  function passesGate(name) {
-    for (var i = 0; i < TEAMS_HOSTS.length; i++) {
-      var tail = '.' + TEAMS_HOSTS[i];
-      if (name === TEAMS_HOSTS[i] || (name.length > tail.length && name.slice(-tail.length) === tail)) return true;
-    }
-    return false;
-  }
-  if (!passesGate(host)) return;
-
   var STYLE_ID = 'tavlin-search-style';
   var STYLE_TEXT = '[data-tavlin-search="hidden"]{display:none!important;}';
   var BUTTON_ID = 'tavlin-search-toggle';
@@ -30,7 +11,6 @@
   var input = null;
   var box = null;
   var btn = null;
-  var pending = false;
 
   function attr(el, name) { return String(el.getAttribute(name) || ''); }
 
@@ -237,16 +217,7 @@
 
   tick();
 
-  try {
-    new MutationObserver(function () {
-      if (pending) return;
-      pending = true;
-      setTimeout(function () {
-        pending = false;
-        tick();
-      }, 250);
-    }).observe(document.documentElement, { childList: true, subtree: true });
-  } catch (e) {}
+  try { watchPageTree(tick, 250); } catch (e) {}
 
   try { setInterval(tick, 1500); } catch (e) {}
   try {
@@ -254,4 +225,3 @@
     window.addEventListener('popstate', later);
     window.addEventListener('hashchange', later);
   } catch (e) {}
-})();

@@ -1,16 +1,3 @@
-
-(function () {
-  try {
-    if (window.__tavlinSlackChromeInstalled) return;
-    window.__tavlinSlackChromeInstalled = true;
-  } catch (e) { return; }
-
-  var host;
-  try { host = String(location.hostname || ''); } catch (e) { return; }
-  var SLACK_DOMAIN = '@SLACK_DOMAIN@';
-  var tail = '.' + SLACK_DOMAIN;
-  if (!(host === SLACK_DOMAIN || (host.length > tail.length && host.slice(-tail.length) === tail))) return;
-
   var GLOBAL = '@PAGE_API_GLOBAL@';
   var CHROME_ID = 'tavlin-slack-chrome';
   var BACKDROP_ID = 'tavlin-slack-backdrop';
@@ -39,7 +26,6 @@
 
   var gridStates = [];
   var lastPath = '';
-  var sweepPending = false;
   var lastDark = null;
 
   function noop() {}
@@ -799,14 +785,4 @@
       setTimeout(sweep, 150);
     }, 600);
   } catch (e) {}
-  try {
-    new MutationObserver(function () {
-      if (sweepPending) return;
-      sweepPending = true;
-      setTimeout(function () {
-        sweepPending = false;
-        sweep();
-      }, 500);
-    }).observe(document.documentElement, { childList: true, subtree: true });
-  } catch (e) {}
-})();
+  try { watchPageTree(sweep, 500); } catch (e) {}

@@ -1,16 +1,3 @@
-
-(function () {
-  try {
-    if (window.__tavlinSlackInstalled) return;
-    window.__tavlinSlackInstalled = true;
-  } catch (e) { return; }
-
-  var host;
-  try { host = String(location.hostname || ''); } catch (e) { return; }
-  var SLACK_DOMAIN = '@SLACK_DOMAIN@';
-  var tail = '.' + SLACK_DOMAIN;
-  if (!(host === SLACK_DOMAIN || (host.length > tail.length && host.slice(-tail.length) === tail))) return;
-
   var GLOBAL = '@PAGE_API_GLOBAL@';
   var CLIENT_HOST = '@SLACK_CLIENT_HOST@';
   var TOAST_ID = 'tavlin-slack-toast';
@@ -158,4 +145,3 @@
     window.__tavlinPinCurrentChannel = pinCurrentChannel;
     window.__tavlinSlackOpenDms = openDms;
   } catch (e) {}
-})();

@@ -1,22 +1,3 @@
-
-(function () {
-  try {
-    if (window.__tavlinTeamsDumpInstalled) return;
-    window.__tavlinTeamsDumpInstalled = true;
-  } catch (e) { return; }
-
-  var host;
-  try { host = String(location.hostname || ''); } catch (e) { return; }
-  var TEAMS_HOSTS = ['@TEAMS_HOST@', '@TEAMS_CLOUD_HOST@'];
-  function passesGate(name) {
-    for (var i = 0; i < TEAMS_HOSTS.length; i++) {
-      var tail = '.' + TEAMS_HOSTS[i];
-      if (name === TEAMS_HOSTS[i] || (name.length > tail.length && name.slice(-tail.length) === tail)) return true;
-    }
-    return false;
-  }
-  if (!passesGate(host)) return;
-
   // A census of the page's reactions, message images and emoji resources,
   // taken on demand. Lengths count UTF-16 units, the page's own.
   var GLOBAL = '@PAGE_API_GLOBAL@';
@@ -235,4 +216,3 @@
   }
 
   window.__tavlinTeamsDump = function () { dump(); };
-})();

@@ -1,30 +1,9 @@
-
-(function () {
-  try {
-    if (window.__tavlinThemeInstalled) return;
-    window.__tavlinThemeInstalled = true;
-  } catch (e) { return; }
-
   var GLOBAL = '@PAGE_API_GLOBAL@';
-  var TEAMS_HOSTS = ['@TEAMS_HOST@', '@TEAMS_CLOUD_HOST@'];
   var LIGHT_ID = 'tavlin-theme-light';
   var DARK_ID = 'tavlin-theme-dark';
   var DARK_BELOW = 0.35;
   var POLL_MS = 1500;
   var OBSERVER_DEBOUNCE_MS = 200;
-
-  function onTeamsHost() {
-    try {
-      var host = String(location.hostname || '').toLowerCase();
-      for (var i = 0; i < TEAMS_HOSTS.length; i++) {
-        var teams = TEAMS_HOSTS[i];
-        if (host === teams) return true;
-        if (host.length > teams.length + 1 && host.slice(-(teams.length + 1)) === '.' + teams) return true;
-      }
-    } catch (e) {}
-    return false;
-  }
-  if (!onTeamsHost()) return;
 
   // The current payload's two sheets; null until the first payload arrives.
   var lightText = null;
@@ -309,15 +288,9 @@
     if (observerStarted) return;
     var root = document.documentElement;
     if (!root) return;
-    var armed = false;
-    var observer = new MutationObserver(function () {
-      if (armed) return;
-      armed = true;
-      setTimeout(function () {
-        armed = false;
-        try { evaluateMode(); } catch (e) {}
-      }, OBSERVER_DEBOUNCE_MS);
-    });
+    var observer = new MutationObserver(debounced(function () {
+      try { evaluateMode(); } catch (e) {}
+    }, OBSERVER_DEBOUNCE_MS));
     var options = { attributes: true, attributeFilter: ['data-theme', 'class', 'style'] };
     observer.observe(root, options);
     observerStarted = true;
@@ -354,4 +327,3 @@
       try { acknowledgeLateShow(); } catch (e) {}
     }, POLL_MS);
   } catch (e) {}
-})();

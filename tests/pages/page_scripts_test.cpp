@@ -65,8 +65,9 @@ TEST(PageScripts, no_script_assigns_html_text) {
     // Reading an element's markup is allowed; writing markup is not.
     const std::regex html_sink(R"((innerHTML|outerHTML)\s*\+?=[^=]|insertAdjacentHTML|document\.write)");
     for (const auto& script : SCRIPTS) EXPECT_FALSE(std::regex_search(std::string(script.text), html_sink)) << script.name;
-    // The sources as written, including scripts not yet in any set.
-    for (const auto& entry : std::filesystem::directory_iterator(TAVLIN_SCRIPTS_DIR)) {
+    // The sources as written (scripts, prelude and parts), including scripts not
+    // yet in any set.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(TAVLIN_SCRIPTS_DIR)) {
         if (entry.path().extension() != ".js") continue;
         std::ifstream file(entry.path());
         std::stringstream text;
@@ -79,7 +80,7 @@ TEST(PageScripts, sources_name_no_host_of_their_own) {
     // Hosts are written in from the services table at build time; a host
     // written into a source would not follow the table.
     const std::regex host_literal(R"(['"][a-z0-9-]+(\.[a-z0-9-]+)*\.(com|net|org|microsoft|ai)['"])");
-    for (const auto& entry : std::filesystem::directory_iterator(TAVLIN_SCRIPTS_DIR)) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(TAVLIN_SCRIPTS_DIR)) {
         if (entry.path().extension() != ".js") continue;
         std::ifstream file(entry.path());
         std::stringstream text;
