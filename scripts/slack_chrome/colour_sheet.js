@@ -1,0 +1,136 @@
+  // --- The Slack colour sheet ---------------------------------------------
+
+  var THEME_ID = 'tavlin-slack-theme';
+  var lastDark = null;
+
+  function applyTheme(css) {
+    try {
+      setText(ensureStyle(THEME_ID), css == null || css === '' ? '' : String(css));
+    } catch (e) {}
+  }
+
+  function nativeSlackDark() {
+    try {
+      var value = String(styleOf(html()).getPropertyValue('--sk_primary_background') || '').trim();
+      var m = /(\d+)[,\s]+(\d+)[,\s]+(\d+)/.exec(value);
+      if (m) {
+        var brightness = (0.2126 * Number(m[1]) + 0.7152 * Number(m[2]) + 0.0722 * Number(m[3])) / 255;
+        return brightness < 0.5;
+      }
+    } catch (e) {}
+    try {
+      if (typeof window.matchMedia !== 'function') return false;
+      return !!window.matchMedia('(prefers-color-scheme: dark)').matches;
+    } catch (e) {
+      return true;
+    }
+  }
+
+  // Our own sheet sets the variable being measured, so it is switched off
+  // for the measure; disabling it leaves the document untouched, where
+  // emptying its text would be a change every observer sees.
+  function slackDark() {
+    var sheet = null;
+    var was = false;
+    try {
+      var el = document.getElementById(THEME_ID);
+      if (el && el.textContent && el.sheet) {
+        sheet = el.sheet;
+        was = sheet.disabled;
+        sheet.disabled = true;
+      }
+    } catch (e) { sheet = null; }
+    try {
+      return nativeSlackDark();
+    } finally {
+      if (sheet) {
+        try { sheet.disabled = was; } catch (e) {}
+      }
+    }
+  }
+
+  function pullTheme() {
+    try {
+      var found = core();
+      if (!found) return;
+      var dark = slackDark();
+      lastDark = dark;
+      // Through the page global, as the application applies its pushes.
+      Promise.resolve(found.invoke('tavlin_get_slack_theme_css', { dark: dark })).then(function (css) {
+        try {
+          if (typeof window.__tavlinApplySlackTheme === 'function') window.__tavlinApplySlackTheme(css);
+        } catch (e) {}
+      }, noop);
+    } catch (e) {}
+  }
+
+  // Measuring switches the theme sheet off and on, which makes the engine
+  // recompute the style of the whole page twice; so the check measures only
+  // after something that could move Slack's own colour changed: an attribute
+  // of the root element, a style sheet added, removed or rewritten, the
+  // colour-scheme preference or the window's size. Changes made through the
+  // style sheet objects alone leave no such trace; they are caught by a
+  // measure at least once a minute.
+  var darkStale = true;
+  var checksUnmeasured = 0;
+  var CHECKS_PER_FORCED_MEASURE = 30;
+
+  function markDarkStale() { darkStale = true; }
+
+  function sheetNode(node) {
+    if (!node || node.nodeType !== 1) return false;
+    var name = String(node.nodeName).toUpperCase();
+    if (name === 'STYLE' || name === 'LINK') return true;
+    return !!(node.firstElementChild && node.querySelector('style, link'));
+  }
+
+  function touchesSheets(records) {
+    for (var i = 0; i < records.length; i++) {
+      var record = records[i];
+      var target = record.type === 'characterData' ? record.target.parentNode : record.target;
+      if (target && target.nodeType === 1 && String(target.nodeName).toUpperCase() === 'STYLE') return true;
+      var lists = [record.addedNodes, record.removedNodes];
+      for (var l = 0; l < lists.length; l++) {
+        for (var j = 0; lists[l] && j < lists[l].length; j++) if (sheetNode(lists[l][j])) return true;
+      }
+    }
+    return false;
+  }
+
+  function watchDarkness() {
+    try {
+      new MutationObserver(function (records) {
+        if (!darkStale && touchesSheets(records)) darkStale = true;
+      }).observe(document, { childList: true, subtree: true, characterData: true });
+    } catch (e) {}
+    try {
+      var query = window.matchMedia && window.matchMedia('(prefers-color-scheme: dark)');
+      if (query && query.addEventListener) query.addEventListener('change', markDarkStale);
+      else if (query && query.addListener) query.addListener(markDarkStale);
+    } catch (e) {}
+    try { window.addEventListener('resize', markDarkStale); } catch (e) {}
+  }
+
+  // The root element may not exist yet when the script starts.
+  var rootWatched = null;
+  function watchRoot() {
+    try {
+      var root = html();
+      if (!root || root === rootWatched) return;
+      new MutationObserver(markDarkStale).observe(root, { attributes: true });
+      rootWatched = root;
+      darkStale = true;
+    } catch (e) {}
+  }
+
+  function repullCheck() {
+    try {
+      watchRoot();
+      if (lastDark === null) return;
+      checksUnmeasured += 1;
+      if (!darkStale && checksUnmeasured < CHECKS_PER_FORCED_MEASURE) return;
+      darkStale = false;
+      checksUnmeasured = 0;
+      if (slackDark() !== lastDark) pullTheme();
+    } catch (e) {}
+  }
