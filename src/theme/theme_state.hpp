@@ -12,8 +12,8 @@
 
 // The theme layer's state in the window shell's state registry. The menu
 // builder registers ThemeState and the setup hook registers ChromeState,
-// each once; until then a reader finds none and takes the
-// defaults. ThemeRuntime is made on first use.
+// each once; until then a reader finds none and takes the defaults.
+// ThemeRuntime is made on first use.
 // The name in capitals beside a member is the one the design notes use.
 namespace tavlin {
 
