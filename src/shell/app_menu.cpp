@@ -26,6 +26,9 @@ using window_shell::Submenu;
 
 constexpr std::string_view THEME_ACTION = "theme";
 
+// Every theme item's menu id: "theme-" and the theme id.
+std::string theme_menu_id(std::string_view theme_id) { return "theme-" + std::string(theme_id); }
+
 // Outside the menu each item is the action named by its menu id.
 struct NavigationItem {
     std::string_view menu_id;  // empty for a separator
@@ -83,7 +86,8 @@ class ThemeItems {
 public:
     explicit ThemeItems(std::string loaded_id) : loaded_id_(std::move(loaded_id)) {}
 
-    CheckItem add(std::string menu_id, std::string label, std::string_view theme_id) {
+    CheckItem add(std::string label, std::string_view theme_id) {
+        std::string menu_id = theme_menu_id(theme_id);
         CheckItem item;
         item.id = menu_id;
         item.label = std::move(label);
@@ -107,13 +111,13 @@ Submenu theme_menu(window_shell::WindowShell& app) {
 
     std::vector<MenuEntry> base;
     for (const theme::NamedTheme& named : theme::NAMED_THEMES)
-        base.emplace_back(items.add("theme-" + std::string(named.id), menu_label(named.label), named.id));
+        base.emplace_back(items.add(menu_label(named.label), named.id));
 
     std::vector<std::pair<std::string_view, CheckItem>> teams;
     for (const theme::CollegeTeam& team : theme::COLLEGE_TEAMS) {
         const std::string key(team.key);
         std::string label = std::string(team.name) + " (" + std::string(team.nickname) + ")";
-        teams.emplace_back(team.conference, items.add("theme-team-" + key, menu_label(label), "team-" + key));
+        teams.emplace_back(team.conference, items.add(menu_label(label), "team-" + key));
     }
     std::vector<MenuEntry> conferences;
     for (std::string_view conference : theme::CONFERENCES) {
@@ -126,8 +130,7 @@ Submenu theme_menu(window_shell::WindowShell& app) {
 
     std::vector<MenuEntry> holidays;
     for (const theme::HolidayFamily& holiday : theme::HOLIDAY_FAMILIES)
-        holidays.emplace_back(
-            items.add("theme-" + std::string(holiday.key), menu_label(holiday.label), holiday.key));
+        holidays.emplace_back(items.add(menu_label(holiday.label), holiday.key));
 
     auto state = std::make_shared<ThemeState>();
     state->name = items.loaded_id();
@@ -177,6 +180,16 @@ Result<window_shell::MenuBar> build_menu(window_shell::WindowShell& app) {
                                               Standard{StandardItem::Maximize, std::nullopt}, Separator{},
                                               Standard{StandardItem::CloseWindow, std::nullopt}}));
     return bar;
+}
+
+void tick_theme_item(window_shell::WindowShell& app, std::string_view theme_id) {
+    const ThemeChecks* checks = app.states().find<ThemeChecks>();
+    if (checks == nullptr) return;
+    const std::string picked = theme_menu_id(theme_id);
+    for (const std::string& menu_id : checks->items) {
+        // Best effort: a mark that cannot be set only looks stale.
+        (void)app.set_menu_item_checked(menu_id, menu_id == picked);
+    }
 }
 
 }  // namespace tavlin

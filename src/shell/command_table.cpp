@@ -4,12 +4,12 @@
 
 #include "pages/page_reports.hpp"
 #include "pages/slack_shortcut_commands.hpp"
-#include "shell/colour_mode_reports.hpp"
 #include "shell/command_inputs.hpp"
 #include "shell/page_integration_calls.hpp"
 #include "shell/pane_layout.hpp"
 #include "shell/unread_badge.hpp"
 #include "shell/view_switching.hpp"
+#include "theme/colour_mode_reports.hpp"
 #include "theme/slack_theme.hpp"
 #include "theme/theme_selection.hpp"
 
@@ -51,7 +51,7 @@ std::vector<CommandRow> build_command_table() {
         command_row("tavlin_set_pane_inset", &tavlin_set_pane_inset, App{}, Number{"px"}),
         command_row("tavlin_show_view", &tavlin_show_view, App{}, Text{"view"}),
         command_row("tavlin_open_muse", &tavlin_open_muse, App{}),
-        command_row("tavlin_set_window_mode", &tavlin_set_window_mode, App{}, CallingWebView{}, Text{"mode"}),
+        command_row("tavlin_set_window_mode", &theme::tavlin_set_window_mode, App{}, CallingWebView{}, Text{"mode"}),
     };
 }
 

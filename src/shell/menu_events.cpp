@@ -7,6 +7,7 @@
 #include "common/labels.hpp"
 #include "manifest/services.hpp"
 #include "pages/slack_shortcut_commands.hpp"
+#include "shell/app_menu.hpp"
 #include "shell/child_windows.hpp"
 #include "shell/main_window.hpp"
 #include "shell/navigation_policy.hpp"
@@ -30,6 +31,13 @@ std::optional<std::string_view> named_theme_of(std::string_view menu_id) {
     if (const theme::NamedTheme* named = theme::named_theme(key)) return named->id;
     if (const theme::HolidayFamily* holiday = theme::holiday_family(key)) return holiday->key;
     return std::nullopt;
+}
+
+// A theme pick flows one way: the theme layer sets the theme, then the
+// menu's owner ticks its item.
+void pick_theme(window_shell::WindowShell& app, std::string_view theme_id) {
+    theme::set_theme(app, theme_id);
+    tick_theme_item(app, theme_id);
 }
 
 // A diagnostic or page action in a web view that may not exist yet: a
@@ -65,11 +73,11 @@ void handle_menu(window_shell::WindowShell& app, const std::string& menu_id) {
     if (menu_id.starts_with(TEAM_PREFIX)) {
         const std::string_view key = std::string_view(menu_id).substr(TEAM_PREFIX.size());
         if (const theme::CollegeTeam* team = theme::find_college_team(key))
-            theme::set_theme(app, "team-" + std::string(team->key));
+            pick_theme(app, "team-" + std::string(team->key));
         return;
     }
     if (const auto theme_id = named_theme_of(menu_id)) {
-        theme::set_theme(app, *theme_id);
+        pick_theme(app, *theme_id);
         return;
     }
     if (menu_id == "tray-open") {

@@ -16,8 +16,4 @@ PopupRegistry& popup_registry(const window_shell::WindowShell& app) { return app
 
 ViewState& view_state(const window_shell::WindowShell& app) { return app.states().obtain<ViewState>(); }
 
-ModeReportDebounce& mode_report_debounce(const window_shell::WindowShell& app) {
-    return app.states().obtain<ModeReportDebounce>();
-}
-
 }  // namespace tavlin

@@ -128,12 +128,4 @@ struct ViewState {
 
 ViewState& view_state(const window_shell::WindowShell& app);
 
-// The debounce counter of the Teams page's colour-mode reports: a delayed
-// report acts only if no newer one was counted meanwhile.
-struct ModeReportDebounce {
-    std::atomic<std::uint64_t> seq{0};  // MODE_APPLY_SEQ
-};
-
-ModeReportDebounce& mode_report_debounce(const window_shell::WindowShell& app);
-
 }  // namespace tavlin

@@ -17,7 +17,6 @@ namespace tavlin::theme {
 namespace {
 
 constexpr std::string_view TEAMS_VIEW = MAIN_LABEL;
-constexpr std::string_view THEME_MENU_PREFIX = "theme-";
 
 void store_theme_id(window_shell::WindowShell& app, std::string_view theme_id) {
     ThemeState* state = app.states().find<ThemeState>();
@@ -26,24 +25,12 @@ void store_theme_id(window_shell::WindowShell& app, std::string_view theme_id) {
     state->name = std::string(theme_id);
 }
 
-// Exactly the item of the picked theme carries the check mark.
-void move_check_mark(window_shell::WindowShell& app, std::string_view theme_id) {
-    const ThemeChecks* checks = app.states().find<ThemeChecks>();
-    if (checks == nullptr) return;
-    const std::string picked = std::string(THEME_MENU_PREFIX) + std::string(theme_id);
-    for (const std::string& menu_id : checks->items) {
-        // Best effort: a mark that cannot be set only looks stale.
-        (void)app.set_menu_item_checked(menu_id, menu_id == picked);
-    }
-}
-
 }  // namespace
 
 void set_theme(window_shell::WindowShell& app, std::string_view theme_id) {
     diag_log(app, "set_theme: " + std::string(theme_id));
     store_theme_id(app, theme_id);
     persist_theme_name(app, theme_id);
-    move_check_mark(app, theme_id);
 
     const ThemePayload payload = theme_css_json(theme_id);
     theme_runtime(app).pick.set(std::string(theme_id) + " (" + std::to_string(payload.size()) + "B payload)");

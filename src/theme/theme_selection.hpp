@@ -10,9 +10,9 @@
 // The user's theme pick and the two commands of the Theme page script.
 namespace tavlin::theme {
 
-// Applies a theme pick: stores and saves the id, moves the Theme menu's
-// check mark, repaints the Teams page, the title bars and the Slack pane.
-// The id is not validated. Main thread (the menu handler).
+// Applies a theme pick: stores and saves the id, repaints the Teams page,
+// the title bars and the Slack pane. The id is not validated, and the Theme
+// menu is left to its owner, the shell. Main thread (the menu handler).
 void set_theme(window_shell::WindowShell& app, std::string_view theme_id);
 
 // Page command: the payload of the current theme. Main thread.

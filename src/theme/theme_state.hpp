@@ -1,19 +1,19 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "common/text_stash.hpp"
 #include "theme/colour_mode.hpp"
 #include "window_shell/window_shell.hpp"
 
 // The theme layer's state in the window shell's state registry. The menu
-// builder registers ThemeState and ThemeChecks and the setup hook registers
-// ChromeState, each once; until then a reader finds none and takes the
-// defaults. ThemeRuntime is made on first use.
+// builder registers ThemeState and the setup hook registers ChromeState,
+// each once; until then a reader finds none and takes the defaults.
+// ThemeRuntime is made on first use.
 // The name in capitals beside a member is the one the design notes use.
 namespace tavlin {
 
@@ -28,13 +28,6 @@ struct ThemeState {
 struct ChromeState {
     std::mutex mutex;
     std::optional<theme::ColourMode> mode;
-};
-
-// The Theme menu's 78 check items by menu id, which is also what the window
-// shell ticks an item by. Filled once by the menu builder; read without a
-// lock.
-struct ThemeChecks {
-    std::vector<std::string> items;
 };
 
 namespace theme {
@@ -57,8 +50,8 @@ private:
     std::optional<bool> dark_;
 };
 
-// What the theme engine remembers between calls: the Slack pane's darkness
-// and the stashes the pane-diagnose report reads.
+// What the theme engine remembers between calls: the Slack pane's darkness,
+// the stashes the pane-diagnose report reads and the mode-report debounce.
 struct ThemeRuntime {
     SlackDarkness slack_dark;  // SLACK_DARK
     // "{id} ({n}B payload)": the last pick and the size of its payload.
@@ -70,6 +63,9 @@ struct ThemeRuntime {
     // The last title-bar paint: "{id}/{mode} #{rrggbb}" followed by one
     // " [{label} bg:{ok|ERR} th:{ok|ERR}]" entry per painted window.
     TextStash chrome_paint;  // CHROME_PAINT_STASH
+    // The debounce counter of the Teams page's colour-mode reports: a
+    // delayed report acts only if no newer one was counted meanwhile.
+    std::atomic<std::uint64_t> mode_apply_seq{0};  // MODE_APPLY_SEQ
 };
 
 // Made on first use and kept by the shell's registry for the shell's life.

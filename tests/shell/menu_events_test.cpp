@@ -42,6 +42,15 @@ protected:
         return {std::istreambuf_iterator<char>(file), {}};
     }
     std::vector<std::string> log() const { return testing::diag_log_messages(data_dir.path()); }
+    // The Theme menu's items that are not unticked: after a pick, exactly the
+    // picked one.
+    std::vector<std::string> ticked_theme_items() const {
+        std::vector<std::string> ticked;
+        for (const std::string& id : shell.states().find<ThemeChecks>()->items) {
+            if (shell.menu_item_checked(id) != false) ticked.push_back(id);
+        }
+        return ticked;
+    }
 
     testing::TemporaryDataDir data_dir;
     window_shell::FakeShell shell;
@@ -88,7 +97,19 @@ TEST_F(MenuEventsTest, theme_items_pick_their_theme) {
         EXPECT_EQ(current_theme(), theme_id) << menu_id;
         EXPECT_EQ(stored_theme(), theme_id) << menu_id;
         EXPECT_EQ(shell.menu_item_checked(menu_id), true) << menu_id;
+        EXPECT_THAT(ticked_theme_items(), ElementsAre(menu_id));
     }
+}
+
+TEST_F(MenuEventsTest, a_pick_is_logged_once_and_a_failed_tick_does_not_stop_it) {
+    const auto lines_before = log().size();
+    shell.inject_failure("set_menu_item_checked");
+    handle_menu(shell, "theme-team-alabama");
+    EXPECT_EQ(current_theme(), "team-alabama");
+    EXPECT_EQ(stored_theme(), "team-alabama");
+    const auto lines = log();
+    ASSERT_GT(lines.size(), lines_before);
+    EXPECT_EQ(lines[lines_before], "set_theme: team-alabama");
 }
 
 TEST_F(MenuEventsTest, unknown_ids_and_team_ids_outside_the_table_change_nothing) {

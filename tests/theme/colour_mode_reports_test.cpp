@@ -1,4 +1,4 @@
-#include "shell/colour_mode_reports.hpp"
+#include "theme/colour_mode_reports.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,42 +10,34 @@
 #include <vector>
 
 #include "common/diag_rings.hpp"
-#include "shell/main_window.hpp"
-#include "shell/side_panes.hpp"
+#include "theme/chrome.hpp"
 #include "theme/theme_state.hpp"
-#include "shell_test_support.hpp"
+#include "theme_test_shell.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 
-namespace tavlin {
+namespace tavlin::theme {
 namespace {
 
 using namespace std::chrono_literals;
-using nlohmann::json;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using window_shell::FakeShell;
 
-// The Teams page and the Copilot window report through the application's
-// own admission path; ChromeState starts without a mode.
-class ColourModeReportsTest : public ::testing::Test {
+// The Teams page in "main" and a Copilot window report as their pages
+// would; ChromeState starts without a mode, and the main window has been
+// painted once, as its build does.
+class ColourModeReportsTest : public ::testing::Test, protected testing::ThemeTestShell {
 protected:
-    ColourModeReportsTest() : shell(testing::with_application_admission(testing::with_data_dir(data_dir))) {
-        EXPECT_TRUE(shell.states().register_state(std::make_shared<ChromeState>()));
-        EXPECT_TRUE(build_main_window(shell).ok());
-        shell.set_current_url("main", "https://teams.microsoft.com/v2/");
-        window_shell::WindowSpec copilot;
-        copilot.title = "Copilot";
-        copilot.webview.label = "copilot";
-        copilot.webview.url = "https://teams.microsoft.com/v2/";
-        EXPECT_TRUE(shell.build_window(std::move(copilot)).ok());
+    ColourModeReportsTest() {
+        register_mode(std::nullopt);
+        build_window("main");
+        apply_chrome(shell);
+        build_window("copilot");
         mark = log().size();
     }
 
-    void report(const std::string& from, const std::string& mode) {
-        const auto answer = shell.page_call(from, "tavlin_set_window_mode", json{{"mode", mode}});
-        EXPECT_TRUE(answer.resolved) << answer.error;
-    }
-    std::optional<theme::ColourMode> chrome_mode() {
+    void report(const std::string& from, const std::string& mode) { tavlin_set_window_mode(shell, from, mode); }
+    std::optional<ColourMode> chrome_mode() {
         auto* chrome = shell.states().find<ChromeState>();
         std::lock_guard lock(chrome->mutex);
         return chrome->mode;
@@ -54,16 +46,15 @@ protected:
         std::ifstream file(data_dir.path() / "mode.txt");
         return {std::istreambuf_iterator<char>(file), {}};
     }
-    std::vector<std::string> log() const { return testing::diag_log_messages(data_dir.path()); }
-    std::vector<std::string> new_lines() { return testing::diag_log_messages_since(data_dir.path(), mark); }
+    std::vector<std::string> new_lines() {
+        return tavlin::testing::diag_log_messages_since(data_dir.path(), mark);
+    }
     std::size_t paints() const {
         const auto lines = log();
         return static_cast<std::size_t>(std::count_if(
             lines.begin(), lines.end(), [](const std::string& line) { return line.starts_with("chrome paint: "); }));
     }
 
-    testing::TemporaryDataDir data_dir;
-    FakeShell shell;
     std::size_t mark = 0;
 };
 
@@ -94,7 +85,7 @@ TEST_F(ColourModeReportsTest, only_the_last_report_of_a_burst_settles_900_ms_aft
     EXPECT_EQ(chrome_mode(), std::nullopt);
     EXPECT_THAT(new_lines(), IsEmpty());
     shell.advance_clock(1ms);
-    EXPECT_EQ(chrome_mode(), theme::ColourMode::Light);
+    EXPECT_EQ(chrome_mode(), ColourMode::Light);
     EXPECT_EQ(stored_mode(), "light");
     EXPECT_THAT(new_lines(), ElementsAre(::testing::StartsWith("chrome paint: ")));
     shell.advance_clock(5s);
@@ -108,7 +99,7 @@ TEST_F(ColourModeReportsTest, ten_quick_reports_apply_once_and_the_ring_keeps_th
     }
     EXPECT_EQ(chrome_mode(), std::nullopt);
     shell.advance_clock(600ms);
-    EXPECT_EQ(chrome_mode(), theme::ColourMode::Light);
+    EXPECT_EQ(chrome_mode(), ColourMode::Light);
     EXPECT_EQ(paints(), 2u);  // the window's build, then the one apply
     EXPECT_THAT(diag_rings(shell).mode_reports.lines(),
                 ElementsAre("dark", "light", "dark", "light", "dark", "light", "dark", "light"));
@@ -124,7 +115,7 @@ TEST_F(ColourModeReportsTest, the_same_mode_settled_twice_is_saved_and_painted_t
 }
 
 TEST_F(ColourModeReportsTest, a_settled_mode_pushes_the_slack_sheet_again) {
-    ASSERT_TRUE(ensure_pane(shell, Profile::Slack));
+    add_slack_pane();
     report("main", "dark");
     shell.advance_clock(900ms);
     const auto scripts = shell.evaluated_scripts("pane-slack");
@@ -133,8 +124,12 @@ TEST_F(ColourModeReportsTest, a_settled_mode_pushes_the_slack_sheet_again) {
 }
 
 TEST_F(ColourModeReportsTest, without_chrome_state_the_mode_is_still_saved_and_painted) {
-    FakeShell bare(testing::with_data_dir(data_dir));
-    ASSERT_TRUE(build_main_window(bare).ok());
+    FakeShell bare(tavlin::testing::with_data_dir(data_dir));
+    window_shell::WindowSpec main;
+    main.title = "Tavlin";
+    main.webview.label = "main";
+    main.webview.url = "about:blank";
+    ASSERT_TRUE(bare.build_window(std::move(main)).ok());
     tavlin_set_window_mode(bare, "main", "dark");
     bare.advance_clock(900ms);
     EXPECT_EQ(stored_mode(), "dark");
@@ -144,7 +139,7 @@ TEST_F(ColourModeReportsTest, without_chrome_state_the_mode_is_still_saved_and_p
 TEST_F(ColourModeReportsTest, switching_to_teams_asks_twice_and_each_answer_settles) {
     // The page answers each request at once; the two applies come 900 ms
     // after each, the second about 2.1 s after the switch.
-    apply_window_mode(shell, theme::ColourMode::Light);
+    apply_window_mode(shell, ColourMode::Light);
     const std::size_t before = paints();
     report("main", "dark");
     shell.advance_clock(1200ms);
@@ -156,4 +151,4 @@ TEST_F(ColourModeReportsTest, switching_to_teams_asks_twice_and_each_answer_sett
 }
 
 }  // namespace
-}  // namespace tavlin
+}  // namespace tavlin::theme

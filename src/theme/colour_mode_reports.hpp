@@ -8,7 +8,7 @@
 // The Teams page reports its light or dark mode; once the reports have been
 // quiet for 900 ms the last one becomes the settled mode the title bars and
 // the Slack pane follow.
-namespace tavlin {
+namespace tavlin::theme {
 
 // Page command. Only "dark" and "light" count, and only from "main";
 // reports from other web views are recorded and logged as ignored.
@@ -17,6 +17,6 @@ void tavlin_set_window_mode(window_shell::WindowShell& app, const std::string& c
 
 // Main thread. Stores the settled mode in ChromeState, saves it, repaints
 // the title bars and pushes the Slack sheet again.
-void apply_window_mode(window_shell::WindowShell& app, theme::ColourMode mode);
+void apply_window_mode(window_shell::WindowShell& app, ColourMode mode);
 
-}  // namespace tavlin
+}  // namespace tavlin::theme
