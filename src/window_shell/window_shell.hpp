@@ -138,6 +138,12 @@ enum class HardwareAcceleration : std::uint8_t { EngineDefault, Off };
 struct ShellConfig {
     std::string bundle_identifier;
     std::string product_name;
+    // What a failed start writes to standard error, before ": " and the
+    // error's text: the build (the menu builder) failed, or the setup hook.
+    std::string build_failure_text;
+    std::string setup_failure_text;
+    // The program that open_external starts with the address.
+    std::string external_opener = "xdg-open";
     std::optional<Icon> window_icon;
     AdmissionCheck admits;
     // The global through which every page reaches the invoke function.
