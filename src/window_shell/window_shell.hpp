@@ -115,6 +115,9 @@ struct TraySpec {
     std::optional<Icon> icon;
     std::vector<MenuEntry> menu;
     bool menu_on_left_click = false;
+    // Clicks on the icon itself, where the port hears of them: the GTK
+    // port's indicator reports none, and its middle click chooses the
+    // menu's first item instead.
     TrayEventHandler on_event;
 };
 

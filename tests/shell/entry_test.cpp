@@ -224,9 +224,9 @@ protected:
     }
 };
 
-// A FIFO used to block start-up in open for ever, a link to /dev/zero to
-// fill the memory: each must count as unreadable at once, with a line
-// naming it, and stay as it is.
+// A FIFO would block start-up in open for ever, a link to /dev/zero fill
+// the memory: each must count as unreadable at once, with a line naming it,
+// and stay as it is.
 TEST_P(StoredFileSquatters, start_up_reaches_the_window_and_writes_nothing_over_them) {
     const std::vector<std::string> files = {"theme.txt", "slack-shortcuts.json", "mode.txt"};
     for (const auto& name : files) put(data_dir.path() / name);
