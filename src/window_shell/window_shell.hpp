@@ -114,10 +114,11 @@ struct TraySpec {
     std::string id;
     std::optional<Icon> icon;
     std::vector<MenuEntry> menu;
+    // Whether a left click opens the menu, and what hears of clicks on the
+    // icon itself, where the port can tell: the GTK port's indicator opens
+    // its menu on any click and reports none; its middle click chooses the
+    // menu's first item.
     bool menu_on_left_click = false;
-    // Clicks on the icon itself, where the port hears of them: the GTK
-    // port's indicator reports none, and its middle click chooses the
-    // menu's first item instead.
     TrayEventHandler on_event;
 };
 
