@@ -9,7 +9,7 @@ int main() {
         tavlin::manifest::build_app_record, tavlin::run_on_record_thread,
         [](tavlin::manifest::AppRecord record, tavlin::window_shell::AppHooks hooks,
            tavlin::window_shell::RunEventHandler on_run_event) {
-            return tavlin::window_shell::gtk::run_gtk_application(tavlin::manifest::to_shell_config(record),
+            return tavlin::window_shell::gtk::run_gtk_application(tavlin::shell_config(record),
                                                                   std::move(hooks), std::move(on_run_event));
         },
         std::cerr);

@@ -8,10 +8,9 @@ namespace tavlin {
 // The in-memory rings the pane-diagnose report reads back: the main
 // window's life (built, hidden, shown, rebuilt) and the colour-mode reports
 // of the pages, each newest last.
-// The name in capitals beside a member is the one the design notes use.
 struct DiagRings {
-    DiagRing lifecycle;     // DIAG_LIFECYCLE
-    DiagRing mode_reports;  // MODE_REPORTS
+    DiagRing lifecycle;
+    DiagRing mode_reports;
 };
 
 // The shell's rings, made on first use and kept by its state registry for

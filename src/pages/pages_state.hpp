@@ -12,7 +12,6 @@
 // The page layer's state in the window shell's state registry. The menu
 // builder registers SlackShortcutsState once; the others are made on first
 // use. Each is kept for the shell's life. Any thread.
-// The name in capitals beside a member is the one the design notes use.
 namespace tavlin {
 
 // One pinned Slack channel: its id ("{team}-{channel}"), its clean
@@ -44,11 +43,11 @@ struct DropDedupe {
 
 // Dropped and attached files.
 struct DropState {
-    DropDedupe dedupe;  // DROP_DEDUPE
+    DropDedupe dedupe;
     // Each delivery takes the next token; the first is 1.
-    std::atomic<std::uint64_t> next_token{1};  // DROP_BRIDGE_SEQ
+    std::atomic<std::uint64_t> next_token{1};
     // Whether an Attach File dialog is open; one at a time.
-    std::atomic<bool> attach_picker_open{false};  // ATTACH_PICKER_OPEN
+    std::atomic<bool> attach_picker_open{false};
 };
 
 DropState& drop_state(const window_shell::WindowShell& app);
@@ -57,9 +56,9 @@ DropState& drop_state(const window_shell::WindowShell& app);
 // Slack layout dumps, and the latest answer of the Slack pane's open-DMs
 // function.
 struct PageReports {
-    TextStash teams_dump;  // TEAMS_DUMP_STASH
-    TextStash slack_dump;  // SLACK_DUMP_STASH
-    TextStash dms_answer;  // DMS_ASK_STASH
+    TextStash teams_dump;
+    TextStash slack_dump;
+    TextStash dms_answer;
 };
 
 PageReports& page_reports(const window_shell::WindowShell& app);

@@ -65,6 +65,14 @@ window_shell::AppHooks app_hooks(const std::shared_ptr<ApplicationSlot>& slot) {
 
 }  // namespace
 
+window_shell::ShellConfig shell_config(const manifest::AppRecord& record) {
+    window_shell::ShellConfig config = manifest::to_shell_config(record);
+    const std::string product(record.identity.product_name);
+    config.build_failure_text = "error while building " + product;
+    config.setup_failure_text = "error while setting up " + product;
+    return config;
+}
+
 Status run_on_record_thread(const std::function<void()>& job) {
     std::function<void()> thread_job = job;
     ThreadAttributes attributes;

@@ -23,10 +23,14 @@ using RecordBuilder = std::function<Result<manifest::AppRecord>()>;
 using ThreadStarter = std::function<Status(const std::function<void()>& job)>;
 // Builds the application from the record and the hooks and runs its event
 // loop, answering the exit status. A failed build is the runner's to report:
-// it writes "error while building Tavlin" with the error's text to standard
-// error and answers STARTUP_FAILURE_STATUS.
+// it writes the configuration's build-failure text (shell_config) with the
+// error's text to standard error and answers STARTUP_FAILURE_STATUS.
 using AppRunner = std::function<int(manifest::AppRecord record, window_shell::AppHooks hooks,
                                     window_shell::RunEventHandler on_run_event)>;
+
+// The window shell's configuration for the record: the record's own part,
+// and the texts a failed start writes, which name the product.
+window_shell::ShellConfig shell_config(const manifest::AppRecord& record);
 
 // Main thread. The real ThreadStarter: a thread named RECORD_THREAD_NAME
 // with a stack of RECORD_THREAD_STACK_SIZE, joined before it returns.

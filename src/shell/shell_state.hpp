@@ -14,7 +14,6 @@
 // The shell's state in the window shell's state registry, one record per
 // concern, each made on first use and kept for the shell's life. Any
 // thread; every value has its own lock or is atomic.
-// The name in capitals beside a member is the one the design notes use.
 namespace tavlin {
 
 // The Safe Links dismissals already issued, as (web-view label,
@@ -55,8 +54,8 @@ private:
 
 // What navigation and Safe Links remember between requests.
 struct NavigationRecords {
-    SafelinksDismissals safelinks_dismissals;  // SAFELINKS_DISMISSALS
-    AuthSeenLabels sign_in_seen;               // SERVICE_AUTH_SEEN
+    SafelinksDismissals safelinks_dismissals;
+    AuthSeenLabels sign_in_seen;
 };
 
 NavigationRecords& navigation_records(const window_shell::WindowShell& app);
@@ -67,7 +66,7 @@ struct PopupSet {
     std::vector<std::pair<std::string, std::string>> entries;
 };
 
-// The child windows (POPUPS) and the one number sequence for every kind of
+// The child windows and the one number sequence for every kind of
 // popup; the first number is 1.
 struct PopupRegistry {
     std::mutex mutex;
@@ -75,7 +74,7 @@ struct PopupRegistry {
     // The live children in which the navigation rule has let a page load:
     // a child refused before that holds nothing and is closed.
     std::set<std::string> with_a_page;
-    std::atomic<std::uint64_t> next_number{1};  // POPUP_SEQ
+    std::atomic<std::uint64_t> next_number{1};
 };
 
 PopupRegistry& popup_registry(const window_shell::WindowShell& app);
@@ -107,7 +106,7 @@ private:
 // The view shown in the main window; "teams" until the first switch.
 struct ActiveView {
     std::mutex mutex;
-    ViewName current;  // ACTIVE_VIEW
+    ViewName current;
 };
 
 // The side panes' layout: their left edge in logical pixels (where the
@@ -116,8 +115,8 @@ struct ActiveView {
 struct PaneState {
     static constexpr double INITIAL_INSET = 72.0;
     std::mutex mutex;
-    double inset = INITIAL_INSET;               // PANE_INSET
-    std::atomic<std::uint64_t> layout_seq{0};  // PANE_LAYOUT_SEQ
+    double inset = INITIAL_INSET;
+    std::atomic<std::uint64_t> layout_seq{0};
 };
 
 // The view state: the active view and the panes.

@@ -26,8 +26,8 @@ window_shell::TraySpec tray_spec(WindowShell& app) {
         window_shell::Separator{},
         window_shell::MenuItem{.id = "tray-quit", .label = "Quit", .enabled = true, .accelerator = std::nullopt},
     };
-    // Left clicks belong to handle_tray_event; the menu opens on a right
-    // click.
+    // A left click is the icon's own (handle_tray_event), where the desktop
+    // reports clicks at all; the menu opens on a right click.
     spec.menu_on_left_click = false;
     spec.on_event = [&app](const window_shell::TrayEvent& event) { handle_tray_event(app, event); };
     return spec;

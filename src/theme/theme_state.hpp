@@ -14,7 +14,6 @@
 // builder registers ThemeState and the setup hook registers ChromeState,
 // each once; until then a reader finds none and takes the defaults.
 // ThemeRuntime is made on first use.
-// The name in capitals beside a member is the one the design notes use.
 namespace tavlin {
 
 // The current theme id.
@@ -53,19 +52,19 @@ private:
 // What the theme engine remembers between calls: the Slack pane's darkness,
 // the stashes the pane-diagnose report reads and the mode-report debounce.
 struct ThemeRuntime {
-    SlackDarkness slack_dark;  // SLACK_DARK
+    SlackDarkness slack_dark;
     // "{id} ({n}B payload)": the last pick and the size of its payload.
-    TextStash pick;  // THEME_PICK_STASH
+    TextStash pick;
     // "{id} ({n}B)": the payload last handed to the page on its request.
-    TextStash current_payload;  // CURRENT_PAYLOAD_STASH
+    TextStash current_payload;
     // "{n}B": the style size the page reported after its last apply.
-    TextStash page_ack;  // DIAG_THEME_ACK
+    TextStash page_ack;
     // The last title-bar paint: "{id}/{mode} #{rrggbb}" followed by one
     // " [{label} bg:{ok|ERR} th:{ok|ERR}]" entry per painted window.
-    TextStash chrome_paint;  // CHROME_PAINT_STASH
+    TextStash chrome_paint;
     // The debounce counter of the Teams page's colour-mode reports: a
     // delayed report acts only if no newer one was counted meanwhile.
-    std::atomic<std::uint64_t> mode_apply_seq{0};  // MODE_APPLY_SEQ
+    std::atomic<std::uint64_t> mode_apply_seq{0};
 };
 
 // Made on first use and kept by the shell's registry for the shell's life.

@@ -114,6 +114,10 @@ struct TraySpec {
     std::string id;
     std::optional<Icon> icon;
     std::vector<MenuEntry> menu;
+    // Whether a left click opens the menu, and what hears of clicks on the
+    // icon itself, where the port can tell: the GTK port's indicator opens
+    // its menu on any click and reports none; its middle click chooses the
+    // menu's first item.
     bool menu_on_left_click = false;
     TrayEventHandler on_event;
 };
@@ -138,6 +142,12 @@ enum class HardwareAcceleration : std::uint8_t { EngineDefault, Off };
 struct ShellConfig {
     std::string bundle_identifier;
     std::string product_name;
+    // What a failed start writes to standard error, before ": " and the
+    // error's text: the build (the menu builder) failed, or the setup hook.
+    std::string build_failure_text;
+    std::string setup_failure_text;
+    // The program that open_external starts with the address.
+    std::string external_opener = "xdg-open";
     std::optional<Icon> window_icon;
     AdmissionCheck admits;
     // The global through which every page reaches the invoke function.

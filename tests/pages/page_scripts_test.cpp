@@ -65,8 +65,8 @@ TEST(PageScripts, no_script_assigns_html_text) {
     // Reading an element's markup is allowed; writing markup is not.
     const std::regex html_sink(R"((innerHTML|outerHTML)\s*\+?=[^=]|insertAdjacentHTML|document\.write)");
     for (const auto& script : SCRIPTS) EXPECT_FALSE(std::regex_search(std::string(script.text), html_sink)) << script.name;
-    // The sources as written (scripts, prelude and parts), including scripts not
-    // yet in any set.
+    // Every source file as written (scripts, prelude and parts), whether or
+    // not a set carries it.
     for (const auto& entry : std::filesystem::recursive_directory_iterator(TAVLIN_SCRIPTS_DIR)) {
         if (entry.path().extension() != ".js") continue;
         std::ifstream file(entry.path());

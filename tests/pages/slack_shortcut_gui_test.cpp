@@ -50,7 +50,7 @@ protected:
     }
     bool pane_shown() {
         if (!shell().webview_exists("pane-slack")) return false;
-        return gtk_widget_get_visible(GTK_WIDGET(shell().webview_widget("pane-slack"))) != FALSE;
+        return gtk_widget_get_visible(GTK_WIDGET(webview_widget(shell(), "pane-slack"))) != FALSE;
     }
     // Clicks the rail button and waits for the Slack pane to be shown.
     void click_and_expect_the_pane(const std::string& caption) {

@@ -212,7 +212,7 @@ TEST_F(AppMenuGui, picking_darcula_ticks_it_alone_stores_it_repaints_and_survive
     std::ifstream stored(*shell().data_dir() / "theme.txt");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stored), {}), "darcula");
     // Darcula's title bar in the light mode is #2b2b2b.
-    const GdkRGBA header = header_background(shell().title_bar_widget("main"));
+    const GdkRGBA header = header_background(title_bar_widget(shell(), "main"));
     EXPECT_NEAR(header.red, 0x2b / 255.0, 1e-3);
     EXPECT_NEAR(header.green, 0x2b / 255.0, 1e-3);
     EXPECT_NEAR(header.blue, 0x2b / 255.0, 1e-3);

@@ -43,7 +43,7 @@ struct Outcome {
 };
 
 // A table with one row per kind of input and result, so the decoding is
-// exercised for every type whatever real handlers exist yet.
+// exercised for every type, whether or not a real command takes it.
 class CommandDispatcherTest : public ::testing::Test {
 protected:
     CommandDispatcherTest() {

@@ -122,8 +122,9 @@ TEST_F(CommandTableTest, a_name_outside_the_table_is_not_found) {
     }
 }
 
-// The command table as the dispatcher's Part lists it: the result kind, and
-// the first keyed argument with a value of the wrong JSON type for it.
+// The page commands written out by hand, so that a changed row of the real
+// table fails here: the result kind, and the first keyed argument with a
+// value of the wrong JSON type for it.
 enum class Kind { Null, Text, Flag };
 
 struct CommandCase {

@@ -81,6 +81,17 @@ TEST(EntryTest, ends_with_status_101_and_a_reason_for_each_start_up_failure) {
     }
 }
 
+TEST(EntryTest, the_shell_configuration_carries_the_texts_of_a_failed_start) {
+    auto record = manifest::build_app_record();
+    ASSERT_TRUE(record.ok());
+    const window_shell::ShellConfig config = shell_config(record.value());
+    EXPECT_EQ(config.build_failure_text, "error while building Tavlin");
+    EXPECT_EQ(config.setup_failure_text, "error while setting up Tavlin");
+    EXPECT_EQ(config.bundle_identifier, "app.tavlin.desktop");
+    EXPECT_EQ(config.product_name, "Tavlin");
+    EXPECT_EQ(config.external_opener, "xdg-open");
+}
+
 // The hooks the entry hands the shell, run against the fake backend.
 class EntryHooksTest : public ::testing::Test {
 protected:
@@ -213,9 +224,9 @@ protected:
     }
 };
 
-// A FIFO used to block start-up in open for ever, a link to /dev/zero to
-// fill the memory: each must count as unreadable at once, with a line
-// naming it, and stay as it is.
+// A FIFO would block start-up in open for ever, a link to /dev/zero fill
+// the memory: each must count as unreadable at once, with a line naming it,
+// and stay as it is.
 TEST_P(StoredFileSquatters, start_up_reaches_the_window_and_writes_nothing_over_them) {
     const std::vector<std::string> files = {"theme.txt", "slack-shortcuts.json", "mode.txt"};
     for (const auto& name : files) put(data_dir.path() / name);

@@ -44,7 +44,7 @@ protected:
     }
 
     void settle(const std::string& label) {
-        ASSERT_TRUE(run_until([&] { return !webkit_web_view_is_loading(shell().webview_widget(label)); }));
+        ASSERT_TRUE(run_until([&] { return !webkit_web_view_is_loading(webview_widget(shell(), label)); }));
     }
 
     // A popup of main showing the Teams page, at the very address main
@@ -54,7 +54,7 @@ protected:
         ASSERT_TRUE(run_until([&] { return shell().window_exists("popup-1"); }));
         ASSERT_TRUE(run_until([&] {
             return shell().current_url("popup-1").value_or("") == TEAMS &&
-                   !webkit_web_view_is_loading(shell().webview_widget("popup-1"));
+                   !webkit_web_view_is_loading(webview_widget(shell(), "popup-1"));
         }));
         load_page("popup-1", "<html><body><p>teams again</p></body></html>", TEAMS);
         ASSERT_EQ(shell().current_url("main").value(), shell().current_url("popup-1").value());

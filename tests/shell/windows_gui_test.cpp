@@ -55,7 +55,7 @@ protected:
     // The engine's own attempt at a web view's address ends (there is no
     // network here) before a fixture page is put in its place.
     void settle(const std::string& label) {
-        ASSERT_TRUE(run_until([&] { return !webkit_web_view_is_loading(shell().webview_widget(label)); }));
+        ASSERT_TRUE(run_until([&] { return !webkit_web_view_is_loading(webview_widget(shell(), label)); }));
     }
 
     std::vector<std::string> log() const { return testing::diag_log_messages(*shell_->data_dir()); }
@@ -67,15 +67,15 @@ protected:
     // A pane's place in the main window as GTK laid it out, in logical
     // pixels of the window's content.
     Rect pane_rect(const std::string& label) {
-        GtkWidget* pane = GTK_WIDGET(shell().webview_widget(label));
-        GtkWidget* content = GTK_WIDGET(shell().webview_widget("main"));
+        GtkWidget* pane = GTK_WIDGET(webview_widget(shell(), label));
+        GtkWidget* content = GTK_WIDGET(webview_widget(shell(), "main"));
         int x = 0;
         int y = 0;
         gtk_widget_translate_coordinates(pane, content, 0, 0, &x, &y);
         return {x, y, gtk_widget_get_allocated_width(pane), gtk_widget_get_allocated_height(pane)};
     }
     bool pane_shown(const std::string& label) {
-        return gtk_widget_get_visible(GTK_WIDGET(shell().webview_widget(label))) != FALSE;
+        return gtk_widget_get_visible(GTK_WIDGET(webview_widget(shell(), label))) != FALSE;
     }
 
     std::string invoke(const std::string& label, const std::string& command, const std::string& args) {
@@ -105,7 +105,7 @@ TEST_F(WindowsGui, switching_views_shows_and_hides_the_pane_widgets_where_the_la
         << pane_rect("pane-muse");
 
     // The user makes the window smaller: the panes follow.
-    gtk_window_resize(GTK_WINDOW(shell().window_widget("main")), 1000, 700);
+    gtk_window_resize(GTK_WINDOW(window_widget(shell(), "main")), 1000, 700);
     EXPECT_TRUE(run_until([&] { return pane_rect("pane-muse") == Rect{72, 0, 928, 700}; }))
         << pane_rect("pane-muse");
 
@@ -139,12 +139,12 @@ TEST_F(WindowsGui, a_sign_in_popup_opens_titled_from_its_page_and_closes_itself_
     // attempt to reach the service (there is no network here) is over.
     ASSERT_TRUE(run_until([&] {
         return shell().current_url("popup-1").value_or("") == sign_in &&
-               !webkit_web_view_is_loading(shell().webview_widget("popup-1"));
+               !webkit_web_view_is_loading(webview_widget(shell(), "popup-1"));
     }));
     load_page("popup-1", "<html><head><title>Sign in to your account</title></head><body>sign in</body></html>",
               sign_in);
     EXPECT_TRUE(run_until([&] {
-        return std::string(gtk_window_get_title(GTK_WINDOW(shell().window_widget("popup-1")))) ==
+        return std::string(gtk_window_get_title(GTK_WINDOW(window_widget(shell(), "popup-1")))) ==
                "Sign in to your account";
     }));
 
@@ -170,7 +170,7 @@ TEST_F(WindowsGui, a_page_closing_the_main_window_leaves_it_shown) {
     // The engine lets a page close its window while its history holds one
     // entry; the close must reach the shell for the case to mean anything.
     int closes = 0;
-    SignalConnection heard(shell().webview_widget("main"), "close",
+    SignalConnection heard(webview_widget(shell(), "main"), "close",
                            G_CALLBACK(+[](WebKitWebView*, gpointer data) { ++*static_cast<int*>(data); }), &closes);
     ASSERT_EQ(value("main", "return history.length"), "1");
     ASSERT_EQ(value("main", "setTimeout(() => window.close(), 0); return true"), "true");
@@ -197,7 +197,7 @@ TEST_F(WindowsGui, a_muse_popup_runs_no_page_script_and_its_page_commands_are_re
     ASSERT_TRUE(run_until([&] { return shell().window_exists("muse-popup-1"); }));
     ASSERT_TRUE(run_until([&] {
         return shell().current_url("muse-popup-1").value_or("") == "https://claude.ai/settings" &&
-               !webkit_web_view_is_loading(shell().webview_widget("muse-popup-1"));
+               !webkit_web_view_is_loading(webview_widget(shell(), "muse-popup-1"));
     }));
     load_page("muse-popup-1", "<html><body>settings</body></html>", "https://claude.ai/settings");
 
@@ -219,7 +219,7 @@ TEST_F(WindowsGui, the_copilot_and_full_slack_windows_open_once_however_often_th
     for (const char* line : {"popup registered: copilot opener=main live children=1",
                              "popup registered: slack-full opener=main live children=2"})
         EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line;
-    EXPECT_EQ(std::string(gtk_window_get_title(GTK_WINDOW(shell().window_widget("copilot")))), "Copilot");
+    EXPECT_EQ(std::string(gtk_window_get_title(GTK_WINDOW(window_widget(shell(), "copilot")))), "Copilot");
 }
 
 // Stands in for the network as the web views' proxy: it answers the Safe
@@ -345,7 +345,7 @@ protected:
         WindowsGui::SetUp();
         server_.page("/stored", STORED_DATA_PAGE);
         build("popup-7");
-        connection_ = SignalConnection(shell().webview_widget("popup-7"), "load-changed", G_CALLBACK(on_load), &loads_);
+        connection_ = SignalConnection(webview_widget(shell(), "popup-7"), "load-changed", G_CALLBACK(on_load), &loads_);
         ASSERT_TRUE(shell().navigate("popup-7", server_.url("/stored")).ok());
         ASSERT_TRUE(run_until([&] { return loads_ == 1; }));
         ASSERT_EQ(value("popup-7", "return window.seenAtLoad"), "\"|null\"");
@@ -361,8 +361,8 @@ protected:
     }
 
     void answer(gint response) {
-        ASSERT_TRUE(run_until([&] { return shell().message_dialog_widget() != nullptr; }));
-        gtk_dialog_response(GTK_DIALOG(shell().message_dialog_widget()), response);
+        ASSERT_TRUE(run_until([&] { return message_dialog_widget(shell()) != nullptr; }));
+        gtk_dialog_response(GTK_DIALOG(message_dialog_widget(shell())), response);
     }
 
     window_shell::gtk::testing::LocalServer server_;

@@ -6,6 +6,67 @@
 #include <fstream>
 #include <thread>
 
+#include "window_shell/gtk/gtk_tray.hpp"
+
+namespace tavlin::window_shell::gtk {
+namespace testing {
+
+// The one way in to the shell's records, which it keeps private.
+struct GtkShellInternals {
+    static WindowRecord* window(const GtkShell& shell, const std::string& label) { return shell.find_window(label); }
+    static WebViewRecord* webview(const GtkShell& shell, const std::string& label) {
+        return shell.find_webview(label);
+    }
+    static TrayIcon* tray(const GtkShell& shell, const std::string& tray_id) {
+        for (const auto& tray : shell.trays_)
+            if (tray->id() == tray_id) return tray.get();
+        return nullptr;
+    }
+    static GtkWidget* last_dialog(const GtkShell& shell) {
+        return shell.dialogs_.empty() ? nullptr : shell.dialogs_.back()->dialog.get();
+    }
+};
+
+}  // namespace testing
+
+using testing::GtkShellInternals;
+
+Status load_html(GtkShell& shell, const std::string& label, const std::string& html, const std::string& base_uri) {
+    auto* view = GtkShellInternals::webview(shell, label);
+    if (view == nullptr) return make_error("no web view labelled " + label);
+    webkit_web_view_load_html(view->view.get(), html.c_str(), base_uri.c_str());
+    return {};
+}
+
+GtkWidget* window_widget(const GtkShell& shell, const std::string& label) {
+    auto* window = GtkShellInternals::window(shell, label);
+    return window != nullptr ? window->window.get() : nullptr;
+}
+
+GtkWidget* title_bar_widget(const GtkShell& shell, const std::string& label) {
+    auto* window = GtkShellInternals::window(shell, label);
+    return window != nullptr ? window->header_bar.get() : nullptr;
+}
+
+WebKitWebView* webview_widget(const GtkShell& shell, const std::string& label) {
+    auto* view = GtkShellInternals::webview(shell, label);
+    return view != nullptr ? view->view.get() : nullptr;
+}
+
+GtkWidget* tray_menu_widget(const GtkShell& shell, const std::string& tray_id) {
+    auto* tray = GtkShellInternals::tray(shell, tray_id);
+    return tray != nullptr ? tray->menu_widget() : nullptr;
+}
+
+std::optional<std::filesystem::path> tray_icon_file(const GtkShell& shell, const std::string& tray_id) {
+    auto* tray = GtkShellInternals::tray(shell, tray_id);
+    return tray != nullptr ? tray->icon_file() : std::nullopt;
+}
+
+GtkWidget* message_dialog_widget(const GtkShell& shell) { return GtkShellInternals::last_dialog(shell); }
+
+}  // namespace tavlin::window_shell::gtk
+
 namespace tavlin::window_shell::gtk::testing {
 namespace {
 
@@ -90,7 +151,6 @@ void GtkShellTest::SetUp() {
     const std::string id = g_application_get_application_id(G_APPLICATION(application_.get()));
 
     bundle_identifier_ = id;
-    start_shell();
 
     // open_external starts a script that records its argument instead of a
     // browser.
@@ -103,7 +163,7 @@ void GtkShellTest::SetUp() {
     }
     std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
     opener_ = opener.string();
-    shell_->set_external_opener(opener_);
+    start_shell();
 }
 
 void GtkShellTest::start_shell() {
@@ -117,11 +177,11 @@ void GtkShellTest::start_shell() {
     config.web_extensions_dir = std::string(TEST_WEB_EXTENSIONS_DIR);
     config.hardware_acceleration = HardwareAcceleration::Off;
     config.network_proxy = network_proxy_;
+    if (!opener_.empty()) config.external_opener = opener_;
     AppHooks hooks;
     hooks.on_command = [this](CommandCall& call) { return command_hook_ && command_hook_(call); };
     hooks.on_menu = [this](WindowShell&, const std::string& id) { menu_events_.push_back(id); };
     shell_ = std::make_unique<GtkShell>(application_.get(), std::move(config), std::move(hooks));
-    if (!opener_.empty()) shell_->set_external_opener(opener_);
 }
 
 void GtkShellTest::restart_shell() {
@@ -176,19 +236,19 @@ void GtkShellTest::build(WindowSpec spec) {
 }
 
 void GtkShellTest::load_page(const std::string& label, const std::string& html, const std::string& base_uri) {
-    WebKitWebView* view = shell_->webview_widget(label);
+    WebKitWebView* view = webview_widget(*shell_, label);
     ASSERT_NE(view, nullptr);
     bool finished = false;
     auto on_load = +[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
         if (event == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(data) = true;
     };
     SignalConnection connection(view, "load-changed", G_CALLBACK(on_load), &finished);
-    ASSERT_TRUE(shell_->load_html(label, html, base_uri).ok());
+    ASSERT_TRUE(load_html(*shell_, label, html, base_uri).ok());
     ASSERT_TRUE(run_until([&] { return finished; }));
 }
 
 ScriptResult GtkShellTest::call(const std::string& label, const std::string& body) {
-    WebKitWebView* view = shell_->webview_widget(label);
+    WebKitWebView* view = webview_widget(*shell_, label);
     if (view == nullptr) return {false, {}, "no web view " + label};
     auto result = call_in_page(view, body, std::chrono::seconds(30));
     EXPECT_NE(result.error, "no answer in time") << body;

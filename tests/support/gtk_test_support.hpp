@@ -17,6 +17,24 @@
 #include "window_shell/gtk/gobject_ptr.hpp"
 #include "window_shell/gtk/gtk_shell.hpp"
 
+namespace tavlin::window_shell::gtk {
+
+// What a test reaches behind a GTK shell's labels; a null widget (or none)
+// for a label the shell does not know. Main thread. Found by argument-
+// dependent lookup, as load_html(shell(), ...), from any test's namespace.
+// Loads a page's HTML into a web view as if it came from base_uri.
+Status load_html(GtkShell& shell, const std::string& label, const std::string& html, const std::string& base_uri);
+GtkWidget* window_widget(const GtkShell& shell, const std::string& label);
+GtkWidget* title_bar_widget(const GtkShell& shell, const std::string& label);
+WebKitWebView* webview_widget(const GtkShell& shell, const std::string& label);
+GtkWidget* tray_menu_widget(const GtkShell& shell, const std::string& tray_id);
+// The file the tray's indicator takes its image from, if any.
+std::optional<std::filesystem::path> tray_icon_file(const GtkShell& shell, const std::string& tray_id);
+// The message dialog shown last that is still open, or nullptr.
+GtkWidget* message_dialog_widget(const GtkShell& shell);
+
+}  // namespace tavlin::window_shell::gtk
+
 namespace tavlin::window_shell::gtk::testing {
 
 // The page API global of every test shell; the application's own comes from

@@ -24,7 +24,7 @@ TEST_F(ChromeGui, main_header_bar_takes_the_theme_colour) {
 
     apply_chrome(shell());
 
-    GtkWidget* header_bar = shell().title_bar_widget("main");
+    GtkWidget* header_bar = title_bar_widget(shell(), "main");
     const GdkRGBA light = header_background(header_bar);
     EXPECT_NEAR(light.red, 22 / 255.0, 1e-3);
     EXPECT_NEAR(light.green, 94 / 255.0, 1e-3);

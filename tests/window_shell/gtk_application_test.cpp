@@ -13,6 +13,7 @@
 #include <ostream>
 #include <vector>
 
+#include "gtk_test_support.hpp"
 #include "window_shell/gtk/gtk_shell.hpp"
 
 namespace tavlin::window_shell::gtk {
@@ -26,6 +27,8 @@ ShellConfig config_for(const std::string& id) {
     ShellConfig config;
     config.bundle_identifier = id;
     config.product_name = "Tavlin";
+    config.build_failure_text = "error while building Tavlin";
+    config.setup_failure_text = "error while setting up Tavlin";
     config.hardware_acceleration = HardwareAcceleration::Off;
     config.network_proxy = "http://127.0.0.1:9";
     return config;
@@ -126,7 +129,7 @@ int run_with_a_file_for_data_home(const IconPlaces& places, const std::string& i
         tray.icon = Icon{2, 2, pixels};
         tray.menu = {MenuItem{"tray-open", "Open Tavlin", true, std::nullopt}};
         if (auto created = app.create_tray(std::move(tray)); !created) return created;
-        const auto file = static_cast<GtkShell&>(app).tray_icon_file("tavlin-tray");
+        const auto file = tray_icon_file(static_cast<GtkShell&>(app), "tavlin-tray");
         std::string image_in = "none";
         for (const char* name : {"runtime", "cache"})
             if (file && std::filesystem::exists(*file) && file->parent_path().parent_path() == root / name)

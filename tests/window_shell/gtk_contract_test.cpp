@@ -46,7 +46,7 @@ public:
         const auto settled = [&] {
             while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
             for (const auto& label : shell_->webview_labels())
-                if (webkit_web_view_is_loading(shell_->webview_widget(label))) return false;
+                if (webkit_web_view_is_loading(webview_widget(*shell_, label))) return false;
             return true;
         };
         if (!run_main_loop_until(settled, 30s)) ADD_FAILURE() << "the shell did not settle";
@@ -60,7 +60,7 @@ public:
     void destroy_shell() override { shell_.reset(); }
 
     std::vector<std::string> marks_in_page(const std::string& webview_label) override {
-        WebKitWebView* view = shell_->webview_widget(webview_label);
+        WebKitWebView* view = webview_widget(*shell_, webview_label);
         if (view == nullptr) return {};
         const auto result = call_in_page(view, "return " + std::string(MARKS_GLOBAL) + " || [];", 30s);
         if (!result.ok) {
@@ -72,7 +72,7 @@ public:
 
     // As the user's click on a button of the dialog.
     bool answer_dialog(DialogAnswer answer) override {
-        GtkWidget* dialog = shell_->message_dialog_widget();
+        GtkWidget* dialog = message_dialog_widget(*shell_);
         if (dialog == nullptr) return false;
         gtk_dialog_response(GTK_DIALOG(dialog), answer == DialogAnswer::Ok ? GTK_RESPONSE_OK : GTK_RESPONSE_CANCEL);
         return true;
@@ -85,7 +85,7 @@ public:
 
     // The page's own script calls the page API.
     std::string call_from_page(const std::string& webview_label, const PageCallSpec& call) override {
-        WebKitWebView* view = shell_->webview_widget(webview_label);
+        WebKitWebView* view = webview_widget(*shell_, webview_label);
         if (view == nullptr) return "no web view labelled " + webview_label;
         const std::string command = call.command ? nlohmann::json(*call.command).dump() : "5";
         const std::string args = call.json ? "JSON.parse(" + nlohmann::json(*call.json).dump() + ")"

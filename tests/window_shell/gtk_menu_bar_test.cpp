@@ -110,8 +110,9 @@ TEST_F(GtkMenus, the_tray_shows_its_icon_and_menu_and_reports_each_choice) {
 
     // The image goes to the session's runtime directory, not among the
     // user's data, and shows the icon's pixels.
-    const auto icon = shell().tray_icon_file("tavlin-tray");
+    const auto icon = tray_icon_file(shell(), "tavlin-tray");
     ASSERT_TRUE(icon.has_value());
+    EXPECT_EQ(icon->filename(), "tavlin-tray-icon.png");
     EXPECT_EQ(icon->parent_path(),
               std::filesystem::path(g_get_user_runtime_dir()) / g_application_get_application_id(
                                                                     G_APPLICATION(application_.get())));
@@ -124,7 +125,7 @@ TEST_F(GtkMenus, the_tray_shows_its_icon_and_menu_and_reports_each_choice) {
     EXPECT_EQ(std::vector<int>(first, first + 4), (std::vector<int>{0xc0, 0, 0, 0xff}));
 
     // The menu as the user sees it, and what choosing an item reports.
-    GtkWidget* menu = shell().tray_menu_widget("tavlin-tray");
+    GtkWidget* menu = tray_menu_widget(shell(), "tavlin-tray");
     ASSERT_NE(menu, nullptr);
     std::vector<GtkMenuItem*> items;
     std::vector<std::string> shown;

@@ -193,8 +193,8 @@ TEST_F(GtkNewWindow, the_opener_and_its_popup_go_once_destroyed) {
     ASSERT_TRUE(run_until([&] { return shell().webview_exists("popup-1"); }));
     GWeakRef opener;
     GWeakRef popup;
-    g_weak_ref_init(&opener, shell().webview_widget("main"));
-    g_weak_ref_init(&popup, shell().webview_widget("popup-1"));
+    g_weak_ref_init(&opener, webview_widget(shell(), "main"));
+    g_weak_ref_init(&popup, webview_widget(shell(), "popup-1"));
     ASSERT_TRUE(shell().destroy_window("popup-1").ok());
     ASSERT_TRUE(shell().destroy_window("main").ok());
     auto gone = [](GWeakRef& ref) { return !GObjectPtr<GObject>::adopt(static_cast<GObject*>(g_weak_ref_get(&ref))); };
@@ -233,7 +233,7 @@ TEST_F(GtkNewWindow, a_window_whose_page_may_not_close_it_ignores_the_pages_clos
     load_page("main", "<html><body>main</body></html>", "https://teams.microsoft.com/");
     record_events("main");
     int closes = 0;
-    SignalConnection heard(shell().webview_widget("main"), "close",
+    SignalConnection heard(webview_widget(shell(), "main"), "close",
                            G_CALLBACK(+[](WebKitWebView*, gpointer data) { ++*static_cast<int*>(data); }), &closes);
     ASSERT_EQ(value("main", "setTimeout(() => window.close(), 0); return history.length"), "1");
     ASSERT_TRUE(run_until([&] { return closes == 1; }));
@@ -248,7 +248,7 @@ TEST_F(GtkNewWindow, a_prevented_page_close_keeps_the_window) {
     ASSERT_TRUE(run_until([&] { return shell().webview_exists("popup-1"); }));
     ASSERT_TRUE(run_until([&] {
         return shell().current_url("popup-1").value_or("") == server_.url("/popup") &&
-               !webkit_web_view_is_loading(shell().webview_widget("popup-1"));
+               !webkit_web_view_is_loading(webview_widget(shell(), "popup-1"));
     }));
     int close_requests = 0;
     ASSERT_TRUE(shell().set_window_event_handler("popup-1", [&](const WindowEvent& event) {
@@ -285,7 +285,7 @@ TEST_F(GtkNewWindow, a_popups_page_calls_under_its_own_label_though_it_shares_it
     // before the page is put in its place; both are on the Teams host.
     ASSERT_TRUE(run_until([&] {
         return shell().current_url("popup-1").value_or("") == "https://teams.microsoft.com/popup" &&
-               !webkit_web_view_is_loading(shell().webview_widget("popup-1"));
+               !webkit_web_view_is_loading(webview_widget(shell(), "popup-1"));
     }));
     load_page("popup-1", "<html><body>popup</body></html>", "https://teams.microsoft.com/popup");
     const std::string invoke = "return await window.__TAVLIN_SHELL__.core.invoke('tavlin_x', {})";

@@ -333,7 +333,7 @@ TEST_F(GtkPageApi, a_call_that_destroys_its_own_web_view_is_still_answered) {
         destroyed = call.app().destroy_window("main").ok();
         return true;  // left unanswered: the call rejects itself
     };
-    WebKitWebView* view = shell().webview_widget("main");
+    WebKitWebView* view = webview_widget(shell(), "main");
     auto keep = GObjectPtr<WebKitWebView>::retain(view);
     webkit_web_view_evaluate_javascript(view, "window.__TAVLIN_SHELL__.core.invoke('tavlin_close', {})", -1, nullptr,
                                         nullptr, nullptr, nullptr, nullptr);
@@ -380,9 +380,9 @@ TEST_F(GtkPageApi, a_missing_extension_is_reported_and_pages_get_no_page_api) {
               "page calls unavailable: the web process extension libtavlin-page-transport.so is missing (looked in " +
                   empty.path().string() + ")");
     ASSERT_TRUE(bare.build_window(window_spec("main")).ok());
-    ASSERT_TRUE(bare.load_html("main", PAGE, "https://teams.microsoft.com/").ok());
-    ASSERT_TRUE(run_until([&] { return !webkit_web_view_is_loading(bare.webview_widget("main")); }));
-    const auto api = call_in_page(bare.webview_widget("main"), "return typeof window.__TAVLIN_SHELL__",
+    ASSERT_TRUE(load_html(bare, "main", PAGE, "https://teams.microsoft.com/").ok());
+    ASSERT_TRUE(run_until([&] { return !webkit_web_view_is_loading(webview_widget(bare, "main")); }));
+    const auto api = call_in_page(webview_widget(bare, "main"), "return typeof window.__TAVLIN_SHELL__",
                                   std::chrono::seconds(30));
     ASSERT_TRUE(api.ok) << api.error;
     EXPECT_EQ(api.json, "\"undefined\"");

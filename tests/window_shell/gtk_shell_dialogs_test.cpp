@@ -26,7 +26,7 @@ std::string text_property(GtkWidget* widget, const char* name) {
 TEST_F(GtkShellDialogs, shows_a_modal_warning_with_ok_as_the_default_and_keeps_the_loop_running) {
     std::vector<DialogAnswer> answers;
     ASSERT_TRUE(shell().show_message_dialog(warning(), [&](DialogAnswer answer) { answers.push_back(answer); }).ok());
-    GtkWidget* dialog = shell().message_dialog_widget();
+    GtkWidget* dialog = message_dialog_widget(shell());
     ASSERT_NE(dialog, nullptr);
 
     // Posted work still runs while the dialog waits.
@@ -53,7 +53,7 @@ TEST_F(GtkShellDialogs, shows_a_modal_warning_with_ok_as_the_default_and_keeps_t
     gtk_button_clicked(GTK_BUTTON(ok));
     ASSERT_TRUE(run_until([&] { return !answers.empty(); }));
     EXPECT_EQ(answers, std::vector<DialogAnswer>{DialogAnswer::Ok});
-    EXPECT_EQ(shell().message_dialog_widget(), nullptr);
+    EXPECT_EQ(message_dialog_widget(shell()), nullptr);
 }
 
 TEST_F(GtkShellDialogs, escape_closing_and_cancel_all_answer_cancel) {
@@ -63,7 +63,7 @@ TEST_F(GtkShellDialogs, escape_closing_and_cancel_all_answer_cancel) {
         SCOPED_TRACE(response);
         std::vector<DialogAnswer> answers;
         ASSERT_TRUE(shell().show_message_dialog(warning(), [&](DialogAnswer answer) { answers.push_back(answer); }).ok());
-        gtk_dialog_response(GTK_DIALOG(shell().message_dialog_widget()), response);
+        gtk_dialog_response(GTK_DIALOG(message_dialog_widget(shell())), response);
         ASSERT_TRUE(run_until([&] { return !answers.empty(); }));
         EXPECT_EQ(answers, std::vector<DialogAnswer>{DialogAnswer::Cancel});
     }
@@ -71,7 +71,7 @@ TEST_F(GtkShellDialogs, escape_closing_and_cancel_all_answer_cancel) {
     // Closing the dialog's window the way the window manager does.
     std::vector<DialogAnswer> answers;
     ASSERT_TRUE(shell().show_message_dialog(warning(), [&](DialogAnswer answer) { answers.push_back(answer); }).ok());
-    gtk_window_close(GTK_WINDOW(shell().message_dialog_widget()));
+    gtk_window_close(GTK_WINDOW(message_dialog_widget(shell())));
     ASSERT_TRUE(run_until([&] { return !answers.empty(); }));
     EXPECT_EQ(answers, std::vector<DialogAnswer>{DialogAnswer::Cancel});
 }
@@ -80,7 +80,7 @@ TEST_F(GtkShellDialogs, a_dialog_still_open_when_the_shell_ends_answers_nothing)
     int answers = 0;
     ASSERT_TRUE(shell().show_message_dialog(warning(), [&](DialogAnswer) { ++answers; }).ok());
     GWeakRef dialog;
-    g_weak_ref_init(&dialog, shell().message_dialog_widget());
+    g_weak_ref_init(&dialog, message_dialog_widget(shell()));
     shell_.reset();
     run_for(std::chrono::milliseconds(100));
     EXPECT_EQ(answers, 0);

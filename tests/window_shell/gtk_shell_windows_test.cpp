@@ -45,9 +45,9 @@ TEST_F(GtkShellWindows, a_destroyed_window_lets_its_widgets_and_web_views_go) {
                       "</script></body></html>",
               "https://teams.microsoft.com/");
     record_events("main");
-    std::vector<GObject*> objects = {G_OBJECT(shell().window_widget("main")), G_OBJECT(shell().title_bar_widget("main")),
-                                     G_OBJECT(shell().webview_widget("main")),
-                                     G_OBJECT(shell().webview_widget("pane-slack"))};
+    std::vector<GObject*> objects = {G_OBJECT(window_widget(shell(), "main")), G_OBJECT(title_bar_widget(shell(), "main")),
+                                     G_OBJECT(webview_widget(shell(), "main")),
+                                     G_OBJECT(webview_widget(shell(), "pane-slack"))};
     std::vector<GWeakRef> weak(objects.size());
     for (std::size_t i = 0; i < objects.size(); ++i) g_weak_ref_init(&weak[i], objects[i]);
     auto alive = [&] {
@@ -113,12 +113,12 @@ TEST_F(GtkShellWindows, a_window_rebuilt_by_the_close_handler_stays) {
                                                   build("copilot");
                                               })
                     .ok());
-    GtkWidget* first = shell().window_widget("copilot");
+    GtkWidget* first = window_widget(shell(), "copilot");
     ASSERT_TRUE(shell().request_close_window("copilot").ok());
     ASSERT_TRUE(run_until([&] { return closes == 1; }));
     run_for(std::chrono::milliseconds(100));
     ASSERT_TRUE(shell().window_exists("copilot"));
-    EXPECT_NE(shell().window_widget("copilot"), first);
+    EXPECT_NE(window_widget(shell(), "copilot"), first);
     EXPECT_TRUE(shell().window_is_visible("copilot").value());
 }
 
@@ -196,7 +196,7 @@ TEST_F(GtkShellWindows, places_added_web_views_in_logical_pixels) {
 
     ASSERT_TRUE(shell().set_webview_position("pane-slack", {72, 0}).ok());
     ASSERT_TRUE(shell().set_webview_size("pane-slack", {400, 300}).ok());
-    GtkWidget* pane = GTK_WIDGET(shell().webview_widget("pane-slack"));
+    GtkWidget* pane = GTK_WIDGET(webview_widget(shell(), "pane-slack"));
     GtkWidget* overlay = gtk_widget_get_parent(pane);
     ASSERT_TRUE(run_until([&] {
         int x = -1;
@@ -217,7 +217,7 @@ TEST_F(GtkShellWindows, places_added_web_views_in_logical_pixels) {
 TEST_F(GtkShellWindows, an_added_web_view_shrinks_and_moves_when_asked_from_a_resize_of_its_window) {
     build("main");
     ASSERT_TRUE(shell().add_child_webview("main", webview_spec("pane-slack"), {72, 0}, {568, 480}).ok());
-    GtkWidget* pane = GTK_WIDGET(shell().webview_widget("pane-slack"));
+    GtkWidget* pane = GTK_WIDGET(webview_widget(shell(), "pane-slack"));
     auto allocated = [&](int width, int height) {
         return gtk_widget_get_allocated_width(pane) == width && gtk_widget_get_allocated_height(pane) == height;
     };
@@ -232,7 +232,7 @@ TEST_F(GtkShellWindows, an_added_web_view_shrinks_and_moves_when_asked_from_a_re
                                                           resized->size.height / scale});
         }
     }).ok());
-    gtk_window_resize(GTK_WINDOW(shell().window_widget("main")), 500, 400);
+    gtk_window_resize(GTK_WINDOW(window_widget(shell(), "main")), 500, 400);
     EXPECT_TRUE(run_until([&] { return allocated(428, 400); }));
 
     // Larger than the window: the web view runs past its edge.
@@ -240,7 +240,7 @@ TEST_F(GtkShellWindows, an_added_web_view_shrinks_and_moves_when_asked_from_a_re
     EXPECT_TRUE(run_until([&] { return allocated(900, 700); }));
     int width = 0;
     int height = 0;
-    gtk_window_get_size(GTK_WINDOW(shell().window_widget("main")), &width, &height);
+    gtk_window_get_size(GTK_WINDOW(window_widget(shell(), "main")), &width, &height);
     EXPECT_EQ(width, 500);
 }
 
@@ -259,7 +259,7 @@ TEST_F(GtkShellWindows, builds_the_requested_inner_size_and_reports_resizes) {
     const double scale = shell().scale_factor("main").value();
     ASSERT_TRUE(run_until([&] { return shell().inner_size("main").value().width == unsigned(640 * scale); }));
     EXPECT_EQ(shell().inner_size("main").value().height, unsigned(480 * scale));
-    gtk_window_resize(GTK_WINDOW(shell().window_widget("main")), 900, 700);
+    gtk_window_resize(GTK_WINDOW(window_widget(shell(), "main")), 900, 700);
     ASSERT_TRUE(run_until([&] {
         const auto resized = events_of<window_event::Resized>("main");
         return !resized.empty() && resized.back().size.width == unsigned(900 * scale);
@@ -273,7 +273,7 @@ TEST_F(GtkShellWindows, paints_each_title_bar_with_its_own_colour) {
     ASSERT_TRUE(shell().set_appearance("main", Appearance::Dark).ok());
     auto background = [&](const std::string& label) {
         GdkRGBA* colour = nullptr;
-        GtkStyleContext* style = gtk_widget_get_style_context(shell().title_bar_widget(label));
+        GtkStyleContext* style = gtk_widget_get_style_context(title_bar_widget(shell(), label));
         gtk_style_context_get(style, gtk_style_context_get_state(style), "background-color", &colour, nullptr);
         const GdkRGBA copy = *colour;
         gdk_rgba_free(colour);
@@ -289,7 +289,7 @@ TEST_F(GtkShellWindows, paints_each_title_bar_with_its_own_colour) {
     // A dark bar gets light text, a light one dark text.
     // A button in the bar stands for the bar's own window buttons.
     GtkWidget* probe = gtk_button_new_with_label("probe");
-    gtk_header_bar_pack_start(GTK_HEADER_BAR(shell().title_bar_widget("main")), probe);
+    gtk_header_bar_pack_start(GTK_HEADER_BAR(title_bar_widget(shell(), "main")), probe);
     gtk_widget_show(probe);
     auto text_colour = [&](const std::string&) {
         GdkRGBA colour{};
@@ -301,7 +301,7 @@ TEST_F(GtkShellWindows, paints_each_title_bar_with_its_own_colour) {
     // Styles are recomputed on the next frame.
     EXPECT_TRUE(run_until([&] { return text_colour("main").red < 0.1; }));
     ASSERT_TRUE(shell().set_window_title("main", "Tavlin").ok());
-    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(shell().window_widget("main"))), "Tavlin");
+    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(window_widget(shell(), "main"))), "Tavlin");
 
     // A destroyed window's style no longer applies anywhere.
     ASSERT_TRUE(shell().destroy_window("main").ok());

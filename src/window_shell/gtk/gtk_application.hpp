@@ -14,10 +14,11 @@ inline constexpr int SETUP_FAILURE_STATUS = 1;
 // config.bundle_identifier. Main thread; returns when the event loop ends.
 //
 // - In the first instance: builds the menu bar with hooks.build_menu (an
-//   error is written to standard error as "error while building Tavlin: "
+//   error is written to standard error as config.build_failure_text, ": "
 //   and the error's text, and BUILD_FAILURE_STATUS is returned), then runs
 //   the event loop. The first activation runs hooks.setup; an error is
-//   written to standard error and ends the loop with SETUP_FAILURE_STATUS.
+//   written the same way after config.setup_failure_text and ends the loop
+//   with SETUP_FAILURE_STATUS.
 //   Every later activation (the user starts the application again) reaches
 //   on_run_event as RunEvent::Reopen. The application stays up without
 //   windows; it ends through WindowShell::exit.

@@ -7,6 +7,7 @@
 #include "window_shell/gtk/data_dir.hpp"
 #include "window_shell/gtk/gtk_menu_bar.hpp"
 #include "window_shell/gtk/gtk_tray.hpp"
+#include "window_shell/gtk/launcher_entry.hpp"
 #include "window_shell/gtk/main_thread_tasks.hpp"
 #include "window_shell/gtk/title_bar_style.hpp"
 #include "window_shell/gtk/web_extension_location.hpp"
@@ -15,7 +16,6 @@ namespace tavlin::window_shell::gtk {
 namespace {
 
 // The launcher-entry signal that docks read the unread count from.
-constexpr const char* LAUNCHER_ENTRY_PATH = "/app/tavlin/desktop/LauncherEntry";
 constexpr const char* LAUNCHER_ENTRY_INTERFACE = "com.canonical.Unity.LauncherEntry";
 
 }  // namespace
@@ -166,7 +166,8 @@ Status GtkShell::set_badge(const std::string& window_label, std::optional<std::i
     g_variant_builder_add(&properties, "{sv}", "count-visible", g_variant_new_boolean(count.has_value()));
     // The desktop entry's file is named after the bundle identifier.
     const std::string app_uri = "application://" + config_.bundle_identifier;
-    if (!g_dbus_connection_emit_signal(bus, nullptr, LAUNCHER_ENTRY_PATH, LAUNCHER_ENTRY_INTERFACE, "Update",
+    const std::string path = launcher_entry_path(config_.bundle_identifier);
+    if (!g_dbus_connection_emit_signal(bus, nullptr, path.c_str(), LAUNCHER_ENTRY_INTERFACE, "Update",
                                        g_variant_new("(sa{sv})", app_uri.c_str(), &properties), &error))
         return make_error(std::string("badge signal failed: ") + error->message);
     if (!g_dbus_connection_flush_sync(bus, nullptr, &error))
@@ -176,21 +177,12 @@ Status GtkShell::set_badge(const std::string& window_label, std::optional<std::i
 }
 
 void GtkShell::open_external(const std::string& url) {
-    std::string program;
-    {
-        std::lock_guard lock(opener_mutex_);
-        program = external_opener_;
-    }
+    std::string program = config_.external_opener;
     gchar* argv[] = {program.data(), const_cast<gchar*>(url.c_str()), nullptr};
     // Without DO_NOT_REAP_CHILD GLib reaps the child itself; nobody waits
     // for it and a failure to start is not reported.
     g_autoptr(GError) error = nullptr;
     (void)g_spawn_async(nullptr, argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, &error);
-}
-
-void GtkShell::set_external_opener(std::string program) {
-    std::lock_guard lock(opener_mutex_);
-    external_opener_ = std::move(program);
 }
 
 Status GtkShell::create_tray(TraySpec spec) {
@@ -277,33 +269,6 @@ void GtkShell::run_standard_item(StandardItem item) {
             if (gtk_window != nullptr) gtk_window_close(gtk_window);
             break;
     }
-}
-
-GtkWidget* GtkShell::window_widget(const std::string& label) const {
-    auto* window = find_window(label);
-    return window != nullptr ? window->window.get() : nullptr;
-}
-
-GtkWidget* GtkShell::title_bar_widget(const std::string& label) const {
-    auto* window = find_window(label);
-    return window != nullptr ? window->header_bar.get() : nullptr;
-}
-
-WebKitWebView* GtkShell::webview_widget(const std::string& label) const {
-    auto* view = find_webview(label);
-    return view != nullptr ? view->view.get() : nullptr;
-}
-
-GtkWidget* GtkShell::tray_menu_widget(const std::string& tray_id) const {
-    for (const auto& tray : trays_)
-        if (tray->id() == tray_id) return tray->menu_widget();
-    return nullptr;
-}
-
-std::optional<std::filesystem::path> GtkShell::tray_icon_file(const std::string& tray_id) const {
-    for (const auto& tray : trays_)
-        if (tray->id() == tray_id) return tray->icon_file();
-    return std::nullopt;
 }
 
 }  // namespace tavlin::window_shell::gtk

@@ -21,6 +21,9 @@ namespace tavlin::window_shell::gtk {
 class MainThreadTasks;
 class MenuBarActions;
 class TrayIcon;
+namespace testing {
+struct GtkShellInternals;
+}
 
 // A message dialog waiting for its answer. Gone with its record, unanswered.
 struct OpenDialog {
@@ -173,21 +176,9 @@ public:
     // Installs the menu bar the application built. Main thread.
     Status install_menu_bar(const MenuBar& bar);
 
-    // --- For tests only ----------------------------------------------------
-    // Loads a page's HTML into a web view as if it came from base_uri.
-    Status load_html(const std::string& label, const std::string& html, const std::string& base_uri);
-    // The program that open_external starts (default "xdg-open"). Any thread.
-    void set_external_opener(std::string program);
-    GtkWidget* window_widget(const std::string& label) const;
-    GtkWidget* title_bar_widget(const std::string& label) const;
-    WebKitWebView* webview_widget(const std::string& label) const;
-    GtkWidget* tray_menu_widget(const std::string& tray_id) const;
-    // The file the tray's indicator takes its image from, if any.
-    std::optional<std::filesystem::path> tray_icon_file(const std::string& tray_id) const;
-    // The message dialog shown last that is still open, or nullptr.
-    GtkWidget* message_dialog_widget() const;
-
 private:
+    // The test support library reaches the widgets behind the labels.
+    friend struct testing::GtkShellInternals;
     friend struct WebViewSignals;
     friend struct WindowSignals;
     friend struct DialogSignals;
@@ -247,9 +238,6 @@ private:
     // Labels of live web views, for the checks of any-thread operations.
     mutable std::mutex labels_mutex_;
     std::set<std::string> live_webviews_;
-
-    mutable std::mutex opener_mutex_;
-    std::string external_opener_ = "xdg-open";
 
     // Stopped and joined first when the shell goes.
     WorkerGroup workers_;

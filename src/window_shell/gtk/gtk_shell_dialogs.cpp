@@ -63,10 +63,6 @@ Status GtkShell::show_message_dialog(MessageDialogSpec spec, DialogAnswerHandler
     return {};
 }
 
-GtkWidget* GtkShell::message_dialog_widget() const {
-    return dialogs_.empty() ? nullptr : dialogs_.back()->dialog.get();
-}
-
 Status GtkShell::clear_website_data(Completion on_done) {
     if (!on_main_thread()) return make_error("website data must be cleared from the main thread");
     WebKitWebsiteDataManager* manager = webkit_web_context_get_website_data_manager(web_context());

@@ -460,11 +460,4 @@ Result<std::string> GtkShell::current_url(const std::string& label) const {
     return std::string(uri != nullptr ? uri : "");
 }
 
-Status GtkShell::load_html(const std::string& label, const std::string& html, const std::string& base_uri) {
-    auto* view = find_webview(label);
-    if (view == nullptr) return no_such("web view", label);
-    webkit_web_view_load_html(view->view.get(), html.c_str(), base_uri.c_str());
-    return {};
-}
-
 }  // namespace tavlin::window_shell::gtk

@@ -240,10 +240,10 @@ namespace {
 // Runs an operation on the window labelled label and answers with its
 // result; an operation without one answers with success.
 template <class Operation>
-auto with_window(const GtkShell& shell, const std::string& label, Operation operation) {
+auto with_window(const WindowRecord* record, const std::string& label, Operation operation) {
     using Value = std::invoke_result_t<Operation, GtkWindow*>;
     using Answer = std::conditional_t<std::is_void_v<Value>, Status, Result<Value>>;
-    GtkWidget* window = shell.window_widget(label);
+    GtkWidget* window = record != nullptr ? record->window.get() : nullptr;
     if (window == nullptr) return Answer(make_error("no window labelled " + label));
     if constexpr (std::is_void_v<Value>) {
         operation(GTK_WINDOW(window));
@@ -256,23 +256,23 @@ auto with_window(const GtkShell& shell, const std::string& label, Operation oper
 }  // namespace
 
 Status GtkShell::show_window(const std::string& label) {
-    return with_window(*this, label, [](GtkWindow* window) { gtk_widget_show(GTK_WIDGET(window)); });
+    return with_window(find_window(label), label, [](GtkWindow* window) { gtk_widget_show(GTK_WIDGET(window)); });
 }
 
 Status GtkShell::hide_window(const std::string& label) {
-    return with_window(*this, label, [](GtkWindow* window) { gtk_widget_hide(GTK_WIDGET(window)); });
+    return with_window(find_window(label), label, [](GtkWindow* window) { gtk_widget_hide(GTK_WIDGET(window)); });
 }
 
 Status GtkShell::unminimize_window(const std::string& label) {
-    return with_window(*this, label, [](GtkWindow* window) { gtk_window_deiconify(window); });
+    return with_window(find_window(label), label, [](GtkWindow* window) { gtk_window_deiconify(window); });
 }
 
 Status GtkShell::focus_window(const std::string& label) {
-    return with_window(*this, label, [](GtkWindow* window) { gtk_window_present(window); });
+    return with_window(find_window(label), label, [](GtkWindow* window) { gtk_window_present(window); });
 }
 
 Status GtkShell::request_close_window(const std::string& label) {
-    return with_window(*this, label, [](GtkWindow* window) { gtk_window_close(window); });
+    return with_window(find_window(label), label, [](GtkWindow* window) { gtk_window_close(window); });
 }
 
 Status GtkShell::set_window_title(const std::string& label, const std::string& title) {
@@ -284,15 +284,15 @@ Status GtkShell::set_window_title(const std::string& label, const std::string& t
 }
 
 Result<bool> GtkShell::window_is_visible(const std::string& label) const {
-    return with_window(*this, label, [](GtkWindow* window) { return bool(gtk_widget_get_visible(GTK_WIDGET(window))); });
+    return with_window(find_window(label), label, [](GtkWindow* window) { return bool(gtk_widget_get_visible(GTK_WIDGET(window))); });
 }
 
 Result<bool> GtkShell::window_is_focused(const std::string& label) const {
-    return with_window(*this, label, [](GtkWindow* window) { return bool(gtk_window_is_active(window)); });
+    return with_window(find_window(label), label, [](GtkWindow* window) { return bool(gtk_window_is_active(window)); });
 }
 
 Result<double> GtkShell::scale_factor(const std::string& label) const {
-    return with_window(*this, label,
+    return with_window(find_window(label), label,
                        [](GtkWindow* window) { return double(gtk_widget_get_scale_factor(GTK_WIDGET(window))); });
 }
 
@@ -401,23 +401,23 @@ Status GtkShell::set_webview_size(const std::string& label, LogicalSize size) {
 }
 
 Status GtkShell::show_webview(const std::string& label) {
-    GtkWidget* view = GTK_WIDGET(webview_widget(label));
-    if (view == nullptr) return no_such("web view", label);
-    gtk_widget_show(view);
+    auto* record = find_webview(label);
+    if (record == nullptr) return no_such("web view", label);
+    gtk_widget_show(GTK_WIDGET(record->view.get()));
     return {};
 }
 
 Status GtkShell::hide_webview(const std::string& label) {
-    GtkWidget* view = GTK_WIDGET(webview_widget(label));
-    if (view == nullptr) return no_such("web view", label);
-    gtk_widget_hide(view);
+    auto* record = find_webview(label);
+    if (record == nullptr) return no_such("web view", label);
+    gtk_widget_hide(GTK_WIDGET(record->view.get()));
     return {};
 }
 
 Status GtkShell::focus_webview(const std::string& label) {
-    GtkWidget* view = GTK_WIDGET(webview_widget(label));
-    if (view == nullptr) return no_such("web view", label);
-    gtk_widget_grab_focus(view);
+    auto* record = find_webview(label);
+    if (record == nullptr) return no_such("web view", label);
+    gtk_widget_grab_focus(GTK_WIDGET(record->view.get()));
     return {};
 }
 

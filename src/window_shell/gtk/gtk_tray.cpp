@@ -9,8 +9,6 @@
 namespace tavlin::window_shell::gtk {
 namespace {
 
-constexpr const char* ICON_NAME = "tavlin-tray-icon";
-
 Status check_icon(const Icon& icon) {
     const std::size_t expected = std::size_t(icon.width) * icon.height * 4;
     if (icon.width == 0 || icon.height == 0 || icon.rgba.size() != expected)
@@ -18,8 +16,12 @@ Status check_icon(const Icon& icon) {
     return {};
 }
 
+// The indicator's icon name, and its file's name without ".png": named after
+// the tray, so that two trays never share a file.
+std::string icon_name(const TraySpec& spec) { return spec.id + "-icon"; }
+
 // The first of the directories that takes the icon as a PNG file, or none.
-std::optional<std::filesystem::path> write_icon(const Icon& icon,
+std::optional<std::filesystem::path> write_icon(const Icon& icon, const std::string& name,
                                                 const std::vector<std::filesystem::path>& directories) {
     auto pixbuf = GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_new_from_data(
         icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, int(icon.width), int(icon.height), int(icon.width) * 4,
@@ -27,7 +29,7 @@ std::optional<std::filesystem::path> write_icon(const Icon& icon,
     for (const auto& directory : directories) {
         std::error_code ignored;
         std::filesystem::create_directories(directory, ignored);
-        const auto path = directory / (std::string(ICON_NAME) + ".png");
+        const auto path = directory / (name + ".png");
         if (gdk_pixbuf_save(pixbuf.get(), path.c_str(), "png", nullptr, nullptr)) return path;
     }
     return std::nullopt;
@@ -42,7 +44,7 @@ Result<std::unique_ptr<TrayIcon>> TrayIcon::create(TraySpec spec,
     std::optional<std::filesystem::path> icon_file;
     if (spec.icon) {
         if (auto valid = check_icon(*spec.icon); !valid) return valid.error();
-        icon_file = write_icon(*spec.icon, icon_directories);
+        icon_file = write_icon(*spec.icon, icon_name(spec), icon_directories);
         // The file is only how the indicator takes an image; a tray without
         // one still opens the application.
         if (!icon_file) g_message("the tray icon has no image: no directory took its file");
@@ -55,7 +57,8 @@ Result<std::unique_ptr<TrayIcon>> TrayIcon::create(TraySpec spec,
 
     const std::string icon_dir = icon_file ? icon_file->parent_path().string() : std::string();
     tray->indicator_ = GObjectPtr<AppIndicator>::adopt(
-        icon_file ? app_indicator_new_with_path(spec.id.c_str(), ICON_NAME, APP_INDICATOR_CATEGORY_APPLICATION_STATUS,
+        icon_file ? app_indicator_new_with_path(spec.id.c_str(), icon_name(spec).c_str(),
+                                                APP_INDICATOR_CATEGORY_APPLICATION_STATUS,
                                                 icon_dir.c_str())
                   : app_indicator_new(spec.id.c_str(), "", APP_INDICATOR_CATEGORY_APPLICATION_STATUS));
     if (!tray->indicator_) return make_error("cannot create the tray icon");

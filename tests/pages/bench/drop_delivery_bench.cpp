@@ -172,11 +172,11 @@ void deliver_25_mib_file(benchmark::State& state, WarmUp warm_up) {
     spec.title = "bench";
     spec.inner_size = {1280, 800};
     spec.webview.label = "main";
-    if (!shell.build_window(std::move(spec)) || !shell.load_html("main", PAGE, "https://teams.microsoft.com/")) {
+    if (!shell.build_window(std::move(spec)) || !load_html(shell, "main", PAGE, "https://teams.microsoft.com/")) {
         state.SkipWithError("no web view");
         return;
     }
-    WebKitWebView* view = shell.webview_widget("main");
+    WebKitWebView* view = webview_widget(shell, "main");
     gtk::testing::run_main_loop_until([&] { return !webkit_web_view_is_loading(view); }, 30s);
 
     const auto file = home.path() / "big.bin";
@@ -256,11 +256,11 @@ void deliver_4x25_mib_into_slow_page(benchmark::State& state) {
     spec.title = "bench";
     spec.inner_size = {1280, 800};
     spec.webview.label = "main";
-    if (!shell.build_window(std::move(spec)) || !shell.load_html("main", SLOW_PAGE, "https://teams.microsoft.com/")) {
+    if (!shell.build_window(std::move(spec)) || !load_html(shell, "main", SLOW_PAGE, "https://teams.microsoft.com/")) {
         state.SkipWithError("no web view");
         return;
     }
-    WebKitWebView* view = shell.webview_widget("main");
+    WebKitWebView* view = webview_widget(shell, "main");
     gtk::testing::run_main_loop_until([&] { return !webkit_web_view_is_loading(view); }, 30s);
     const std::string web = web_process_pid();
     if (web.empty()) {
