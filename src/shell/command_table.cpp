@@ -2,13 +2,13 @@
 
 #include <vector>
 
+#include "browsing/pane_layout.hpp"
+#include "browsing/view_switching.hpp"
 #include "pages/page_reports.hpp"
 #include "pages/slack_shortcut_commands.hpp"
 #include "shell/command_inputs.hpp"
 #include "shell/page_integration_calls.hpp"
-#include "shell/pane_layout.hpp"
 #include "shell/unread_badge.hpp"
-#include "shell/view_switching.hpp"
 #include "theme/colour_mode_reports.hpp"
 #include "theme/slack_theme.hpp"
 #include "theme/theme_selection.hpp"

@@ -3,17 +3,17 @@
 #include <optional>
 #include <string_view>
 
+#include "browsing/child_windows.hpp"
+#include "browsing/main_window.hpp"
+#include "browsing/navigation_policy.hpp"
+#include "browsing/view_switching.hpp"
 #include "common/diag_log.hpp"
 #include "common/labels.hpp"
 #include "manifest/services.hpp"
 #include "pages/slack_shortcut_commands.hpp"
 #include "shell/app_menu.hpp"
-#include "shell/child_windows.hpp"
-#include "shell/main_window.hpp"
-#include "shell/navigation_policy.hpp"
 #include "shell/page_integration_calls.hpp"
 #include "shell/reset_cache.hpp"
-#include "shell/view_switching.hpp"
 #include "theme/catalogue.hpp"
 #include "theme/theme_selection.hpp"
 

@@ -1,13 +1,11 @@
 #include "shell/page_integration_calls.hpp"
 
+#include "browsing/pane_layout.hpp"
+#include "browsing/side_panes.hpp"
+#include "browsing/view_switching.hpp"
 #include "common/labels.hpp"
 #include "pages/attach_file.hpp"
-#include "pages/drop_bridge.hpp"
-#include "pages/drop_routing.hpp"
 #include "pages/pane_diagnose.hpp"
-#include "shell/pane_layout.hpp"
-#include "shell/side_panes.hpp"
-#include "shell/view_switching.hpp"
 #include "theme/theme_state.hpp"
 
 namespace tavlin {
@@ -42,18 +40,6 @@ std::string tavlin_pane_diagnose(window_shell::WindowShell& app) {
     return pages::tavlin_pane_diagnose(
         app, pane_inset(app),
         {theme.pick.get(), theme.chrome_paint.get(), theme.page_ack.get(), theme.current_payload.get()});
-}
-
-void handle_main_window_drop(window_shell::WindowShell& app, const window_shell::FileDropEvent& event) {
-    pages::route_window_drop(app, pages::SOURCE_MAIN_WINDOW, event, active_view(app), pane_inset(app));
-}
-
-void handle_slack_pane_drop(window_shell::WindowShell& app, const window_shell::FileDropEvent& event) {
-    pages::route_window_drop(app, pages::SOURCE_SLACK_WEBVIEW, event, active_view(app), pane_inset(app));
-}
-
-void handle_muse_pane_drop(window_shell::WindowShell& app, const window_shell::FileDropEvent& event) {
-    pages::consume_muse_pane_drop(app, event, active_view(app));
 }
 
 }  // namespace tavlin

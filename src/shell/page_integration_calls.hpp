@@ -9,8 +9,8 @@
 #include "window_shell/window_shell.hpp"
 
 // Where the page integrations meet view switching and the pane layout: the
-// page commands, menu actions and drop handlers that need the current view,
-// the pane inset or the surface in front. Main thread.
+// page commands and menu actions that need the current view, the pane inset
+// or the surface in front. Main thread.
 namespace tavlin {
 
 // The view switching the Slack DMs request needs.
@@ -30,11 +30,5 @@ void pin_current_slack_channel(window_shell::WindowShell& app);
 void tavlin_attach_file(window_shell::WindowShell& app);
 void tavlin_open_slack_dms(window_shell::WindowShell& app);
 std::string tavlin_pane_diagnose(window_shell::WindowShell& app);
-
-// The file-drop events of the main window, the Slack pane and the Muse
-// pane.
-void handle_main_window_drop(window_shell::WindowShell& app, const window_shell::FileDropEvent& event);
-void handle_slack_pane_drop(window_shell::WindowShell& app, const window_shell::FileDropEvent& event);
-void handle_muse_pane_drop(window_shell::WindowShell& app, const window_shell::FileDropEvent& event);
 
 }  // namespace tavlin

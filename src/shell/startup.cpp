@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
+#include "browsing/main_window.hpp"
+#include "browsing/web_view_profiles.hpp"
 #include "common/diag_log.hpp"
 #include "common/diag_rings.hpp"
-#include "shell/main_window.hpp"
-#include "shell/web_view_profiles.hpp"
 #include "theme/persistence.hpp"
 #include "theme/theme_state.hpp"
 

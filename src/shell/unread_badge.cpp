@@ -3,8 +3,8 @@
 #include <charconv>
 #include <limits>
 
+#include "browsing/web_view_profiles.hpp"
 #include "common/white_space.hpp"
-#include "shell/web_view_profiles.hpp"
 
 namespace tavlin {
 

@@ -2,7 +2,8 @@
 #
 # Fails when a file under SOURCE_ROOT includes a header of a folder that its
 # own folder may not use, so the layers stay pointed one way:
-#   address <- window_shell <- common <- manifest <- theme, pages <- shell
+#   address <- window_shell <- common <- manifest <- theme, pages <- browsing
+#   <- shell
 # The window-shell ports (gtk/, fake/) use only the interface beside them and
 # the address reading below it.
 # Headers named without a folder (generated ones) are not checked.
@@ -16,7 +17,7 @@ cmake_minimum_required(VERSION 3.25)
 
 # Folder: the folders its files may include. A file belongs to the longest
 # folder that holds it; an included path is read the same way.
-set(FOLDERS address window_shell/gtk window_shell/fake window_shell common manifest theme pages shell)
+set(FOLDERS address window_shell/gtk window_shell/fake window_shell common manifest theme pages browsing shell)
 set(ALLOWED_address address)
 set(ALLOWED_window_shell/gtk address window_shell window_shell/gtk)
 set(ALLOWED_window_shell/fake address window_shell window_shell/fake)
@@ -25,7 +26,8 @@ set(ALLOWED_common address window_shell common)
 set(ALLOWED_manifest address window_shell common manifest)
 set(ALLOWED_theme address window_shell common theme)
 set(ALLOWED_pages address window_shell common manifest pages)
-set(ALLOWED_shell address window_shell common manifest theme pages shell)
+set(ALLOWED_browsing address window_shell common manifest theme pages browsing)
+set(ALLOWED_shell address window_shell common manifest theme pages browsing shell)
 
 # The theme files, by name without extension, that paint, store and report
 # for the application and so may use the window shell.

@@ -4,9 +4,9 @@
 #include <gmock/gmock.h>
 
 #include "page_integration_fixture.hpp"
+#include "browsing/view_switching.hpp"
 #include "shell/menu_events.hpp"
 #include "shell/page_integration_calls.hpp"
-#include "shell/view_switching.hpp"
 
 namespace tavlin::pages::testing {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "page_bench.hpp"
 #include "page_scripts.hpp"
-#include "shell/web_view_profiles.hpp"
+#include "browsing/web_view_profiles.hpp"
 
 namespace tavlin::pages::testing {
 namespace {

@@ -2,9 +2,9 @@
 
 #include "common/js_string.hpp"
 #include "shell_test_support.hpp"
+#include "browsing/web_view_profiles.hpp"
 #include "shell/app_menu.hpp"
 #include "shell/command_dispatcher.hpp"
-#include "shell/web_view_profiles.hpp"
 
 namespace tavlin::pages::testing {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "pages/pages_state.hpp"
 #include "page_bench.hpp"
-#include "shell/view_switching.hpp"
+#include "browsing/view_switching.hpp"
 
 namespace tavlin::pages::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/child_windows.hpp"
+#include "browsing/child_windows.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,12 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "browsing/browsing_state.hpp"
+#include "browsing/main_window.hpp"
+#include "browsing/navigation_policy.hpp"
+#include "browsing/side_panes.hpp"
+#include "browsing/web_view_profiles.hpp"
 #include "manifest/services.hpp"
-#include "shell/main_window.hpp"
-#include "shell/navigation_policy.hpp"
-#include "shell/shell_state.hpp"
-#include "shell/side_panes.hpp"
-#include "shell/web_view_profiles.hpp"
 #include "shell_test_support.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 

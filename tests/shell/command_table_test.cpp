@@ -8,12 +8,12 @@
 #include <string>
 
 #include "fake_webview_window.hpp"
+#include "browsing/main_window.hpp"
+#include "browsing/pane_layout.hpp"
 #include "manifest/command_names.hpp"
 #include "manifest/services.hpp"
 #include "shell/app_menu.hpp"
 #include "shell/command_dispatcher.hpp"
-#include "shell/main_window.hpp"
-#include "shell/pane_layout.hpp"
 #include "shell_test_support.hpp"
 #include "theme/theme_state.hpp"
 #include "window_shell/fake/fake_shell.hpp"

@@ -1,4 +1,4 @@
-#include "shell/main_window.hpp"
+#include "browsing/main_window.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "browsing/safelinks.hpp"
+#include "browsing/web_view_profiles.hpp"
 #include "common/diag_log.hpp"
 #include "common/diag_rings.hpp"
-#include "shell/safelinks.hpp"
-#include "shell/web_view_profiles.hpp"
 #include "shell_test_support.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 

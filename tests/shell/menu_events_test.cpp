@@ -8,10 +8,10 @@
 #include <iterator>
 #include <string>
 
+#include "browsing/browsing_state.hpp"
+#include "browsing/main_window.hpp"
+#include "browsing/view_switching.hpp"
 #include "shell/app_menu.hpp"
-#include "shell/main_window.hpp"
-#include "shell/shell_state.hpp"
-#include "shell/view_switching.hpp"
 #include "theme/theme_state.hpp"
 #include "shell_test_support.hpp"
 #include "window_shell/fake/fake_shell.hpp"

@@ -1,4 +1,4 @@
-#include "shell/navigation_decision.hpp"
+#include "browsing/navigation_decision.hpp"
 
 #include <optional>
 #include <ostream>
@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/shell_state.hpp"
+#include "browsing/browsing_state.hpp"
 #include "fake_webview_window.hpp"
 #include "shell_test_support.hpp"
 #include "window_shell/fake/fake_shell.hpp"

@@ -1,11 +1,11 @@
-#include "shell/navigation_policy.hpp"
+#include "browsing/navigation_policy.hpp"
 
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "shell/shell_state.hpp"
+#include "browsing/browsing_state.hpp"
 #include "fake_webview_window.hpp"
 #include "shell_test_support.hpp"
 #include "window_shell/fake/fake_shell.hpp"

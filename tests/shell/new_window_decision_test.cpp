@@ -1,4 +1,4 @@
-#include "shell/new_window_decision.hpp"
+#include "browsing/new_window_decision.hpp"
 
 #include <optional>
 #include <ostream>

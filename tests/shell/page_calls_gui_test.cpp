@@ -12,9 +12,9 @@
 #include <nlohmann/json.hpp>
 
 #include "gtk_test_support.hpp"
+#include "browsing/main_window.hpp"
 #include "manifest/permission_table.hpp"
 #include "shell/command_dispatcher.hpp"
-#include "shell/main_window.hpp"
 #include "shell_test_support.hpp"
 
 namespace tavlin {

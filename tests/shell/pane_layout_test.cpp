@@ -1,4 +1,4 @@
-#include "shell/pane_layout.hpp"
+#include "browsing/pane_layout.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "recording_shell.hpp"
-#include "shell/main_window.hpp"
-#include "shell/side_panes.hpp"
+#include "browsing/main_window.hpp"
+#include "browsing/side_panes.hpp"
 #include "shell_test_support.hpp"
 
 namespace tavlin {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fake_webview_window.hpp"
-#include "shell/main_window.hpp"
+#include "browsing/main_window.hpp"
 #include "shell_test_support.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 

@@ -1,4 +1,4 @@
-#include "shell/safelinks.hpp"
+#include "browsing/safelinks.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/navigation_policy.hpp"
+#include "browsing/navigation_policy.hpp"
 #include "fake_webview_window.hpp"
-#include "shell/shell_state.hpp"
+#include "browsing/browsing_state.hpp"
 #include "shell_test_support.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 

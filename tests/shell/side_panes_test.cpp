@@ -1,4 +1,4 @@
-#include "shell/side_panes.hpp"
+#include "browsing/side_panes.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/main_window.hpp"
-#include "shell/view_switching.hpp"
-#include "shell/web_view_profiles.hpp"
+#include "browsing/main_window.hpp"
+#include "browsing/view_switching.hpp"
+#include "browsing/web_view_profiles.hpp"
 #include "shell_test_support.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "browsing/main_window.hpp"
+#include "browsing/view_switching.hpp"
 #include "pages/pages_state.hpp"
 #include "shell/app_menu.hpp"
-#include "shell/main_window.hpp"
 #include "shell/menu_events.hpp"
-#include "shell/view_switching.hpp"
 #include "shell_test_support.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 

@@ -1,4 +1,4 @@
-#include "shell/view_switching.hpp"
+#include "browsing/view_switching.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/main_window.hpp"
+#include "browsing/main_window.hpp"
 #include "fake_webview_window.hpp"
-#include "shell/shell_state.hpp"
+#include "browsing/browsing_state.hpp"
 #include "shell_test_support.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 

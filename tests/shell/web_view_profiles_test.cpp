@@ -1,4 +1,4 @@
-#include "shell/web_view_profiles.hpp"
+#include "browsing/web_view_profiles.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

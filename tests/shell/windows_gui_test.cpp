@@ -11,13 +11,13 @@
 
 #include "gtk_test_support.hpp"
 #include "local_server.hpp"
-#include "manifest/services.hpp"
+#include "browsing/main_window.hpp"
+#include "browsing/view_switching.hpp"
 #include "manifest/permission_table.hpp"
+#include "manifest/services.hpp"
 #include "shell/command_dispatcher.hpp"
-#include "shell/main_window.hpp"
 #include "shell/menu_events.hpp"
 #include "shell/reset_cache.hpp"
-#include "shell/view_switching.hpp"
 #include "shell_test_support.hpp"
 
 namespace tavlin {

@@ -1,15 +1,15 @@
-#include "shell/navigation_policy.hpp"
+#include "browsing/navigation_policy.hpp"
 
 #include <algorithm>
 #include <array>
 
 #include <boost/url/grammar/ci_string.hpp>
 
+#include "browsing/browsing_state.hpp"
+#include "browsing/navigation_decision.hpp"
 #include "common/ascii_text.hpp"
 #include "common/diag_log.hpp"
 #include "manifest/services.hpp"
-#include "shell/navigation_decision.hpp"
-#include "shell/shell_state.hpp"
 
 namespace tavlin {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/shell_state.hpp"
+#include "browsing/browsing_state.hpp"
 #include "window_shell/window_shell.hpp"
 
 // The main window shows one of three views: "teams" (the Teams page alone),

@@ -1,4 +1,4 @@
-#include "shell/web_view_profiles.hpp"
+#include "browsing/web_view_profiles.hpp"
 
 #include "common/diag_log.hpp"
 #include "manifest/services.hpp"

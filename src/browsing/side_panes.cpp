@@ -1,14 +1,14 @@
-#include "shell/side_panes.hpp"
+#include "browsing/side_panes.hpp"
 
+#include "browsing/child_windows.hpp"
+#include "browsing/file_drops.hpp"
+#include "browsing/navigation_policy.hpp"
+#include "browsing/pane_layout.hpp"
+#include "browsing/view_switching.hpp"
+#include "browsing/web_view_profiles.hpp"
 #include "common/diag_log.hpp"
 #include "common/labels.hpp"
 #include "manifest/services.hpp"
-#include "shell/child_windows.hpp"
-#include "shell/navigation_policy.hpp"
-#include "shell/page_integration_calls.hpp"
-#include "shell/pane_layout.hpp"
-#include "shell/view_switching.hpp"
-#include "shell/web_view_profiles.hpp"
 
 namespace tavlin {
 namespace {

@@ -1,19 +1,19 @@
-#include "shell/child_windows.hpp"
+#include "browsing/child_windows.hpp"
 
 #include <algorithm>
 #include <type_traits>
 #include <variant>
 
+#include "browsing/browsing_state.hpp"
+#include "browsing/navigation_policy.hpp"
+#include "browsing/new_window_decision.hpp"
+#include "browsing/safelinks.hpp"
+#include "browsing/web_view_profiles.hpp"
 #include "common/diag_log.hpp"
 #include "common/labels.hpp"
 #include "common/white_space.hpp"
 #include "manifest/services.hpp"
 #include "pages/drop_routing.hpp"
-#include "shell/navigation_policy.hpp"
-#include "shell/new_window_decision.hpp"
-#include "shell/safelinks.hpp"
-#include "shell/shell_state.hpp"
-#include "shell/web_view_profiles.hpp"
 #include "theme/chrome.hpp"
 
 namespace tavlin {

@@ -1,14 +1,14 @@
-#include "shell/view_switching.hpp"
+#include "browsing/view_switching.hpp"
 
 #include <chrono>
 #include <optional>
 
+#include "browsing/browsing_state.hpp"
+#include "browsing/pane_layout.hpp"
+#include "browsing/side_panes.hpp"
 #include "common/diag_log.hpp"
 #include "common/labels.hpp"
 #include "common/text_cut.hpp"
-#include "shell/pane_layout.hpp"
-#include "shell/shell_state.hpp"
-#include "shell/side_panes.hpp"
 #include "theme/chrome.hpp"
 #include "theme/slack_theme.hpp"
 

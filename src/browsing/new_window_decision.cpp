@@ -1,6 +1,6 @@
-#include "shell/new_window_decision.hpp"
+#include "browsing/new_window_decision.hpp"
 
-#include "shell/navigation_policy.hpp"
+#include "browsing/navigation_policy.hpp"
 
 namespace tavlin {
 namespace {

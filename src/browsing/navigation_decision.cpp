@@ -1,8 +1,8 @@
-#include "shell/navigation_decision.hpp"
+#include "browsing/navigation_decision.hpp"
 
-#include "shell/navigation_policy.hpp"
-#include "shell/safelinks.hpp"
-#include "shell/shell_state.hpp"
+#include "browsing/browsing_state.hpp"
+#include "browsing/navigation_policy.hpp"
+#include "browsing/safelinks.hpp"
 
 namespace tavlin {
 namespace {

@@ -11,9 +11,9 @@
 
 #include "window_shell/window_shell.hpp"
 
-// The shell's state in the window shell's state registry, one record per
-// concern, each made on first use and kept for the shell's life. Any
-// thread; every value has its own lock or is atomic.
+// The browsing layer's state in the window shell's state registry, one
+// record per concern, each made on first use and kept for the window shell's
+// life. Any thread; every value has its own lock or is atomic.
 namespace tavlin {
 
 // The Safe Links dismissals already issued, as (web-view label,

@@ -1,11 +1,11 @@
-#include "shell/pane_layout.hpp"
+#include "browsing/pane_layout.hpp"
 
 #include <chrono>
 #include <cmath>
 #include <string>
 
+#include "browsing/browsing_state.hpp"
 #include "common/labels.hpp"
-#include "shell/shell_state.hpp"
 
 namespace tavlin {
 namespace {

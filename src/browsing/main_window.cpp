@@ -1,18 +1,18 @@
-#include "shell/main_window.hpp"
+#include "browsing/main_window.hpp"
 
 #include <type_traits>
 #include <variant>
 
+#include "browsing/child_windows.hpp"
+#include "browsing/file_drops.hpp"
+#include "browsing/navigation_policy.hpp"
+#include "browsing/pane_layout.hpp"
+#include "browsing/safelinks.hpp"
+#include "browsing/view_switching.hpp"
+#include "browsing/web_view_profiles.hpp"
 #include "common/diag_log.hpp"
 #include "common/diag_rings.hpp"
 #include "manifest/services.hpp"
-#include "shell/child_windows.hpp"
-#include "shell/navigation_policy.hpp"
-#include "shell/page_integration_calls.hpp"
-#include "shell/pane_layout.hpp"
-#include "shell/safelinks.hpp"
-#include "shell/view_switching.hpp"
-#include "shell/web_view_profiles.hpp"
 #include "theme/chrome.hpp"
 
 namespace tavlin {

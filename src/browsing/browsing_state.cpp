@@ -1,4 +1,4 @@
-#include "shell/shell_state.hpp"
+#include "browsing/browsing_state.hpp"
 
 #include <algorithm>
 

@@ -1,13 +1,13 @@
-#include "shell/safelinks.hpp"
+#include "browsing/safelinks.hpp"
 
 #include <algorithm>
 #include <optional>
 
+#include "browsing/browsing_state.hpp"
+#include "browsing/navigation_policy.hpp"
+#include "browsing/web_view_profiles.hpp"
 #include "common/diag_log.hpp"
 #include "manifest/services.hpp"
-#include "shell/navigation_policy.hpp"
-#include "shell/shell_state.hpp"
-#include "shell/web_view_profiles.hpp"
 
 namespace tavlin {
 
