@@ -227,17 +227,9 @@ TEST_F(WindowsGui, the_copilot_and_full_slack_windows_open_once_however_often_th
 // request, tunnels included, with 502.
 class SafeLinksProxy {
 public:
-    SafeLinksProxy() : server_(window_shell::gtk::GObjectPtr<SoupServer>::adopt(soup_server_new(nullptr, nullptr))) {
-        soup_server_add_handler(server_.get(), nullptr, on_request, this, nullptr);
-        g_autoptr(GError) error = nullptr;
-        if (!soup_server_listen_local(server_.get(), 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
-            ADD_FAILURE() << "cannot listen: " << error->message;
-            return;
-        }
-        GSList* uris = soup_server_get_uris(server_.get());
-        port_ = g_uri_get_port(static_cast<GUri*>(uris->data));
-        g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
-    }
+    SafeLinksProxy()
+        : server_(window_shell::gtk::GObjectPtr<SoupServer>::adopt(soup_server_new(nullptr, nullptr))),
+          port_(window_shell::gtk::testing::listen_on_loopback(server_.get(), on_request, this)) {}
     ~SafeLinksProxy() { soup_server_disconnect(server_.get()); }
     SafeLinksProxy(const SafeLinksProxy&) = delete;
     SafeLinksProxy& operator=(const SafeLinksProxy&) = delete;

@@ -13,20 +13,28 @@
 
 namespace tavlin::window_shell::gtk::testing {
 
+// Has the server hand every request to the handler and listen on a free
+// port of 127.0.0.1; answers the port, or 0 (with a failed test) when it
+// cannot listen.
+inline int listen_on_loopback(SoupServer* server, SoupServerCallback handler, gpointer data) {
+    soup_server_add_handler(server, nullptr, handler, data, nullptr);
+    g_autoptr(GError) error = nullptr;
+    if (!soup_server_listen_local(server, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
+        ADD_FAILURE() << "cannot listen: " << error->message;
+        return 0;
+    }
+    GSList* uris = soup_server_get_uris(server);
+    const int port = g_uri_get_port(static_cast<GUri*>(uris->data));
+    g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+    return port;
+}
+
 // Serves fixed pages and redirects on 127.0.0.1 and records what was asked.
 class LocalServer {
 public:
-    LocalServer() : server_(GObjectPtr<SoupServer>::adopt(soup_server_new(nullptr, nullptr))) {
-        soup_server_add_handler(server_.get(), nullptr, on_request, this, nullptr);
-        g_autoptr(GError) error = nullptr;
-        if (!soup_server_listen_local(server_.get(), 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
-            ADD_FAILURE() << "cannot listen: " << error->message;
-            return;
-        }
-        GSList* uris = soup_server_get_uris(server_.get());
-        port_ = g_uri_get_port(static_cast<GUri*>(uris->data));
-        g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
-    }
+    LocalServer()
+        : server_(GObjectPtr<SoupServer>::adopt(soup_server_new(nullptr, nullptr))),
+          port_(listen_on_loopback(server_.get(), on_request, this)) {}
     ~LocalServer() { soup_server_disconnect(server_.get()); }
 
     std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
