@@ -23,8 +23,12 @@ for _ in $(seq 100); do
   [ -s "$focus_dir/display" ] && break
   sleep 0.1
 done
-TAVLIN_FOCUS_DISPLAY=":$(head -n 1 "$focus_dir/display")"
-export TAVLIN_FOCUS_DISPLAY
+# Should that server not start, they share the other display, still one at
+# a time.
+if [ -s "$focus_dir/display" ]; then
+  TAVLIN_FOCUS_DISPLAY=":$(head -n 1 "$focus_dir/display")"
+  export TAVLIN_FOCUS_DISPLAY
+fi
 
 xvfb-run --auto-servernum --server-args="-screen 0 1920x1080x24" \
   dbus-run-session -- \
