@@ -14,6 +14,8 @@
 
 #include <atomic>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -150,14 +152,20 @@ Object.defineProperty(window, '__tavlinDropBridge', {
 });
 </script></body></html>)";
 
-enum class WarmUp : std::uint8_t { None, OneMiB };
+// A GTK shell on its own data folder with one window "main" whose web view
+// has loaded the page under the Teams address; none (and the benchmark
+// skipped) without a display or a web view.
+struct BenchPage {
+    std::unique_ptr<gtk::GtkShell> shell;
+    WebKitWebView* view = nullptr;
+};
 
-void deliver_25_mib_file(benchmark::State& state, WarmUp warm_up) {
-    gtk::testing::TemporaryDataDir home;
+std::optional<BenchPage> open_bench_page(benchmark::State& state, const gtk::testing::TemporaryDataDir& home,
+                                         const std::string& html) {
     setenv("XDG_DATA_HOME", home.path().c_str(), 1);
     if (!gtk_init_check(nullptr, nullptr)) {
         state.SkipWithError("a display is needed (run under Xvfb)");
-        return;
+        return std::nullopt;
     }
     GtkApplication* application = gtk::testing::shared_test_application();
     window_shell::ShellConfig config;
@@ -166,18 +174,30 @@ void deliver_25_mib_file(benchmark::State& state, WarmUp warm_up) {
     config.page_api_global = std::string(gtk::testing::TEST_PAGE_API_GLOBAL);
     config.web_extensions_dir = std::string(gtk::testing::TEST_WEB_EXTENSIONS_DIR);
     config.hardware_acceleration = window_shell::HardwareAcceleration::Off;
-    gtk::GtkShell shell(application, std::move(config), {});
+    BenchPage page{std::make_unique<gtk::GtkShell>(application, std::move(config), window_shell::AppHooks{}), nullptr};
 
     window_shell::WindowSpec spec;
     spec.title = "bench";
     spec.inner_size = {1280, 800};
     spec.webview.label = "main";
-    if (!shell.build_window(std::move(spec)) || !load_html(shell, "main", PAGE, "https://teams.microsoft.com/")) {
+    if (!page.shell->build_window(std::move(spec)) ||
+        !load_html(*page.shell, "main", html, "https://teams.microsoft.com/")) {
         state.SkipWithError("no web view");
-        return;
+        return std::nullopt;
     }
-    WebKitWebView* view = webview_widget(shell, "main");
-    gtk::testing::run_main_loop_until([&] { return !webkit_web_view_is_loading(view); }, 30s);
+    page.view = webview_widget(*page.shell, "main");
+    gtk::testing::run_main_loop_until([&] { return !webkit_web_view_is_loading(page.view); }, 30s);
+    return page;
+}
+
+enum class WarmUp : std::uint8_t { None, OneMiB };
+
+void deliver_25_mib_file(benchmark::State& state, WarmUp warm_up) {
+    gtk::testing::TemporaryDataDir home;
+    auto page = open_bench_page(state, home, PAGE);
+    if (!page) return;
+    gtk::GtkShell& shell = *page->shell;
+    WebKitWebView* view = page->view;
 
     const auto file = home.path() / "big.bin";
     {
@@ -239,29 +259,10 @@ BENCHMARK_CAPTURE(deliver_25_mib_file, warm, WarmUp::OneMiB)->Iterations(3)->Uni
 
 void deliver_4x25_mib_into_slow_page(benchmark::State& state) {
     gtk::testing::TemporaryDataDir home;
-    setenv("XDG_DATA_HOME", home.path().c_str(), 1);
-    if (!gtk_init_check(nullptr, nullptr)) {
-        state.SkipWithError("a display is needed (run under Xvfb)");
-        return;
-    }
-    GtkApplication* application = gtk::testing::shared_test_application();
-    window_shell::ShellConfig config;
-    config.bundle_identifier = g_application_get_application_id(G_APPLICATION(application));
-    config.product_name = "Tavlin";
-    config.page_api_global = std::string(gtk::testing::TEST_PAGE_API_GLOBAL);
-    config.hardware_acceleration = window_shell::HardwareAcceleration::Off;
-    gtk::GtkShell shell(application, std::move(config), {});
-
-    window_shell::WindowSpec spec;
-    spec.title = "bench";
-    spec.inner_size = {1280, 800};
-    spec.webview.label = "main";
-    if (!shell.build_window(std::move(spec)) || !load_html(shell, "main", SLOW_PAGE, "https://teams.microsoft.com/")) {
-        state.SkipWithError("no web view");
-        return;
-    }
-    WebKitWebView* view = webview_widget(shell, "main");
-    gtk::testing::run_main_loop_until([&] { return !webkit_web_view_is_loading(view); }, 30s);
+    auto page = open_bench_page(state, home, SLOW_PAGE);
+    if (!page) return;
+    gtk::GtkShell& shell = *page->shell;
+    WebKitWebView* view = page->view;
     const std::string web = web_process_pid();
     if (web.empty()) {
         state.SkipWithError("the web process was not found");
