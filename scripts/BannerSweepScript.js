@@ -1,4 +1,3 @@
-  var GLOBAL = '@PAGE_API_GLOBAL@';
   var STYLE_ID = 'tavlin-banner-style';
   var STYLE_TEXT = '[data-tavlin-banner="hidden"]{display:none!important;}';
   var HIDDEN = '[data-tavlin-banner="hidden"]';
@@ -107,16 +106,14 @@
 
   function report(kind, el, reason) {
     try {
-      var shell = window[GLOBAL];
-      var core = shell && shell.core;
-      if (!core || typeof core.invoke !== 'function') return;
+      if (!pageApi()) return;
       var text = textOf(el);
       var key = kind + '\n' + reason + '\n' + text.slice(0, 60);
       if (sentKeys[key]) return;
       sentKeys[key] = true;
       var detail = kind + ' host=' + host + ' why=' + reason + ' text="' + text.slice(0, 140) + '" html=' +
         markupOf(el, 700);
-      Promise.resolve(core.invoke('tavlin_banner_probe', { detail: detail })).then(null, function () {});
+      callPage('tavlin_banner_probe', { detail: detail }).then(null, function () {});
     } catch (e) {}
   }
 

@@ -51,12 +51,11 @@
 
   function pullTheme() {
     try {
-      var found = core();
-      if (!found) return;
+      if (!pageApi()) return;
       var dark = slackDark();
       lastDark = dark;
       // Through the page global, as the application applies its pushes.
-      Promise.resolve(found.invoke('tavlin_get_slack_theme_css', { dark: dark })).then(function (css) {
+      callPage('tavlin_get_slack_theme_css', { dark: dark }).then(function (css) {
         try {
           if (typeof window.__tavlinApplySlackTheme === 'function') window.__tavlinApplySlackTheme(css);
         } catch (e) {}
