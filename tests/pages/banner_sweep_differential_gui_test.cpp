@@ -180,6 +180,11 @@ constexpr const char* OUTCOME = R"JS(
            }) };
 })())JS";
 
+// Takes the marks off element e and everything inside it.
+const std::string UNMARK =
+    "[e].concat(Array.from(e.querySelectorAll('*'))).forEach(function (m) { "
+    "m.removeAttribute('data-tavlin-banner'); m.removeAttribute('data-tavlin-banner-candidate'); }); ";
+
 // Generated pages: banners and near-banners at several depths, long
 // wrappers, dialogs and call views, strips and non-strips.
 class PageGenerator {
@@ -242,16 +247,18 @@ public:
                           "else window.__parked = null; }\n";
                     break;
                 case 11:
-                    // Still connected, but in a shadow root the sweep does not look after.
+                    // Still connected, but in a shadow root the sweep does not
+                    // look after. Marks made in the page are taken off, so
+                    // that any mark found there was made there.
                     stmt += "(function (e) { var h = document.getElementById('shadow-host'); "
-                            "if (!h || e === document.body || e.contains(h)) return; "
+                            "if (!h || e === document.body || e.contains(h)) return; " + UNMARK +
                             "(h.shadowRoot || h.attachShadow({ mode: 'open' })).appendChild(e); })(at(" + n + "));\n";
                     break;
                 case 12:
-                    // Still connected, but in the frame's document.
+                    // The same for the frame's document.
                     stmt += "(function (e) { var f = document.getElementById('frame'); "
                             "var d = f && f.contentDocument; "
-                            "if (!d || !d.body || e === document.body || e.contains(f)) return; "
+                            "if (!d || !d.body || e === document.body || e.contains(f)) return; " + UNMARK +
                             "d.body.appendChild(e); })(at(" + n + "));\n";
                     break;
                 case 13:
