@@ -104,7 +104,7 @@ TEST(PageScripts, every_command_a_script_sends_is_granted) {
     // one the permission table grants, or the page's call is refused.
     auto table = manifest::build_permission_table();
     ASSERT_TRUE(table.ok());
-    const auto& granted = table->entries();
+    const auto& granted = table.value().entries();
     const std::regex command_literal(R"(['"](tavlin_[A-Za-z0-9_]*)['"])");
     std::size_t seen = 0;
     for (const auto& script : SCRIPTS) {
