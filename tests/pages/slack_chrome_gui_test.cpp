@@ -328,6 +328,8 @@ const std::string MEASURED_DARK =
 
 std::string sheet_address(const std::string& css) { return "data:text/css," + css; }
 
+void PrintTo(const SwitchCase& c, std::ostream* out) { *out << c.name; }
+
 class SlackSwitch : public SlackThemePull, public ::testing::WithParamInterface<SwitchCase> {};
 
 TEST_P(SlackSwitch, brings_one_dark_pull) {
