@@ -14,7 +14,6 @@
 #include "browsing/main_window.hpp"
 #include "browsing/view_switching.hpp"
 #include "shell/app_menu.hpp"
-#include "shell/startup.hpp"
 #include "theme/theme_state.hpp"
 #include "shell_test_support.hpp"
 #include "window_shell/fake/fake_shell.hpp"
@@ -226,9 +225,9 @@ TEST_F(MenuEventsTest, surface_items_do_nothing_when_the_surface_has_no_web_view
 
 
 // The menu bar as built, every item chosen the way the window shell reports
-// it, each on an application of its own: the Navigation items with their ids
-// and accelerators as the menu is specified, each checked by what it does;
-// every theme item by the theme it picks; the tray's two items.
+// it: the Navigation items with their ids and accelerators, each on an
+// application of its own and checked by what it does; every theme item by
+// the theme it picks. (The tray's items are walked in the start-up tests.)
 struct NavigationCase {
     const char* label;
     const char* id;
@@ -311,13 +310,21 @@ void collect_items(const std::vector<window_shell::MenuEntry>& entries, std::vec
     }
 }
 
-TEST(MenuWalk, every_navigation_item_as_built_does_what_its_row_says) {
+// The plain and check items of one submenu of the menu bar as built, in
+// order, its own submenus' included.
+std::vector<window_shell::MenuEntry> built_items(const std::string& title) {
     window_shell::FakeShell shell;
     const auto bar = build_menu(shell);
-    ASSERT_TRUE(bar.ok());
-    ASSERT_EQ(bar.value().submenus[3].title, "Navigation");
+    EXPECT_TRUE(bar.ok());
     std::vector<window_shell::MenuEntry> items;
-    collect_items(bar.value().submenus[3].entries, items);
+    if (!bar.ok()) return items;
+    for (const auto& submenu : bar.value().submenus)
+        if (submenu.title == title) collect_items(submenu.entries, items);
+    return items;
+}
+
+TEST(MenuWalk, every_navigation_item_as_built_does_what_its_row_says) {
+    const auto items = built_items("Navigation");
     ASSERT_EQ(items.size(), std::size(NAVIGATION_CASES));
     for (std::size_t i = 0; i < items.size(); ++i) {
         const NavigationCase& row = NAVIGATION_CASES[i];
@@ -346,12 +353,7 @@ TEST(MenuWalk, every_navigation_item_as_built_does_what_its_row_says) {
 }
 
 TEST(MenuWalk, every_theme_item_as_built_picks_its_theme) {
-    window_shell::FakeShell shell;
-    const auto bar = build_menu(shell);
-    ASSERT_TRUE(bar.ok());
-    ASSERT_EQ(bar.value().submenus[2].title, "Theme");
-    std::vector<window_shell::MenuEntry> items;
-    collect_items(bar.value().submenus[2].entries, items);
+    const auto items = built_items("Theme");
     ASSERT_EQ(items.size(), 78u);
     std::map<std::string, std::string> named(std::begin(NAMED_THEME_ITEMS), std::end(NAMED_THEME_ITEMS));
     std::set<std::string> picked;
@@ -377,29 +379,6 @@ TEST(MenuWalk, every_theme_item_as_built_picks_its_theme) {
     EXPECT_TRUE(picked.contains("team-alabama"));
     EXPECT_TRUE(picked.contains("team-texas-am"));
     EXPECT_TRUE(picked.contains("team-notre-dame"));
-}
-
-TEST(MenuWalk, the_tray_items_as_built_open_the_window_and_quit) {
-    testing::TemporaryDataDir data_dir;
-    window_shell::FakeShell shell(testing::with_data_dir(data_dir));
-    ASSERT_TRUE(setup_app(shell).ok());
-    const auto& tray = shell.tray();
-    ASSERT_TRUE(tray.has_value());
-    std::map<std::string, window_shell::MenuEvent> event_of_label;
-    for (const auto& entry : tray->menu)
-        if (const auto* item = std::get_if<window_shell::MenuItem>(&entry))
-            event_of_label[item->label] = window_shell::event_of(*item);
-    ASSERT_EQ(event_of_label.size(), 2u);
-    shell.request_close("main");
-    ASSERT_FALSE(shell.window("main")->visible);
-    handle_menu(shell, event_of_label["Open Tavlin"]);
-    EXPECT_TRUE(shell.window("main")->visible);
-    try {
-        handle_menu(shell, event_of_label["Quit"]);
-        ADD_FAILURE() << "Quit did not end the application";
-    } catch (const window_shell::FakeExit& exit) {
-        EXPECT_EQ(exit.status, 0);
-    }
 }
 
 }  // namespace
