@@ -3,10 +3,11 @@
 # same page, both launched at once and sampled over the same window.
 #
 # Each program runs in a network and mount namespace of its own (unshare -rnm)
-# where the Teams, Slack and other service hosts resolve to 127.0.0.1 and a
-# local HTTPS server (dev/idle-serve.py) answers them with a fixture page,
-# under a certificate of a throw-away authority that replaces the system's
-# trust list inside that namespace only. Nothing reaches the network. Each
+# with loopback only, where a local HTTPS server (dev/idle-serve.py), reached
+# through its proxy, answers the Teams, Slack and other service hosts with a
+# fixture page, under a certificate of a throw-away authority that replaces
+# the system's trust list inside that namespace only. Nothing reaches the
+# network. The lines "served:" list what each program fetched. Each
 # program has its own virtual display, D-Bus session bus and empty HOME.
 #
 # After the settle time the script reads /proc/PID/task/TID/schedstat of
@@ -85,21 +86,19 @@ hosts=(teams.microsoft.com teams.cloud.microsoft login.microsoftonline.com m365.
   openssl x509 -req -in "$scratch/host.csr" -CA "$scratch/ca.pem" -CAkey "$scratch/ca.key" -CAcreateserial \
     -days 2 -extfile "$scratch/host.ext" -out "$scratch/host.pem"
 } >/dev/null 2>&1
-printf '127.0.0.1 localhost %s\n' "${hosts[*]}" >"$scratch/hosts"
 
-# Runs inside the namespace: loopback up, the hosts and the trust list
-# replaced, the server started, then the program under its own display.
+# Runs inside the namespace: loopback up, the trust list replaced, the
+# server started, then the program under its own display.
 cat >"$scratch/inside.sh" <<'INSIDE'
 #!/usr/bin/env bash
 set -euo pipefail
 scratch=$1 page=$2 name=$3 slack=$4
 shift 4
 ip link set lo up
-mount --bind "$scratch/hosts" /etc/hosts
 mount --bind "$scratch/ca.pem" /etc/ssl/certs/ca-certificates.crt
-python3 "$scratch/idle-serve.py" "$scratch/host.pem" "$scratch/host.key" "$page" &
+python3 "$scratch/idle-serve.py" "$scratch/host.pem" "$scratch/host.key" "$page" "$scratch/$name.served" &
 for _ in $(seq 1 50); do
-  (exec 3<>/dev/tcp/127.0.0.1/443) 2>/dev/null && break
+  (exec 3<>/dev/tcp/127.0.0.1/8080) 2>/dev/null && break
   sleep 0.1
 done
 home="$scratch/$name-home"
@@ -107,6 +106,7 @@ mkdir -p "$home/data" "$home/cache" "$home/config" "$home/runtime"
 chmod 700 "$home/runtime"
 exec env -i PATH="$PATH" HOME="$home" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
   XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/runtime" LANG="${LANG:-C.UTF-8}" \
+  https_proxy=http://127.0.0.1:8080 http_proxy=http://127.0.0.1:8080 \
   xvfb-run --auto-servernum --server-args="-screen 0 1920x1080x24" \
   dbus-run-session -- "$scratch/program.sh" "$slack" "$@"
 INSIDE
@@ -126,28 +126,8 @@ PROGRAM
 cp dev/idle-serve.py "$scratch/"
 chmod +x "$scratch/inside.sh" "$scratch/program.sh"
 
-# The process and its descendants, one pid a line.
-tree_of() {
-  ps -e -o pid=,ppid= | awk -v root="$1" '
-    { parent[$1] = $2 }
-    END {
-      tree[root] = 1; print root
-      do {
-        grew = 0
-        for (pid in parent)
-          if (!(pid in tree) && (parent[pid] in tree)) { tree[pid] = 1; print pid; grew = 1 }
-      } while (grew)
-    }'
-}
+source dev/process-tree.sh
 
-# The first pid among the runner's descendants whose program is the binary.
-find_binary() {
-  local runner=$1 binary=$2 pid
-  for pid in $(tree_of "$runner"); do
-    [[ $(readlink /proc/"$pid"/exe 2>/dev/null) == "$binary" ]] && { echo "$pid"; return 0; }
-  done
-  return 1
-}
 
 # "tid process:thread nanoseconds timeslices" for every thread of the pids.
 sample() {
@@ -204,7 +184,7 @@ for round in $(seq 1 "$rounds"); do
     binary=$app_binary
     [[ $name == bare ]] && binary=$bare_binary
     for _ in $(seq 1 100); do
-      program[$name]=$(find_binary "${runner[$name]}" "$binary") && break
+      program[$name]=$(find_program "${runner[$name]}" "$binary") && break
       sleep 0.1
     done
     [[ -n ${program[$name]:-} ]] || { echo "$name did not start:" >&2; cat "$scratch/$name.log" >&2; exit 1; }
@@ -229,6 +209,9 @@ for round in $(seq 1 "$rounds"); do
   echo "round $round ($(printf '%.0f' "$seconds") s):"
   summarise app "$seconds" | tee "$scratch/app.summary"
   summarise bare "$seconds" | tee "$scratch/bare.summary"
+  for name in app bare; do
+    echo "$name served: $(sort "$scratch/$name.served" 2>/dev/null | uniq -c | awk '{ printf "%s%s %s%s x%d", sep, $2, $3, "", $1; sep = ", " }')"
+  done
   awk 'FNR == 1 { total[FILENAME] = $3 } END {
          a = total[ARGV[1]]; b = total[ARGV[2]]
          if (b > 0) printf "ratio  %.2f\n", a / b }' "$scratch/app.summary" "$scratch/bare.summary"

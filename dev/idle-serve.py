@@ -2,7 +2,13 @@
 """Serves the fixture pages dev/idle-profile.sh measures, over HTTPS on
 127.0.0.1:443 inside the private network namespace of one measured program.
 
-    idle-serve.py CERT KEY small|large
+    idle-serve.py CERT KEY small|large LOG
+
+Each request's host and path are appended to LOG, a line each. A proxy on
+127.0.0.1:8080 carries every CONNECT to that server, whatever host it
+names, so the programs need no name resolution (WebKit's resolver asks for
+addresses only when a non-loopback interface exists, and the namespace has
+none).
 
 A request for a Teams host gets the Teams page (small: about 300 elements;
 large: about 17,000); one for a Slack host gets a Slack client page of
@@ -10,8 +16,11 @@ about 300 elements; any other host an empty page. Every page is sent with
 "Cache-Control: no-store" so a reload measures the same work.
 """
 import http.server
+import select
+import socket
 import ssl
 import sys
+import threading
 
 
 def teams_page(large):
@@ -75,7 +84,7 @@ def slack_page():
 
 
 def main():
-    cert, key, size = sys.argv[1], sys.argv[2], sys.argv[3]
+    cert, key, size, log = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
     pages = {
         "teams": teams_page(size == "large").encode(),
         "slack": slack_page().encode(),
@@ -91,6 +100,8 @@ def main():
                 page = pages["slack"]
             else:
                 page = pages["other"]
+            with open(log, "a", encoding="utf-8") as served:
+                served.write("%s %s\n" % (host, self.path))
             self.send_response(200)
             self.send_header("Content-Type", "text/html; charset=utf-8")
             self.send_header("Content-Length", str(len(page)))
@@ -100,6 +111,27 @@ def main():
 
         def log_message(self, *args):
             pass
+
+    class Tunnel(http.server.BaseHTTPRequestHandler):
+        def do_CONNECT(self):
+            upstream = socket.create_connection(("127.0.0.1", 443))
+            self.send_response(200, "Connection established")
+            self.end_headers()
+            ends = [self.connection, upstream]
+            while True:
+                readable, _, _ = select.select(ends, [], [])
+                for end in readable:
+                    data = end.recv(65536)
+                    if not data:
+                        upstream.close()
+                        return
+                    (upstream if end is self.connection else self.connection).sendall(data)
+
+        def log_message(self, *args):
+            pass
+
+    proxy = http.server.ThreadingHTTPServer(("127.0.0.1", 8080), Tunnel)
+    threading.Thread(target=proxy.serve_forever, daemon=True).start()
 
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 443), Handler)
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
