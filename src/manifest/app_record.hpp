@@ -19,7 +19,7 @@ namespace tavlin::manifest {
 // version is VERSION_TEXT of common/version.hpp, which the log banner reads
 // too.
 inline constexpr std::string_view PRODUCT_NAME = "Tavlin";
-inline constexpr std::string_view DESCRIPTION = "Tavlin — a lightweight macOS wrapper for Microsoft Teams";
+inline constexpr std::string_view DESCRIPTION = "Tavlin — a lightweight wrapper for Microsoft Teams";
 inline constexpr std::string_view AUTHORS = "";
 inline constexpr std::string_view PACKAGE_NAME = "tavlin";
 
