@@ -1,5 +1,6 @@
 #include "window_shell/page_message.hpp"
 
+#include <atomic>
 #include <utility>
 
 namespace tavlin::window_shell {
@@ -35,6 +36,8 @@ bool raw_surrogate_at(std::string_view text, std::size_t at) {
     return at + 2 < text.size() && byte(0) == 0xED && byte(1) >= 0xA0 && byte(1) <= 0xBF && byte(2) >= 0x80 &&
            byte(2) <= 0xBF;
 }
+
+std::atomic<std::uint64_t> bodies_read{0};
 
 std::string not_json_text(std::string_view command) {
     return "malformed page call: the arguments of " + std::string(command) + " are not JSON";
@@ -74,6 +77,8 @@ std::string mend_lone_surrogates(std::string_view json) {
     return mended;
 }
 
+std::uint64_t page_call_bodies_read() { return bodies_read.load(std::memory_order_relaxed); }
+
 std::optional<std::string> payload_rejection(std::string_view command, std::size_t payload_bytes) {
     if (payload_bytes <= MAX_PAGE_PAYLOAD_BYTES) return std::nullopt;
     return "command " + std::string(command) + " refused: its arguments exceed 16 MiB";
@@ -84,6 +89,7 @@ std::variant<ReadPageMessage, std::string> read_page_message(const PageMessage& 
     const std::string& command = *message.command;
     if (command.size() > MAX_COMMAND_NAME_BYTES) return std::string("malformed page call: the command name is too long");
     if (auto refused = payload_rejection(command, message.body.size())) return *refused;
+    bodies_read.fetch_add(1, std::memory_order_relaxed);
     switch (message.body_kind) {
         case PageMessage::Body::Bytes:
             return ReadPageMessage{command, RawBody(message.body.begin(), message.body.end())};

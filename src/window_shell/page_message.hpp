@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,10 @@ struct ReadPageMessage {
 // with lone surrogates mended, or a byte body). Gives the call, or the text
 // the page's promise is rejected with. Pure.
 std::variant<ReadPageMessage, std::string> read_page_message(const PageMessage& message);
+
+// How many page-call bodies this process has read (mended and parsed, or
+// taken as bytes) since it started. Any thread; for measures and tests.
+std::uint64_t page_call_bodies_read();
 
 // Why the arguments of a message are refused (too large), or none. Pure.
 std::optional<std::string> payload_rejection(std::string_view command, std::size_t payload_bytes);
