@@ -39,6 +39,14 @@ bool raw_surrogate_at(std::string_view text, std::size_t at) {
 
 std::atomic<std::uint64_t> bodies_read{0};
 
+// Why the command name of a message is refused, or none.
+std::optional<std::string> name_rejection(const PageMessage& message) {
+    if (!message.command) return std::string("malformed page call: the command name is not a string");
+    if (message.command->size() > MAX_COMMAND_NAME_BYTES)
+        return std::string("malformed page call: the command name is too long");
+    return std::nullopt;
+}
+
 std::string not_json_text(std::string_view command) {
     return "malformed page call: the arguments of " + std::string(command) + " are not JSON";
 }
@@ -85,9 +93,8 @@ std::optional<std::string> payload_rejection(std::string_view command, std::size
 }
 
 std::variant<ReadPageMessage, std::string> read_page_message(const PageMessage& message) {
-    if (!message.command) return std::string("malformed page call: the command name is not a string");
+    if (auto malformed = name_rejection(message)) return *malformed;
     const std::string& command = *message.command;
-    if (command.size() > MAX_COMMAND_NAME_BYTES) return std::string("malformed page call: the command name is too long");
     if (auto refused = payload_rejection(command, message.body.size())) return *refused;
     bodies_read.fetch_add(1, std::memory_order_relaxed);
     switch (message.body_kind) {
@@ -106,16 +113,23 @@ std::variant<ReadPageMessage, std::string> read_page_message(const PageMessage& 
 void dispatch_page_message(WindowShell& app, const AdmissionCheck& admits, const CommandHook& hook,
                            const std::string& webview_label, const std::string& window_label,
                            const std::string& page_url, const PageMessage& message, AnswerSink sink) {
+    if (auto malformed = name_rejection(message)) {
+        sink(CommandAnswer{false, nullptr, std::move(*malformed)});
+        return;
+    }
+    // A call the page may not make costs no copy, mend or parse of what
+    // it carries.
+    if (!admits || !admits(*message.command, window_label, page_url)) {
+        sink(CommandAnswer{false, nullptr, not_allowed_text(*message.command)});
+        return;
+    }
     auto read = read_page_message(message);
     if (auto* rejection = std::get_if<std::string>(&read)) {
         sink(CommandAnswer{false, nullptr, std::move(*rejection)});
         return;
     }
     auto& call = std::get<ReadPageMessage>(read);
-    dispatch_page_call(app, admits, hook,
-                       PageCall{std::move(call.command), webview_label, window_label, page_url,
-                                std::move(call.arguments)},
-                       std::move(sink));
+    run_admitted_call(app, hook, std::move(call.command), webview_label, std::move(call.arguments), std::move(sink));
 }
 
 }  // namespace tavlin::window_shell
