@@ -6,6 +6,7 @@
 #include "gtk_test_support.hpp"
 #include "local_server.hpp"
 #include "shell/command_dispatcher.hpp"
+#include "application_admission.hpp"
 #include "window_shell/page_message.hpp"
 #include "shell_test_support.hpp"
 
