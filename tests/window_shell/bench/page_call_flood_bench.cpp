@@ -13,21 +13,20 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <fstream>
-#include <map>
-#include <memory>
-#include <optional>
-#include <sstream>
 #include <string>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
 #include "gtk_test_support.hpp"
+#include "process_memory.hpp"
 
 namespace {
 
 using namespace tavlin;
 using namespace std::chrono_literals;
+using tavlin::testing::reset_peak;
+using tavlin::testing::status_kib;
 namespace gtk = window_shell::gtk;
 
 constexpr int CALLS = 128;
@@ -49,27 +48,6 @@ window.__flood = function (calls, size) {
       .then(function () { note('resolved'); }, function (e) { note(e.message); });
 };
 </script></body></html>)";
-
-// A field of /proc/self/status in KiB; 0 when missing.
-long status_kib(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (!line.starts_with(field + ":")) continue;
-        std::istringstream value(line.substr(field.size() + 1));
-        long kib = 0;
-        value >> kib;
-        return kib;
-    }
-    return 0;
-}
-
-// Sets the peak resident size back to the current one.
-bool reset_peak() {
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    clear.flush();
-    return static_cast<bool>(clear);
-}
 
 // The widest gap between two ticks of a 1 ms timer on the main loop while
 // it lives: how long the loop could not turn.
@@ -101,57 +79,23 @@ private:
     std::chrono::steady_clock::duration widest_{};
 };
 
-struct FloodPage {
-    std::unique_ptr<gtk::GtkShell> shell;
-    WebKitWebView* view = nullptr;
-};
-
-std::optional<FloodPage> open_flood_page(benchmark::State& state, const gtk::testing::TemporaryDataDir& home,
-                                         window_shell::AdmissionCheck admits, window_shell::CommandHook hook) {
-    setenv("XDG_DATA_HOME", home.path().c_str(), 1);
-    if (!gtk_init_check(nullptr, nullptr)) {
-        state.SkipWithError("a display is needed (run under Xvfb)");
-        return std::nullopt;
-    }
-    GtkApplication* application = gtk::testing::shared_test_application();
-    window_shell::ShellConfig config;
-    config.bundle_identifier = g_application_get_application_id(G_APPLICATION(application));
-    config.product_name = "Flood";
-    config.page_api_global = std::string(gtk::testing::TEST_PAGE_API_GLOBAL);
-    config.web_extensions_dir = std::string(gtk::testing::TEST_WEB_EXTENSIONS_DIR);
-    config.hardware_acceleration = window_shell::HardwareAcceleration::Off;
-    config.network_proxy = std::string(gtk::testing::TEST_NETWORK_PROXY);
-    config.admits = std::move(admits);
-    window_shell::AppHooks hooks;
-    hooks.on_command = std::move(hook);
-    FloodPage page{std::make_unique<gtk::GtkShell>(application, std::move(config), std::move(hooks)), nullptr};
-
-    window_shell::WindowSpec spec;
-    spec.title = "flood";
-    spec.inner_size = {800, 600};
-    spec.webview.label = "main";
-    if (!page.shell->build_window(std::move(spec)) ||
-        !load_html(*page.shell, "main", PAGE, "https://flood.example/")) {
-        state.SkipWithError("no web view");
-        return std::nullopt;
-    }
-    page.view = webview_widget(*page.shell, "main");
-    gtk::testing::run_main_loop_until([&] { return !webkit_web_view_is_loading(page.view); }, 30s);
-    return page;
-}
-
 void flood(benchmark::State& state, bool admitted) {
     gtk::testing::TemporaryDataDir home;
     std::size_t read_bytes = 0;
-    auto page = open_flood_page(
-        state, home, [admitted](auto...) { return admitted; },
-        [&read_bytes](window_shell::CommandCall& call) {
-            if (const auto* text = call.argument("text"); text != nullptr && text->is_string())
-                read_bytes += text->get_ref<const std::string&>().size();
-            call.resolve(nullptr);
-            return true;
-        });
-    if (!page) return;
+    window_shell::AppHooks hooks;
+    hooks.on_command = [&read_bytes](window_shell::CommandCall& call) {
+        if (const auto* text = call.argument("text"); text != nullptr && text->is_string())
+            read_bytes += text->get_ref<const std::string&>().size();
+        call.resolve(nullptr);
+        return true;
+    };
+    auto opened = gtk::testing::open_measure_page(home, PAGE, "https://flood.example/",
+                                                  [admitted](auto...) { return admitted; }, std::move(hooks));
+    if (auto* reason = std::get_if<std::string>(&opened)) {
+        state.SkipWithError(reason->c_str());
+        return;
+    }
+    auto* page = &std::get<gtk::testing::MeasurePage>(opened);
 
     double worst_extra = 0;
     double worst_stall = 0;
