@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -97,6 +98,9 @@ struct HostileFolder {
     // log).
     bool saves_fail = false;
 };
+
+// Failures name the row, not its bytes.
+void PrintTo(const HostileFolder& folder, std::ostream* out) { *out << folder.name; }
 
 void fifo(const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }
 
