@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <set>
 
 #include "address/address.hpp"
@@ -314,6 +315,12 @@ void persist_slack_shortcuts(const window_shell::WindowShell& app, const std::ve
     // must not leave a cut file that the next start reads as no pins at all.
     // The pins still hold in memory for this run.
     if (!replace_file(*file, *text)) diag_log(app, "could not save " + file->filename().string());
+}
+
+void load_shortcuts(window_shell::WindowShell& app) {
+    auto state = std::make_shared<SlackShortcutsState>();
+    state->shortcuts = load_slack_shortcuts(app);
+    app.states().register_state(std::move(state));
 }
 
 }  // namespace tavlin::pages

@@ -56,7 +56,7 @@ TEST_F(FileDropsTest, a_file_dropped_on_the_window_is_resolved_and_bridged_into_
 }
 
 // A drop on the Slack pane is routed like one on the main window, under the
-// pane's own name.
+// view shown and the rail's inset, with the pane as its source.
 TEST_F(FileDropsTest, files_released_on_the_slack_pane_go_to_the_drop_routing) {
     show_view(shell, "slack");
     new_lines();
