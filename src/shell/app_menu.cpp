@@ -1,5 +1,6 @@
 #include "shell/app_menu.hpp"
 
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -60,8 +61,15 @@ private:
     std::string current_id_;
 };
 
+// The theme layer reads the stored pick when the menu first asks for it.
+std::string current_pick(window_shell::WindowShell& app) {
+    ThemeState& state = theme::theme_state(app);
+    std::lock_guard lock(state.mutex);
+    return state.name;
+}
+
 Submenu theme_menu(window_shell::WindowShell& app) {
-    const ThemeItems items(theme::current_theme_id(app));
+    const ThemeItems items(current_pick(app));
 
     std::vector<MenuEntry> base;
     for (const theme::NamedTheme& named : theme::NAMED_THEMES)

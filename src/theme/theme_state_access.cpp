@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 
+#include "theme/catalogue.hpp"
 #include "theme/persistence.hpp"
 
 namespace tavlin::theme {
@@ -23,9 +24,10 @@ void load_state(window_shell::WindowShell& app) {
 }
 
 std::string current_theme_id(const window_shell::WindowShell& app) {
-    ThemeState& state = theme_state(app);
-    std::lock_guard lock(state.mutex);
-    return state.name;
+    ThemeState* state = app.states().find<ThemeState>();
+    if (state == nullptr) return std::string(DEFAULT_THEME);
+    std::lock_guard lock(state->mutex);
+    return state->name;
 }
 
 ColourMode settled_mode(const window_shell::WindowShell& app) {

@@ -156,13 +156,15 @@ TEST(SetThemeBeforeTheMenu, keeps_the_pick_in_memory_when_theme_txt_cannot_be_wr
     EXPECT_TRUE(std::filesystem::is_directory(app.data_dir.path() / THEME_FILE));
 }
 
-TEST(SetThemeBeforeTheMenu, the_stored_pick_is_the_current_one_until_then) {
+TEST(ThemeState, is_read_from_theme_txt_once_when_first_asked_for) {
     testing::ThemeTestShell app;
     std::ofstream(app.data_dir.path() / THEME_FILE) << "  fsu\n";
+    // Painting alone does not read it.
+    EXPECT_EQ(current_theme_id(app.shell), "default");
+    EXPECT_EQ(theme_state(app.shell).name, "fsu");
     EXPECT_EQ(current_theme_id(app.shell), "fsu");
     std::ofstream(app.data_dir.path() / THEME_FILE) << "tokyo";
-    // Read once, on first use.
-    EXPECT_EQ(current_theme_id(app.shell), "fsu");
+    EXPECT_EQ(theme_state(app.shell).name, "fsu");
 }
 
 TEST(ThemeSelectionCommands, get_theme_css_answers_the_current_payload) {
