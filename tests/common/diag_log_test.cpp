@@ -366,7 +366,7 @@ TEST_F(DiagLogTest, trim_writes_a_new_file_and_leaves_another_name_of_the_old_on
     EXPECT_EQ(read_file(other_name), before);
     const std::string after = log();
     EXPECT_EQ(after.substr(0, 65'536), before.substr(before.size() - 65'536));
-    EXPECT_EQ(without_time_prefix(after.substr(65'536)), "=== tavlin start v0.1.43 ===\n");
+    EXPECT_EQ(without_time_prefix(after.substr(65'536)), testing::start_banner() + "\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 2);
 }
 
