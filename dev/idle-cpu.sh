@@ -63,19 +63,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The process and its descendants, one pid a line.
-tree_of() {
-  ps -e -o pid=,ppid= | awk -v root="$1" '
-    { parent[$1] = $2 }
-    END {
-      tree[root] = 1; print root
-      do {
-        grew = 0
-        for (pid in parent)
-          if (!(pid in tree) && (parent[pid] in tree)) { tree[pid] = 1; print pid; grew = 1 }
-      } while (grew)
-    }'
-}
+source dev/process-tree.sh
 
 # utime + stime of one process, in clock ticks: fields 14 and 15 of
 # /proc/PID/stat, counted after the command name, which may hold blanks.
@@ -109,14 +97,6 @@ sample_threads() {
   done
 }
 
-# The pid of the process running the binary, among the runner's descendants.
-find_program() {
-  local runner=$1 binary=$2 pid
-  for pid in $(tree_of "$runner"); do
-    [[ $(readlink /proc/"$pid"/exe 2>/dev/null) == "$binary" ]] && { echo "$pid"; return 0; }
-  done
-  return 1
-}
 
 # measure NAME BINARY [ARGUMENTS...]: prints the idle CPU in percent of one
 # core, the clock ticks it comes from and the length of the window in

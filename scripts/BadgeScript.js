@@ -1,11 +1,7 @@
-  var GLOBAL = '@PAGE_API_GLOBAL@';
-
   function reportTitle() {
     try {
-      var shell = window[GLOBAL];
-      if (!shell || !shell.core) return;
       // The answer is not awaited: the launcher badge is all it changes.
-      shell.core.invoke('tavlin_set_badge', { title: document.title || '' });
+      callPage('tavlin_set_badge', { title: document.title || '' });
     } catch (e) {}
   }
 

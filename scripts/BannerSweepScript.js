@@ -1,4 +1,3 @@
-  var GLOBAL = '@PAGE_API_GLOBAL@';
   var STYLE_ID = 'tavlin-banner-style';
   var STYLE_TEXT = '[data-tavlin-banner="hidden"]{display:none!important;}';
   var HIDDEN = '[data-tavlin-banner="hidden"]';
@@ -107,16 +106,14 @@
 
   function report(kind, el, reason) {
     try {
-      var shell = window[GLOBAL];
-      var core = shell && shell.core;
-      if (!core || typeof core.invoke !== 'function') return;
+      if (!pageApi()) return;
       var text = textOf(el);
       var key = kind + '\n' + reason + '\n' + text.slice(0, 60);
       if (sentKeys[key]) return;
       sentKeys[key] = true;
       var detail = kind + ' host=' + host + ' why=' + reason + ' text="' + text.slice(0, 140) + '" html=' +
         markupOf(el, 700);
-      Promise.resolve(core.invoke('tavlin_banner_probe', { detail: detail })).then(null, function () {});
+      callPage('tavlin_banner_probe', { detail: detail }).then(null, function () {});
     } catch (e) {}
   }
 
@@ -210,11 +207,13 @@
   // The verdict of an element, from its text and buttons. longInside, when
   // given, holds elements with an examined descendant over 400 characters:
   // the text of an element holds the text of each descendant, so they are
-  // over 400 too. The text is read one text node at a time and the reading
-  // stops as soon as it is known to be over 400.
+  // over 400 too. The text is read one text node at a time (CDATA sections
+  // are text content too) and the reading stops as soon as it is known to be
+  // over 400.
+  var TEXT_NODES = NodeFilter.SHOW_TEXT | NodeFilter.SHOW_CDATA_SECTION;
   function verdictOf(el, longInside) {
     if (longInside && longInside.has(el)) return LONG;
-    var walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+    var walker = document.createTreeWalker(el, TEXT_NODES);
     var raw = '';
     var checkAt = 400;
     for (var node = walker.nextNode(); node; node = walker.nextNode()) {
@@ -258,11 +257,16 @@
     }
   }
 
+  // An element takes part only while it is in this document's own tree: one
+  // moved into a shadow root or into another document (a frame's) is still
+  // connected, but no longer in the page the sweep looks after.
+  function inPage(el) { return el.getRootNode() === document; }
+
   // Only the elements a change touched.
   function update() {
     dirty.forEach(function (el) {
       try {
-        if (el.isConnected && el.matches(EXAMINED) && judged(el, null) === LIVE) liveSet.add(el);
+        if (inPage(el) && el.matches(EXAMINED) && judged(el, null) === LIVE) liveSet.add(el);
         else liveSet['delete'](el);
       } catch (e) {
         liveSet.add(el);
@@ -276,7 +280,7 @@
   function liveInOrder() {
     var list = [];
     liveSet.forEach(function (el) {
-      if (!el.isConnected) liveSet['delete'](el);
+      if (!inPage(el)) liveSet['delete'](el);
       else if (!marked(el)) list.push({ el: el, depth: depthOf(el) });
     });
     list.sort(function (a, b) {

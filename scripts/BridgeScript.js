@@ -1,14 +1,4 @@
-  var GLOBAL = '@PAGE_API_GLOBAL@';
   var LIMIT = 300;
-
-  function invokeFunction() {
-    try {
-      var shell = window[GLOBAL];
-      var core = shell && shell.core;
-      var invoke = core && core.invoke;
-      return typeof invoke === 'function' ? invoke : null;
-    } catch (e) { return null; }
-  }
 
   function asText(value) {
     if (value === null || value === undefined) return '';
@@ -17,11 +7,9 @@
 
   function report(kind, detail) {
     try {
-      var invoke = invokeFunction();
-      if (!invoke) return false;
-      var promise = invoke.call(window[GLOBAL].core, 'tavlin_bridge_report',
-                                { kind: kind, detail: asText(detail).slice(0, LIMIT) });
-      if (promise && typeof promise.then === 'function') promise.then(null, function () {});
+      if (!pageApi()) return false;
+      callPage('tavlin_bridge_report', { kind: kind, detail: asText(detail).slice(0, LIMIT) })
+        .then(null, function () {});
       return true;
     } catch (e) { return false; }
   }
@@ -29,7 +17,7 @@
   try { window.__tavlinBridgeReport = report; } catch (e) {}
 
   function mentionsBridge(text) {
-    return text.indexOf('messageHandlers') !== -1 || text.indexOf(GLOBAL) !== -1;
+    return text.indexOf('messageHandlers') !== -1 || text.indexOf(PAGE_API) !== -1;
   }
 
   function announce() {

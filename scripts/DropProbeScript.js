@@ -1,10 +1,8 @@
-  var GLOBAL = '@PAGE_API_GLOBAL@';
   var dragoverReported = false;
 
   function report(kind, event) {
     try {
-      var shell = window[GLOBAL];
-      if (!shell || !shell.core) return;
+      if (!pageApi()) return;
       var types = [];
       var files = 0;
       try {
@@ -17,8 +15,8 @@
       var host = '';
       try { host = location.hostname; } catch (e) {}
       var detail = kind + ' host=' + host + ' types=[' + types.join(',') + '] files=' + files;
-      var promise = shell.core.invoke('tavlin_drop_probe', { detail: detail });
-      if (promise && typeof promise.then === 'function') promise.then(null, function () {});
+      var sent = callPage('tavlin_drop_probe', { detail: detail });
+      if (sent) sent.then(null, function () {});
     } catch (e) {}
   }
 

@@ -74,22 +74,11 @@
     (document.body || document.documentElement).appendChild(menu);
   }
 
-  function toast(message) {
-    try {
-      var old = document.getElementById(TOAST_ID);
-      if (old && old.parentNode) old.parentNode.removeChild(old);
-      var el = document.createElement('div');
-      el.id = TOAST_ID;
-      el.textContent = message;
-      el.setAttribute('style', 'position:fixed;left:50%;bottom:26px;transform:translateX(-50%);' +
-        'z-index:2147483647;padding:9px 16px;border-radius:8px;background:rgba(30,30,30,0.94);color:#FFFFFF;' +
-        'box-shadow:0 8px 24px rgba(0,0,0,0.4);' + FONT + 'pointer-events:none;');
-      (document.body || document.documentElement).appendChild(el);
-      setTimeout(function () {
-        try { if (el.parentNode) el.parentNode.removeChild(el); } catch (e) {}
-      }, 4000);
-    } catch (e) {}
-  }
+  var TOAST_STYLE = 'position:fixed;left:50%;bottom:26px;transform:translateX(-50%);' +
+    'z-index:2147483647;padding:9px 16px;border-radius:8px;background:rgba(30,30,30,0.94);color:#FFFFFF;' +
+    'box-shadow:0 8px 24px rgba(0,0,0,0.4);' + FONT + 'pointer-events:none;';
+
+  function toast(message) { showToast(TOAST_ID, message, TOAST_STYLE, { lifetime: 4000 }); }
 
   function scrollable(el) { return el.scrollHeight > el.clientHeight + 40; }
 

@@ -1,6 +1,5 @@
   // A witness only: it reports what the rail section and the pointer do and
   // never changes the page. Lengths count UTF-16 units, the page's own.
-  var GLOBAL = '@PAGE_API_GLOBAL@';
   var SECTION_ID = 'tavlin-rail-actions';
   var STRIP_WIDTH = 160;
   var TICK_MS = 1500;
@@ -19,23 +18,12 @@
   var lastStripTime = 0;
   var blurSeen = false;
 
-  function core() {
-    var shell = window[GLOBAL];
-    return shell && shell.core;
-  }
-  function bridgePresent() {
-    var c = core();
-    return !!(c && typeof c.invoke === 'function');
-  }
-
   function send(kind, detail) {
     try {
-      var c = core();
-      if (!c || typeof c.invoke !== 'function') return false;
+      if (!pageApi()) return false;
       var text = detail === null || detail === undefined ? '' : String(detail);
       if (text.length > DETAIL_UNITS) text = text.slice(0, DETAIL_UNITS);
-      var promise = c.invoke('tavlin_rail_probe_report', { kind: kind, detail: text });
-      if (promise && typeof promise.then === 'function') promise.then(null, function () {});
+      callPage('tavlin_rail_probe_report', { kind: kind, detail: text }).then(null, function () {});
       return true;
     } catch (e) { return false; }
   }
@@ -98,13 +86,13 @@
       }
     }
     return 'present=' + (section ? 1 : 0) + ' landed=' + landed + ' visible=' + visible + ' children=' + children +
-      ' bridge=' + (bridgePresent() ? 1 : 0) + ' focus=' + hasFocus() + ' vis=' + (document.visibilityState || '?');
+      ' bridge=' + (pageApi() ? 1 : 0) + ' focus=' + hasFocus() + ' vis=' + (document.visibilityState || '?');
   }
 
   function installWrapper() {
     if (wrapperInstalled) return;
-    var c = core();
-    if (!c || typeof c.invoke !== 'function') return;
+    var c = pageApi();
+    if (!c) return;
     wrapperInstalled = true;
     if (c.invoke.__tavlinProbeWrapped) return;
     var replaced = c.invoke;
@@ -239,7 +227,7 @@
     var lines = ['=== rail probe snapshot (' + why + ') ==='];
     try {
       lines.push('focus=' + hasFocus() + ' vis=' + (document.visibilityState || '?') + ' bridge=' +
-        (bridgePresent() ? 1 : 0));
+        (pageApi() ? 1 : 0));
       var section = document.getElementById(SECTION_ID);
       if (section) lines.push('section rect=' + rectText(section.getBoundingClientRect()) + ' children=' +
         section.childNodes.length);

@@ -1,4 +1,3 @@
-  var GLOBAL = '@PAGE_API_GLOBAL@';
   var SECTION_ID = 'tavlin-rail-actions';
   var STYLE_ID = 'tavlin-rail-style';
   var MENU_ID = 'tavlin-rail-menu';
@@ -49,14 +48,11 @@
 
   function noop() {}
 
-  // Looked up at every call, so a wrapper installed later sees the calls.
+  // A command whose failure the buttons show: a missing page API, or a call
+  // that throws at once, is a rejection that says so.
   function invoke(command, args) {
     try {
-      var shell = window[GLOBAL];
-      var core = shell && shell.core;
-      if (!core || typeof core.invoke !== 'function')
-        return Promise.reject(new Error('Tavlin: the invoke bridge is missing'));
-      return Promise.resolve(core.invoke(command, args || {}));
+      return callPage(command, args || {}) || Promise.reject(new Error('Tavlin: the invoke bridge is missing'));
     } catch (e) {
       return Promise.reject(new Error('Tavlin: the invoke bridge is missing (' + e + ')'));
     }
@@ -135,26 +131,13 @@
     } catch (e) {}
   }
 
+  var TOAST_STYLE = 'position:fixed;left:76px;bottom:26px;z-index:2147483647;padding:10px 14px;' +
+    'border-radius:8px;max-width:430px;cursor:pointer;background:rgba(30,30,30,0.96);color:#FFFFFF;' +
+    'white-space:pre-line;text-align:left;box-shadow:0 8px 24px rgba(0,0,0,0.4);' +
+    'font:12px/1.5 ui-monospace,Menlo,monospace;';
+
   function toast(message, lifetime) {
-    try {
-      var old = document.getElementById(TOAST_ID);
-      if (old && old.parentNode) old.parentNode.removeChild(old);
-      var el = document.createElement('div');
-      el.id = TOAST_ID;
-      el.textContent = message + '\n(click to dismiss)';
-      el.title = 'Click to dismiss';
-      el.setAttribute('style', 'position:fixed;left:76px;bottom:26px;z-index:2147483647;padding:10px 14px;' +
-        'border-radius:8px;max-width:430px;cursor:pointer;background:rgba(30,30,30,0.96);color:#FFFFFF;' +
-        'white-space:pre-line;text-align:left;box-shadow:0 8px 24px rgba(0,0,0,0.4);' +
-        'font:12px/1.5 ui-monospace,Menlo,monospace;');
-      el.addEventListener('click', function () {
-        try { if (el.parentNode) el.parentNode.removeChild(el); } catch (e) {}
-      });
-      (document.body || document.documentElement).appendChild(el);
-      setTimeout(function () {
-        try { if (el.parentNode) el.parentNode.removeChild(el); } catch (e) {}
-      }, lifetime || 15000);
-    } catch (e) {}
+    showToast(TOAST_ID, message, TOAST_STYLE, { dismiss: true, title: 'Click to dismiss', lifetime: lifetime || 15000 });
   }
 
   function openMenu(shortcut, event) {
@@ -373,13 +356,11 @@
     var show = function () { toast(lines.join('\n'), 20000); };
     var asked;
     try {
-      var shell = window[GLOBAL];
-      var core = shell && shell.core;
-      if (!core || typeof core.invoke !== 'function') {
+      asked = callPage('tavlin_pane_diagnose', {});
+      if (!asked) {
         show();
         return;
       }
-      asked = Promise.resolve(core.invoke('tavlin_pane_diagnose', {}));
     } catch (e) {
       // An invoke function that throws at once counts as a refusal.
       show();

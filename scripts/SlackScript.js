@@ -1,24 +1,11 @@
-  var GLOBAL = '@PAGE_API_GLOBAL@';
   var CLIENT_HOST = '@SLACK_CLIENT_HOST@';
   var TOAST_ID = 'tavlin-slack-toast';
+  var TOAST_STYLE = 'position:fixed;left:50%;bottom:26px;transform:translateX(-50%);' +
+    'z-index:2147483647;padding:9px 16px;border-radius:8px;background:rgba(30,30,30,0.94);' +
+    'color:#FFFFFF;box-shadow:0 8px 24px rgba(0,0,0,0.4);' +
+    'font:13px -apple-system,"Segoe UI",Arial,sans-serif;pointer-events:none;';
 
-  function toast(msg) {
-    try {
-      var old = document.getElementById(TOAST_ID);
-      if (old && old.parentNode) old.parentNode.removeChild(old);
-      var el = document.createElement('div');
-      el.id = TOAST_ID;
-      el.textContent = String(msg);
-      el.setAttribute('style', 'position:fixed;left:50%;bottom:26px;transform:translateX(-50%);' +
-        'z-index:2147483647;padding:9px 16px;border-radius:8px;background:rgba(30,30,30,0.94);' +
-        'color:#FFFFFF;box-shadow:0 8px 24px rgba(0,0,0,0.4);' +
-        'font:13px -apple-system,"Segoe UI",Arial,sans-serif;pointer-events:none;');
-      (document.body || document.documentElement).appendChild(el);
-      setTimeout(function () {
-        try { if (el.parentNode) el.parentNode.removeChild(el); } catch (e) {}
-      }, 4000);
-    } catch (e) {}
-  }
+  function toast(msg) { showToast(TOAST_ID, msg, TOAST_STYLE, { lifetime: 4000 }); }
 
   var IGNORED_NAMES = ['slack', 'channel', 'direct message', 'home', 'threads', 'activity'];
 
@@ -71,12 +58,12 @@
         return;
       }
       var name = channelName(match[2]);
-      var shell = window[GLOBAL];
-      if (!shell || !shell.core) {
+      var pinning = callPage('tavlin_pin_slack_channel', { name: name, url: location.href });
+      if (!pinning) {
         toast('Tavlin: pinning is unavailable in this window');
         return;
       }
-      Promise.resolve(shell.core.invoke('tavlin_pin_slack_channel', { name: name, url: location.href })).then(
+      pinning.then(
         function (pinned) {
           toast(pinned ? 'Tavlin: pinned #' + name + ' to the Teams rail' : 'Tavlin: could not pin this channel');
         },

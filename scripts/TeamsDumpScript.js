@@ -1,7 +1,10 @@
   // A census of the page's reactions, message images and emoji resources,
   // taken on demand. Lengths count UTF-16 units, the page's own.
-  var GLOBAL = '@PAGE_API_GLOBAL@';
   var TOAST_ID = 'tavlin-teams-dump';
+  var TOAST_STYLE =
+    'position:fixed;left:12px;bottom:12px;z-index:2147483647;padding:10px 12px;border-radius:8px;' +
+    'max-width:560px;cursor:pointer;background:rgba(20,20,20,0.97);color:#FFFFFF;white-space:pre-line;' +
+    'text-align:left;box-shadow:0 8px 24px rgba(0,0,0,0.5);font:11px/1.45 ui-monospace,Menlo,monospace;';
   var MOST_MATCHED = 600;
   var MOST_PILL_LINES = 60;
   var MOST_IMAGE_LINES = 40;
@@ -190,29 +193,10 @@
     var text = lines.join('\n');
 
     try {
-      var shell = window[GLOBAL];
-      if (shell && shell.core && typeof shell.core.invoke === 'function') {
-        var promise = shell.core.invoke('tavlin_teams_dump_report', { text: text });
-        if (promise && typeof promise.then === 'function') promise.then(null, function () {});
-      }
+      var sent = callPage('tavlin_teams_dump_report', { text: text });
+      if (sent) sent.then(null, function () {});
     } catch (e) {}
-    toast(text);
-  }
-
-  function toast(message) {
-    try {
-      var old = document.getElementById(TOAST_ID);
-      if (old) old.remove();
-      var box = document.createElement('div');
-      box.id = TOAST_ID;
-      box.textContent = message + '\n(click to dismiss)';
-      box.setAttribute('style',
-        'position:fixed;left:12px;bottom:12px;z-index:2147483647;padding:10px 12px;border-radius:8px;' +
-        'max-width:560px;cursor:pointer;background:rgba(20,20,20,0.97);color:#FFFFFF;white-space:pre-line;' +
-        'text-align:left;box-shadow:0 8px 24px rgba(0,0,0,0.5);font:11px/1.45 ui-monospace,Menlo,monospace;');
-      box.addEventListener('click', function () { box.remove(); });
-      (document.body || document.documentElement).appendChild(box);
-    } catch (e) {}
+    showToast(TOAST_ID, text, TOAST_STYLE, { dismiss: true });
   }
 
   window.__tavlinTeamsDump = function () { dump(); };

@@ -1,4 +1,3 @@
-  var GLOBAL = '@PAGE_API_GLOBAL@';
   var LIGHT_ID = 'tavlin-theme-light';
   var DARK_ID = 'tavlin-theme-dark';
   var DARK_BELOW = 0.35;
@@ -15,23 +14,12 @@
   // { text: the payload when it was a text, else null }; null when none.
   var unacknowledged = null;
 
-  function invokeFunction() {
-    try {
-      var shell = window[GLOBAL];
-      var core = shell && shell.core;
-      return core && typeof core.invoke === 'function' ? core : null;
-    } catch (e) { return null; }
-  }
-
   // Sends a command; the answer's promise, or null when there is no invoke
-  // function. A rejection is the caller's to handle or is swallowed here.
+  // function or the call throws. A rejection is the caller's to handle or is
+  // swallowed here.
   function send(command, args) {
-    var core = invokeFunction();
-    if (!core) return null;
     try {
-      var promise = core.invoke(command, args);
-      if (promise && typeof promise.then === 'function') return promise;
-      return Promise.resolve(promise);
+      return callPage(command, args);
     } catch (e) {
       return null;
     }

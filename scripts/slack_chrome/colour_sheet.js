@@ -51,12 +51,11 @@
 
   function pullTheme() {
     try {
-      var found = core();
-      if (!found) return;
+      if (!pageApi()) return;
       var dark = slackDark();
       lastDark = dark;
       // Through the page global, as the application applies its pushes.
-      Promise.resolve(found.invoke('tavlin_get_slack_theme_css', { dark: dark })).then(function (css) {
+      callPage('tavlin_get_slack_theme_css', { dark: dark }).then(function (css) {
         try {
           if (typeof window.__tavlinApplySlackTheme === 'function') window.__tavlinApplySlackTheme(css);
         } catch (e) {}
@@ -67,10 +66,11 @@
   // Measuring switches the theme sheet off and on, which makes the engine
   // recompute the style of the whole page twice; so the check measures only
   // after something that could move Slack's own colour changed: an attribute
-  // of the root element, a style sheet added, removed or rewritten, the
-  // colour-scheme preference or the window's size. Changes made through the
-  // style sheet objects alone leave no such trace; they are caught by a
-  // measure at least once a minute.
+  // of the root element or the body, a style sheet added, removed or
+  // rewritten, a sheet element's address, media, disabled state or relation,
+  // the colour-scheme preference or the window's size. A change only marks
+  // the measure stale. Changes made through the style sheet objects alone
+  // leave no such trace; they are caught by a measure at least once a minute.
   var darkStale = true;
   var checksUnmeasured = 0;
   var CHECKS_PER_FORCED_MEASURE = 30;
@@ -79,14 +79,25 @@
 
   function sheetNode(node) {
     if (!node || node.nodeType !== 1) return false;
-    var name = String(node.nodeName).toUpperCase();
-    if (name === 'STYLE' || name === 'LINK') return true;
+    if (isSheetElement(node)) return true;
     return !!(node.firstElementChild && node.querySelector('style, link'));
+  }
+
+  var SHEET_ATTRIBUTES = ['href', 'media', 'disabled', 'rel'];
+
+  function isSheetElement(node) {
+    if (!node || node.nodeType !== 1) return false;
+    var name = String(node.nodeName).toUpperCase();
+    return name === 'STYLE' || name === 'LINK';
   }
 
   function touchesSheets(records) {
     for (var i = 0; i < records.length; i++) {
       var record = records[i];
+      if (record.type === 'attributes') {
+        if (isSheetElement(record.target)) return true;
+        continue;
+      }
       var target = record.type === 'characterData' ? record.target.parentNode : record.target;
       if (target && target.nodeType === 1 && String(target.nodeName).toUpperCase() === 'STYLE') return true;
       var lists = [record.addedNodes, record.removedNodes];
@@ -101,7 +112,8 @@
     try {
       new MutationObserver(function (records) {
         if (!darkStale && touchesSheets(records)) darkStale = true;
-      }).observe(document, { childList: true, subtree: true, characterData: true });
+      }).observe(document, { childList: true, subtree: true, characterData: true,
+                             attributes: true, attributeFilter: SHEET_ATTRIBUTES });
     } catch (e) {}
     try {
       var query = window.matchMedia && window.matchMedia('(prefers-color-scheme: dark)');
@@ -111,15 +123,22 @@
     try { window.addEventListener('resize', markDarkStale); } catch (e) {}
   }
 
-  // The root element may not exist yet when the script starts.
+  // The root element and the body may not exist yet when the script starts,
+  // and the page may replace them; each is watched once it is there. Rules
+  // such as :root:has(body.dark) read the body's attributes as well.
   var rootWatched = null;
+  var bodyWatched = null;
+  function watchAttributesOf(el, watched) {
+    if (!el || el === watched) return watched;
+    new MutationObserver(markDarkStale).observe(el, { attributes: true });
+    darkStale = true;
+    return el;
+  }
+
   function watchRoot() {
     try {
-      var root = html();
-      if (!root || root === rootWatched) return;
-      new MutationObserver(markDarkStale).observe(root, { attributes: true });
-      rootWatched = root;
-      darkStale = true;
+      rootWatched = watchAttributesOf(html(), rootWatched);
+      bodyWatched = watchAttributesOf(document.body, bodyWatched);
     } catch (e) {}
   }
 

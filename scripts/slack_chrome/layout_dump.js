@@ -1,6 +1,11 @@
   // --- The layout dump ----------------------------------------------------
 
   var DUMP_ID = 'tavlin-slack-dump';
+  var DUMP_STYLE =
+    'position:fixed;left:12px;bottom:12px;z-index:2147483647;padding:10px 12px;' +
+    'border-radius:8px;max-width:540px;cursor:pointer;background:rgba(20,20,20,0.97);color:#FFFFFF;' +
+    'white-space:pre-line;text-align:left;box-shadow:0 8px 24px rgba(0,0,0,0.5);' +
+    'font:11px/1.45 ui-monospace,Menlo,monospace;';
 
   function desc(el) {
     if (!el) return 'none';
@@ -209,21 +214,9 @@
       try { collect(lines); } catch (e) { lines.push('dump error: ' + errorText(e)); }
       var text = lines.join('\n');
       try {
-        var found = core();
-        if (found) Promise.resolve(found.invoke('tavlin_slack_dump_report', { text: text })).then(noop, noop);
+        var sent = callPage('tavlin_slack_dump_report', { text: text });
+        if (sent) sent.then(noop, noop);
       } catch (e) {}
-      removeById(DUMP_ID);
-      var el = document.createElement('div');
-      el.id = DUMP_ID;
-      el.textContent = text + '\n(click to dismiss)';
-      el.setAttribute('style',
-        'position:fixed;left:12px;bottom:12px;z-index:2147483647;padding:10px 12px;' +
-        'border-radius:8px;max-width:540px;cursor:pointer;background:rgba(20,20,20,0.97);color:#FFFFFF;' +
-        'white-space:pre-line;text-align:left;box-shadow:0 8px 24px rgba(0,0,0,0.5);' +
-        'font:11px/1.45 ui-monospace,Menlo,monospace;');
-      el.addEventListener('click', function () {
-        try { if (el.parentNode) el.parentNode.removeChild(el); } catch (e) {}
-      });
-      (document.body || document.documentElement).appendChild(el);
+      showToast(DUMP_ID, text, DUMP_STYLE, { dismiss: true });
     } catch (e) {}
   }

@@ -3,7 +3,6 @@
   // is shown again (full) or a DMs route needs it. The page helpers at the top
   // serve every part of the script.
 
-  var GLOBAL = '@PAGE_API_GLOBAL@';
   var CHROME_ID = 'tavlin-slack-chrome';
   var BACKDROP_ID = 'tavlin-slack-backdrop';
   var MARK = 'data-tavlin-sidebar';
@@ -30,12 +29,6 @@
   var gridStates = [];
 
   function noop() {}
-
-  function core() {
-    var shell = window[GLOBAL];
-    var found = shell && shell.core;
-    return found && typeof found.invoke === 'function' ? found : null;
-  }
 
   function ensureStyle(id) {
     var el = document.getElementById(id);

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "browsing/web_view_profiles.hpp"
 #include "common/white_space.hpp"
@@ -9,6 +11,13 @@
 namespace tavlin {
 
 namespace {
+
+// The title whose count the badge shows now. The title poll brings the same
+// title every few seconds; it is answered without parsing or asking the
+// shell again. Main thread only.
+struct ShownTitle {
+    std::optional<std::string> title;
+};
 
 // A signed 64-bit decimal: one optional sign, then ASCII digits only. A
 // negative value is no count; "-0" is zero.
@@ -45,8 +54,17 @@ void tavlin_set_badge(window_shell::WindowShell& app, const std::string& title) 
     // The badge is shown through the main window; without it the badge
     // stays as it is.
     const std::string main{MAIN_LABEL};
-    if (!app.window_exists(main)) return;
-    (void)app.set_badge(main, parse_badge_count(title));
+    auto& shown = app.states().obtain<ShownTitle>();
+    if (!app.window_exists(main)) {
+        shown.title.reset();
+        return;
+    }
+    if (shown.title == title) return;
+    // A failed request is made again at the next report of the same title.
+    if (app.set_badge(main, parse_badge_count(title)))
+        shown.title = title;
+    else
+        shown.title.reset();
 }
 
 }  // namespace tavlin

@@ -140,21 +140,50 @@ window.__referenceSweep = (function () {
 )JS";
 
 // What both sweeps left: the marks of the body's elements by their index,
-// and the reports sent.
+// the marks on elements that moved out of the page (into the shadow root or
+// the frame's document), and the reports sent. The markup in a report has
+// the attributes of each whole tag in name order, since the engine may write
+// an attribute changed through the element's style after the others; a tag
+// cut short at the end of the report is left out.
 constexpr const char* OUTCOME = R"JS(
 (function () {
-  var all = document.body.getElementsByTagName('*');
-  var marks = [];
-  for (var i = 0; i < all.length; i++) {
-    var e = all[i];
-    var hidden = e.getAttribute('data-tavlin-banner');
-    var candidate = e.getAttribute('data-tavlin-banner-candidate');
-    if (hidden !== null || candidate !== null)
-      marks.push(i + ' ' + e.tagName + ' ' + hidden + ' ' + candidate + ' ' + e.getAttribute('style'));
+  function marksOf(all) {
+    var marks = [];
+    for (var i = 0; i < all.length; i++) {
+      var e = all[i];
+      var hidden = e.getAttribute('data-tavlin-banner');
+      var candidate = e.getAttribute('data-tavlin-banner-candidate');
+      if (hidden !== null || candidate !== null)
+        marks.push(i + ' ' + e.tagName + ' ' + hidden + ' ' + candidate + ' ' + e.getAttribute('style'));
+    }
+    return marks;
   }
-  return { elements: all.length, marks: marks,
-           reports: window.__benchCalls.map(function (c) { return c.args.detail; }) };
+  function inOrder(markup) {
+    var whole = markup.replace(/<[^>]*$/, '<');
+    return whole.replace(/<([a-zA-Z][^\s>\/]*)((?:\s+[^\s=>]+(?:="[^"]*")?)*)(\s*\/?>)/g,
+      function (tag, name, attributes, end) {
+        var list = attributes.match(/[^\s=>]+(?:="[^"]*")?/g) || [];
+        return '<' + name + list.sort().map(function (a) { return ' ' + a; }).join('') + end;
+      });
+  }
+  var all = document.body.getElementsByTagName('*');
+  var host = document.getElementById('shadow-host');
+  var frame = document.getElementById('frame');
+  var away = [];
+  if (host && host.shadowRoot) away = away.concat(marksOf(host.shadowRoot.querySelectorAll('*')));
+  if (frame && frame.contentDocument) away = away.concat(marksOf(frame.contentDocument.querySelectorAll('*')));
+  return { elements: all.length, marks: marksOf(all), away: away,
+           reports: window.__benchCalls.map(function (c) {
+             var detail = c.args.detail;
+             var at = detail.indexOf(' html=');
+             return at < 0 ? detail : detail.slice(0, at) + inOrder(detail.slice(at));
+           }) };
 })())JS";
+
+// Takes the marks off element e and everything inside it.
+const std::string UNMARK =
+    "[e].concat(Array.from(e.querySelectorAll('*'))).forEach(function (m) { "
+    "m.removeAttribute('data-tavlin-banner'); m.removeAttribute('data-tavlin-banner-candidate'); }); ";
 
 // Generated pages: banners and near-banners at several depths, long
 // wrappers, dialogs and call views, strips and non-strips.
@@ -173,9 +202,14 @@ public:
                                                "position:absolute;left:0;right:0;top:400px;"};
             body += element(0, placements[pick(7)]);
         }
+        // A shadow host and a same-origin frame across the top, where
+        // elements of the page may be moved to.
         return "<!doctype html><html><head><title>Microsoft Teams</title><style>body{margin:0;font:14px sans-serif}"
                "</style></head><body>" +
-               body + "</body></html>";
+               body +
+               "<div id=\"shadow-host\" style=\"position:absolute;left:0;right:0;top:0\"></div>"
+               "<iframe id=\"frame\" style=\"position:absolute;left:0;top:0;width:100%;height:160px;border:0\">"
+               "</iframe></body></html>";
     }
 
     // Statements that change the page the same way in both views.
@@ -186,7 +220,7 @@ public:
         for (int i = 0; i < count; ++i) {
             const std::string n = std::to_string(pick(100000));
             std::string stmt;
-            switch (pick(11)) {
+            switch (pick(14)) {
                 case 0: stmt += "at(" + n + ").textContent = " + quoted(words()) + ";\n"; break;
                 case 1:
                     stmt += "(function (t) { if (t) t.data = " + quoted(words()) +
@@ -211,6 +245,28 @@ public:
                     stmt += "if (!window.__parked) { window.__parked = at(" + n +
                           "); if (window.__parked !== document.body) window.__parked.remove(); "
                           "else window.__parked = null; }\n";
+                    break;
+                case 11:
+                    // Still connected, but in a shadow root the sweep does not
+                    // look after. Marks made in the page are taken off, so
+                    // that any mark found there was made there.
+                    stmt += "(function (e) { var h = document.getElementById('shadow-host'); "
+                            "if (!h || e === document.body || e.contains(h)) return; " + UNMARK +
+                            "(h.shadowRoot || h.attachShadow({ mode: 'open' })).appendChild(e); })(at(" + n + "));\n";
+                    break;
+                case 12:
+                    // The same for the frame's document.
+                    stmt += "(function (e) { var f = document.getElementById('frame'); "
+                            "var d = f && f.contentDocument; "
+                            "if (!d || !d.body || e === document.body || e.contains(f)) return; " + UNMARK +
+                            "d.body.appendChild(e); })(at(" + n + "));\n";
+                    break;
+                case 13:
+                    // A CDATA section, made in an XML document and imported.
+                    stmt += "(function (e) { var x = new DOMParser().parseFromString('<x><![CDATA[' + " +
+                            quoted(words()) + " + ']]></x>', 'application/xml'); "
+                            "e.appendChild(document.importNode(x.documentElement.firstChild, true)); })(at(" + n +
+                            "));\n";
                     break;
                 default:
                     // The change is deep inside, on the last text of the
@@ -347,6 +403,7 @@ TEST_P(BannerSweepDifferential, same_marks_and_reports_as_the_plain_sweep) {
         const json script = read("main", OUTCOME);
         const json reference = read("popup-1", OUTCOME);
         ASSERT_EQ(script, reference) << "seed " << GetParam() << ", step " << step;
+        ASSERT_TRUE(script["away"].empty()) << "seed " << GetParam() << ", step " << step;
     }
 }
 

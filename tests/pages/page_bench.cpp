@@ -1,6 +1,7 @@
 #include "page_bench.hpp"
 
 #include "common/js_string.hpp"
+#include "application_admission.hpp"
 #include "shell_test_support.hpp"
 #include "browsing/web_view_profiles.hpp"
 #include "shell/app_menu.hpp"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "manifest/permission_table.hpp"
 #include "page_scripts.hpp"
 
 namespace tavlin::pages {
@@ -88,6 +89,45 @@ TEST(PageScripts, sources_name_no_host_of_their_own) {
         std::smatch found;
         const std::string source = text.str();
         EXPECT_FALSE(std::regex_search(source, found, host_literal)) << entry.path() << ": " << found.str();
+    }
+}
+
+std::string source_text(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+TEST(PageScripts, every_command_a_script_sends_is_granted) {
+    // Command names are written in the scripts as literals; each must be
+    // one the permission table grants, or the page's call is refused.
+    auto table = manifest::build_permission_table();
+    ASSERT_TRUE(table.ok());
+    const auto& granted = table.value().entries();
+    const std::regex command_literal(R"(['"](tavlin_[A-Za-z0-9_]*)['"])");
+    std::size_t seen = 0;
+    for (const auto& script : SCRIPTS) {
+        const std::string text(script.text);
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), command_literal); it != std::sregex_iterator();
+             ++it) {
+            ++seen;
+            EXPECT_TRUE(granted.contains((*it)[1].str())) << script.name << " sends " << (*it)[1].str();
+        }
+    }
+    EXPECT_GT(seen, 0u);
+}
+
+TEST(PageScripts, only_the_prelude_reaches_the_page_api) {
+    // Scripts find the page API and call it through the prelude's helper,
+    // so every command goes out one way.
+    const auto prelude = std::filesystem::path(TAVLIN_SCRIPTS_DIR) / "prelude";
+    const std::regex page_api(R"(@PAGE_API_GLOBAL@|\.core\b|\.invoke\s*\()");
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(TAVLIN_SCRIPTS_DIR)) {
+        if (entry.path().extension() != ".js" || entry.path().parent_path() == prelude) continue;
+        const std::string source = source_text(entry.path());
+        std::smatch found;
+        EXPECT_FALSE(std::regex_search(source, found, page_api)) << entry.path() << ": " << found.str();
     }
 }
 

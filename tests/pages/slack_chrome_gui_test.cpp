@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -304,6 +305,86 @@ TEST_F(SlackThemePull, a_style_sheet_that_darkens_slack_brings_the_dark_sheet) {
     advance(PANE, milliseconds(2000));
     EXPECT_EQ(pulled(), std::vector<bool>{false});
 }
+
+// Slack switching its own theme, each way a page can switch sheets. The
+// page starts light; after the switch the pane pulls the dark sheet once,
+// within one 2,000 ms check, except for a change made through the style
+// sheet objects alone, which leaves no trace in the document and is caught
+// by the measure taken at least once a minute.
+struct SwitchCase {
+    const char* name;
+    std::string head;      // markup in the head, after the page's own light colour
+    std::string body;      // the body's opening tag's attributes
+    std::string change;    // page statements that make Slack dark
+    std::string loaded;    // true once the switched sheet is in force
+    milliseconds within;
+    bool desktop_dark = false;  // the desktop prefers dark instead of a page change
+};
+
+const std::string DARK_RULE = ":root{--sk_primary_background:26, 29, 33}";
+const std::string LIGHT_RULE = ":root{--sk_primary_background:255, 255, 255}";
+const std::string MEASURED_DARK =
+    "getComputedStyle(document.documentElement).getPropertyValue('--sk_primary_background').trim() === '26, 29, 33'";
+
+std::string sheet_address(const std::string& css) { return "data:text/css," + css; }
+
+void PrintTo(const SwitchCase& c, std::ostream* out) { *out << c.name; }
+
+class SlackSwitch : public SlackThemePull, public ::testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(SlackSwitch, brings_one_dark_pull) {
+    const auto& c = GetParam();
+    open_window(PANE, Profile::Slack, PageInvoke::Recording);
+    show(PANE,
+         "<!doctype html><html><head><title>general - Acme - Slack</title><style id=\"own\">" + LIGHT_RULE +
+             "</style>" + c.head + "</head><body" + c.body + "><div class=\"p-view_contents\">chat</div></body></html>",
+         CHANNEL);
+    ASSERT_TRUE(wait_for(PANE, "document.readyState === 'complete'"));
+    advance(PANE, milliseconds(4100));
+    ASSERT_FALSE(read(PANE, MEASURED_DARK).get<bool>());
+    forget_calls(PANE);
+
+    std::optional<window_shell::gtk::testing::ScopedDesktopSetting> desktop;
+    if (c.desktop_dark) desktop.emplace("gtk-application-prefer-dark-theme", true);
+    else run(PANE, c.change);
+    ASSERT_TRUE(wait_for(PANE, c.loaded));
+    advance(PANE, c.within);
+    EXPECT_EQ(pulled(), std::vector<bool>{true});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SlackSwitch,
+    ::testing::Values(
+        SwitchCase{"root_class", "<style>:root.dark{--sk_primary_background:26, 29, 33}</style>", "",
+                   "document.documentElement.classList.add('dark');", MEASURED_DARK, milliseconds(2000)},
+        SwitchCase{"style_text", "<style id=\"s\"></style>", "",
+                   "document.getElementById('s').textContent = '" + DARK_RULE + "';", MEASURED_DARK,
+                   milliseconds(2000)},
+        SwitchCase{"link_replaced",
+                   "<link id=\"l\" rel=\"stylesheet\" href=\"" + sheet_address(LIGHT_RULE) + "\">", "",
+                   "var n = document.createElement('link'); n.rel = 'stylesheet'; n.href = '" +
+                       sheet_address(DARK_RULE) + "'; document.getElementById('l').replaceWith(n);",
+                   MEASURED_DARK, milliseconds(2000)},
+        SwitchCase{"link_href", "<link id=\"l\" rel=\"stylesheet\" href=\"" + sheet_address(LIGHT_RULE) + "\">", "",
+                   "document.getElementById('l').setAttribute('href', '" + sheet_address(DARK_RULE) + "');",
+                   MEASURED_DARK, milliseconds(2000)},
+        SwitchCase{"style_media", "<style id=\"m\" media=\"not all\">" + DARK_RULE + "</style>", "",
+                   "document.getElementById('m').media = 'all';", MEASURED_DARK, milliseconds(2000)},
+        SwitchCase{"link_disabled",
+                   "<link id=\"a\" rel=\"alternate stylesheet\" title=\"Dark\" disabled href=\"" +
+                       sheet_address(DARK_RULE) + "\">",
+                   "", "document.getElementById('a').removeAttribute('disabled');", MEASURED_DARK,
+                   milliseconds(2000)},
+        SwitchCase{"body_class_under_has", "<style>:root:has(body.dark){--sk_primary_background:26, 29, 33}</style>",
+                   "", "document.body.classList.add('dark');", MEASURED_DARK, milliseconds(2000)},
+        SwitchCase{"insert_rule", "<style id=\"r\"></style>", "",
+                   "var s = document.getElementById('r').sheet; s.insertRule('" + DARK_RULE +
+                       "', s.cssRules.length);",
+                   MEASURED_DARK, milliseconds(60000)},
+        SwitchCase{"prefers_color_scheme",
+                   "<style>@media (prefers-color-scheme: dark){" + DARK_RULE + "}</style>", "", "", MEASURED_DARK,
+                   milliseconds(2000), true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct MediaCase {
     const char* name;

@@ -14,6 +14,7 @@
 #include "manifest/services.hpp"
 #include "shell/app_menu.hpp"
 #include "shell/command_dispatcher.hpp"
+#include "application_admission.hpp"
 #include "shell_test_support.hpp"
 #include "theme/theme_state.hpp"
 #include "window_shell/fake/fake_shell.hpp"

@@ -12,6 +12,7 @@
 #include "pages/pages_state.hpp"
 #include "shell/app_menu.hpp"
 #include "shell/menu_events.hpp"
+#include "application_admission.hpp"
 #include "shell_test_support.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 

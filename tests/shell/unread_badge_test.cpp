@@ -173,5 +173,57 @@ TEST_F(TavlinSetBadgeTest, ignores_a_failed_badge_request) {
     EXPECT_EQ(shell_.badge(), 1);
 }
 
+// Reports in order, and the badge requests the shell receives for them.
+struct ReportCase {
+    const char* name;
+    std::vector<std::string> titles;
+    std::optional<std::int64_t> badge;
+    int requests;
+};
+
+TEST_F(TavlinSetBadgeTest, asks_the_shell_only_when_the_title_differs_from_the_last_shown) {
+    const std::vector<ReportCase> cases = {
+        {"the poll's unchanged title", {"(3) Chat", "(3) Chat", "(3) Chat"}, 3, 1},
+        {"a changed title", {"(3) Chat", "(3) Chat", "(4) Chat"}, 4, 2},
+        {"another window's title between", {"(3) Chat", "Copilot", "(3) Chat"}, 3, 3},
+        {"a title without a count, repeated", {"Chat", "Chat"}, std::nullopt, 1},
+        {"another title with the same count", {"(3) Chat", "(3) Activity"}, 3, 2},
+    };
+    for (const auto& c : cases) {
+        FakeShell shell;
+        window_shell::WindowSpec spec;
+        spec.webview.label = "main";
+        spec.webview.url = "https://teams.microsoft.com/";
+        ASSERT_TRUE(shell.build_window(spec).ok());
+        for (const auto& title : c.titles) tavlin_set_badge(shell, title);
+        EXPECT_EQ(shell.badge(), c.badge) << c.name;
+        EXPECT_EQ(shell.badge_updates(), c.requests) << c.name;
+    }
+}
+
+TEST_F(TavlinSetBadgeTest, asks_again_for_a_title_whose_request_failed) {
+    build("main");
+    shell_.inject_failure("set_badge", "main");
+    tavlin_set_badge(shell_, "(5) Chat");
+    shell_.clear_failures();
+
+    tavlin_set_badge(shell_, "(5) Chat");
+
+    EXPECT_EQ(shell_.badge(), 5);
+}
+
+TEST_F(TavlinSetBadgeTest, asks_again_once_the_main_window_is_back) {
+    build("main");
+    tavlin_set_badge(shell_, "(4) Chat");
+    ASSERT_TRUE(shell_.destroy_window("main").ok());
+    tavlin_set_badge(shell_, "(4) Chat");
+    build("main");
+
+    tavlin_set_badge(shell_, "(4) Chat");
+
+    EXPECT_EQ(shell_.badge(), 4);
+    EXPECT_EQ(shell_.badge_updates(), 2);
+}
+
 }  // namespace
 }  // namespace tavlin

@@ -20,6 +20,7 @@
 #include "shell/command_dispatcher.hpp"
 #include "shell/menu_events.hpp"
 #include "shell/reset_cache.hpp"
+#include "application_admission.hpp"
 #include "shell_test_support.hpp"
 
 namespace tavlin {

@@ -8,35 +8,17 @@
 
 #include <gtest/gtest.h>
 
-#include "manifest/app_record.hpp"
-#include "shell/command_dispatcher.hpp"
 #include "temporary_dir.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 
-// What the application's tests share: a data directory of their own, the
-// lines the application logged there and its admission of page calls.
+// What the tests of every layer share: a data directory of their own and
+// the lines the application logged there.
 namespace tavlin::testing {
 
 // A fake application whose data directory is the given one.
 inline window_shell::FakeShell::Options with_data_dir(const TemporaryDataDir& dir) {
     window_shell::FakeShell::Options options;
     options.data_dir = dir.path();
-    return options;
-}
-
-// The application's own admission of page calls: the permission table of
-// its record. Empty, admitting nothing, when the record cannot be built.
-inline window_shell::AdmissionCheck application_admission() {
-    auto record = manifest::build_app_record();
-    EXPECT_TRUE(record.ok());
-    return record.ok() ? manifest::to_shell_config(record.value()).admits : window_shell::AdmissionCheck{};
-}
-
-// Page calls go through the application's own admission path: the
-// permission table of the application record, then handle_command.
-inline window_shell::FakeShell::Options with_application_admission(window_shell::FakeShell::Options options = {}) {
-    options.admits = application_admission();
-    options.on_command = handle_command;
     return options;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_webview_window.hpp"
+#include "application_admission.hpp"
 #include "shell_test_support.hpp"
 #include "manifest/services.hpp"
 #include "shell/command_dispatcher.hpp"

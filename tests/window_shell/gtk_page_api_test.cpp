@@ -5,6 +5,7 @@
 
 #include "gtk_test_support.hpp"
 #include "shell/command_dispatcher.hpp"
+#include "application_admission.hpp"
 #include "shell_test_support.hpp"
 
 namespace tavlin::window_shell::gtk::testing {

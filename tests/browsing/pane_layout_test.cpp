@@ -12,6 +12,7 @@
 #include "recording_shell.hpp"
 #include "browsing/main_window.hpp"
 #include "browsing/side_panes.hpp"
+#include "application_admission.hpp"
 #include "shell_test_support.hpp"
 
 namespace tavlin {

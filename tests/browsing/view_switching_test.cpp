@@ -10,6 +10,7 @@
 #include "browsing/main_window.hpp"
 #include "fake_webview_window.hpp"
 #include "browsing/browsing_state.hpp"
+#include "application_admission.hpp"
 #include "shell_test_support.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 

@@ -1,0 +1,219 @@
+#!/usr/bin/env bash
+# Where an idle Tavlin's time goes, against a bare WebKitGTK window on the
+# same page, both launched at once and sampled over the same window.
+#
+# Each program runs in a network and mount namespace of its own (unshare -rnm)
+# with loopback only, where a local HTTPS server (dev/idle-serve.py), reached
+# through its proxy, answers the Teams, Slack and other service hosts with a
+# fixture page, under a certificate of a throw-away authority that replaces
+# the system's trust list inside that namespace only. Nothing reaches the
+# network. The lines "served:" list what each program fetched. Each
+# program has its own virtual display, D-Bus session bus and empty HOME.
+#
+# After the settle time the script reads /proc/PID/task/TID/schedstat of
+# every thread of each program's process tree (the program, WebKit's web and
+# network processes) and of its X server, at the start and end of the
+# window: CPU time (ns) and timeslices (wake-ups, plus rare preemptions).
+#
+#   dev/idle-profile.sh [-p small|large] [-s SETTLE] [-w WINDOW] [-r ROUNDS]
+#                       [-S] [-t] [-b BUILD_DIR]
+#
+#   -p  the page: small (about 300 elements, default) or large (a Teams-sized
+#       page of about 17,000 elements)
+#   -s  seconds to settle before sampling (default 20)
+#   -w  seconds in the sampling window (default 60)
+#   -r  rounds, each launching both programs afresh (default 1)
+#   -S  show Tavlin's Slack pane (the slack-in-tavlin action) after start-up
+#   -t  print every thread that ran: ms and wake-ups per minute
+#   -b  build directory holding tavlin and tests/bench/bare_webview
+#
+# Figures are per minute of the window. Prefer the wake-up counts and the
+# web process's share when the machine is busy: CPU time grows with the
+# load of other work, wake-ups do not.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+page=small
+settle=20
+window=60
+rounds=1
+slack=0
+threads=0
+build=build
+while getopts "p:s:w:r:Stb:h" option; do
+  case "$option" in
+    p) page=$OPTARG ;;
+    s) settle=$OPTARG ;;
+    w) window=$OPTARG ;;
+    r) rounds=$OPTARG ;;
+    S) slack=1 ;;
+    t) threads=1 ;;
+    b) build=$OPTARG ;;
+    *) awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"; exit 2 ;;
+  esac
+done
+case "$page" in small|large) ;; *) echo "-p takes small or large" >&2; exit 2 ;; esac
+
+app_binary=$(readlink -f "$build/tavlin")
+bare_binary=$(readlink -f "$build/tests/bench/bare_webview")
+for binary in "$app_binary" "$bare_binary"; do
+  [[ -x $binary ]] || { echo "missing $binary: build first (dev/build.sh)" >&2; exit 1; }
+done
+for tool in unshare xvfb-run dbus-run-session openssl python3 ip awk ps gapplication; do
+  command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
+done
+
+scratch=$(mktemp -d)
+launched=()
+stop_launched() {
+  local pid
+  for pid in "${launched[@]}"; do kill -TERM -- "-$pid" 2>/dev/null || true; done
+  for pid in "${launched[@]}"; do wait "$pid" 2>/dev/null || true; done
+  launched=()
+}
+trap 'stop_launched; rm -rf "$scratch"' EXIT
+
+# A throw-away authority and one certificate for every host served.
+hosts=(teams.microsoft.com teams.cloud.microsoft login.microsoftonline.com m365.cloud.microsoft
+  app.slack.com slack.com claude.ai statics.teams.cdn.office.net)
+{
+  openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=idle-profile authority" \
+    -keyout "$scratch/ca.key" -out "$scratch/ca.pem"
+  san=$(printf 'DNS:%s,' "${hosts[@]}")
+  openssl req -newkey rsa:2048 -nodes -subj "/CN=teams.microsoft.com" -keyout "$scratch/host.key" \
+    -out "$scratch/host.csr"
+  printf 'subjectAltName=%s\n' "${san%,}" >"$scratch/host.ext"
+  openssl x509 -req -in "$scratch/host.csr" -CA "$scratch/ca.pem" -CAkey "$scratch/ca.key" -CAcreateserial \
+    -days 2 -extfile "$scratch/host.ext" -out "$scratch/host.pem"
+} >/dev/null 2>&1
+
+# Runs inside the namespace: loopback up, the trust list replaced, the
+# server started, then the program under its own display.
+cat >"$scratch/inside.sh" <<'INSIDE'
+#!/usr/bin/env bash
+set -euo pipefail
+scratch=$1 page=$2 name=$3 slack=$4
+shift 4
+ip link set lo up
+mount --bind "$scratch/ca.pem" /etc/ssl/certs/ca-certificates.crt
+python3 "$scratch/idle-serve.py" "$scratch/host.pem" "$scratch/host.key" "$page" "$scratch/$name.served" &
+for _ in $(seq 1 50); do
+  (exec 3<>/dev/tcp/127.0.0.1/8080) 2>/dev/null && break
+  sleep 0.1
+done
+home="$scratch/$name-home"
+mkdir -p "$home/data" "$home/cache" "$home/config" "$home/runtime"
+chmod 700 "$home/runtime"
+exec env -i PATH="$PATH" HOME="$home" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
+  XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/runtime" LANG="${LANG:-C.UTF-8}" \
+  https_proxy=http://127.0.0.1:8080 http_proxy=http://127.0.0.1:8080 \
+  xvfb-run --auto-servernum --server-args="-screen 0 1920x1080x24" \
+  dbus-run-session -- "$scratch/program.sh" "$slack" "$@"
+INSIDE
+# Runs the program; with Slack asked for, shows the Slack pane once it is up.
+cat >"$scratch/program.sh" <<'PROGRAM'
+#!/usr/bin/env bash
+slack=$1
+shift
+"$@" &
+program=$!
+if [[ $slack == 1 ]]; then
+  sleep 5
+  gapplication action app.tavlin.desktop slack-in-tavlin || echo "could not show the Slack pane" >&2
+fi
+wait "$program"
+PROGRAM
+cp dev/idle-serve.py "$scratch/"
+chmod +x "$scratch/inside.sh" "$scratch/program.sh"
+
+source dev/process-tree.sh
+
+
+# "tid process:thread nanoseconds timeslices" for every thread of the pids.
+sample() {
+  local pid task process name run slices
+  for pid in "$@"; do
+    process=$(cat /proc/"$pid"/comm 2>/dev/null) || continue
+    for task in /proc/"$pid"/task/*; do
+      name=$(cat "$task/comm" 2>/dev/null) || continue
+      read -r run _ slices <"$task/schedstat" 2>/dev/null || continue
+      echo "${task##*/} ${process// /_}:${name// /_} $run $slices"
+    done
+  done
+}
+
+# summarise NAME SECONDS: the tree's total, each process and, with -t,
+# every thread.
+summarise() {
+  local name=$1 seconds=$2
+  awk -v seconds="$seconds" -v name="$name" -v threads="$threads" '
+    NR == FNR { time[$1] = $3; slices[$1] = $4; next }
+    { used = $3 - time[$1]; woke = $4 - slices[$1]
+      if (used <= 0) next
+      split($2, part, ":")
+      if (part[1] ~ /^Xvfb/) { x += used; xw += woke; next }
+      total += used; wakes += woke
+      process[part[1]] += used; pwakes[part[1]] += woke
+      line[$1] = sprintf("    %-40s %9.1f ms/min %7.0f wake-ups/min", $2, used / 1e6 * 60 / seconds, woke * 60 / seconds)
+      cost[$1] = used }
+    END {
+      printf "%-6s tree %8.1f ms/min %7.0f wake-ups/min   (X server %.1f ms/min, %.0f wake-ups/min)\n",
+        name, total / 1e6 * 60 / seconds, wakes * 60 / seconds, x / 1e6 * 60 / seconds, xw * 60 / seconds
+      for (p in process)
+        printf "  %-28s %9.1f ms/min %7.0f wake-ups/min\n", p, process[p] / 1e6 * 60 / seconds, pwakes[p] * 60 / seconds
+      if (threads == 1) {
+        n = 0
+        for (t in cost) order[++n] = t
+        for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (cost[order[j]] > cost[order[i]]) { k = order[i]; order[i] = order[j]; order[j] = k }
+        for (i = 1; i <= n; i++) print line[order[i]]
+      }
+    }' "$scratch/$name.before" "$scratch/$name.after"
+}
+
+echo "page $page, settle ${settle} s, window ${window} s, Slack pane $([[ $slack == 1 ]] && echo shown || echo hidden)"
+for round in $(seq 1 "$rounds"); do
+  declare -A runner=() program=() pids=()
+  setsid unshare -rnm "$scratch/inside.sh" "$scratch" "$page" app "$slack" "$app_binary" >"$scratch/app.log" 2>&1 &
+  runner[app]=$!
+  launched+=("$!")
+  setsid unshare -rnm "$scratch/inside.sh" "$scratch" "$page" bare 0 "$bare_binary" "https://teams.microsoft.com/" \
+    >"$scratch/bare.log" 2>&1 &
+  runner[bare]=$!
+  launched+=("$!")
+  for name in app bare; do
+    binary=$app_binary
+    [[ $name == bare ]] && binary=$bare_binary
+    for _ in $(seq 1 100); do
+      program[$name]=$(find_program "${runner[$name]}" "$binary") && break
+      sleep 0.1
+    done
+    [[ -n ${program[$name]:-} ]] || { echo "$name did not start:" >&2; cat "$scratch/$name.log" >&2; exit 1; }
+  done
+  sleep "$settle"
+  for name in app bare; do
+    kill -0 "${program[$name]}" 2>/dev/null || { echo "$name ended while settling:" >&2; cat "$scratch/$name.log" >&2; exit 1; }
+    xserver=$(for pid in $(tree_of "${runner[$name]}"); do
+      [[ $(cat /proc/"$pid"/comm 2>/dev/null) == Xvfb ]] && echo "$pid"; done || true)
+    pids[$name]="$(tree_of "${program[$name]}" | tr '\n' ' ') $xserver"
+    # shellcheck disable=SC2086
+    sample ${pids[$name]} >"$scratch/$name.before"
+  done
+  start=$(date +%s.%N)
+  sleep "$window"
+  for name in app bare; do
+    # shellcheck disable=SC2086
+    sample ${pids[$name]} >"$scratch/$name.after"
+  done
+  end=$(date +%s.%N)
+  seconds=$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')
+  echo "round $round ($(printf '%.0f' "$seconds") s):"
+  summarise app "$seconds" | tee "$scratch/app.summary"
+  summarise bare "$seconds" | tee "$scratch/bare.summary"
+  for name in app bare; do
+    echo "$name served: $(sort "$scratch/$name.served" 2>/dev/null | uniq -c | awk '{ printf "%s%s %s%s x%d", sep, $2, $3, "", $1; sep = ", " }')"
+  done
+  awk 'FNR == 1 { total[FILENAME] = $3 } END {
+         a = total[ARGV[1]]; b = total[ARGV[2]]
+         if (b > 0) printf "ratio  %.2f\n", a / b }' "$scratch/app.summary" "$scratch/bare.summary"
+  stop_launched
+done
