@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -50,10 +51,14 @@ protected:
         admits_ = testing::application_admission();
         ASSERT_TRUE(admits_);
         command_hook_ = handle_command;
+        before_main_window();
         ASSERT_TRUE(build_main_window(shell()).ok());
         settle("main");
         load_page("main", "<html><body><p>teams</p></body></html>", "https://teams.microsoft.com/");
     }
+
+    // What the application does before it builds the main window.
+    virtual void before_main_window() {}
 
     // The engine's own attempt at a web view's address ends (there is no
     // network here) before a fixture page is put in its place.
@@ -252,11 +257,14 @@ void press_key(GtkWidget* window, guint keyval, GdkModifierType modifiers) {
 // with two inputs, the first focused.
 class EditingKeysGui : public WindowsGui {
 protected:
-    void SetUp() override {
-        WindowsGui::SetUp();
+    // As at start-up: the menu bar first, then the main window under it.
+    void before_main_window() override {
         auto bar = build_menu(shell());
         ASSERT_TRUE(bar.ok());
         ASSERT_TRUE(shell().install_menu_bar(bar.value()).ok());
+    }
+    void SetUp() override {
+        WindowsGui::SetUp();
         load_page("main",
                   "<html><body><input id=a value='typed text'><input id=b>"
                   "<script>window.seen = []; document.addEventListener('keydown', e => window.seen.push("
@@ -322,6 +330,45 @@ TEST_F(EditingKeysGui, choosing_the_items_from_the_menu_edits_in_the_focused_pag
     activate_detailed_action(application_.get(), "app.paste");
     EXPECT_TRUE(run_until([&] { return value("main", "return document.getElementById('b').value") == R"("typed text")"; }))
         << value("main", "return document.getElementById('b').value");
+}
+
+// The keys an open menu shows beside its items, by the items' text.
+void shown_keys(GtkWidget* widget, std::map<std::string, std::string>& keys) {
+    if (GTK_IS_ACCEL_LABEL(widget)) {
+        guint key = 0;
+        GdkModifierType modifiers{};
+        gtk_accel_label_get_accel(GTK_ACCEL_LABEL(widget), &key, &modifiers);
+        g_autofree char* name = gtk_accelerator_name(key, modifiers);
+        if (key != 0) keys[gtk_label_get_text(GTK_LABEL(widget))] = name;
+        return;
+    }
+    if (GTK_IS_MENU_ITEM(widget)) {
+        if (GtkWidget* submenu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(widget))) shown_keys(submenu, keys);
+    }
+    // The window's menu bar is one of its internal children.
+    if (GTK_IS_CONTAINER(widget))
+        gtk_container_forall(
+            GTK_CONTAINER(widget),
+            +[](GtkWidget* child, gpointer data) {
+                shown_keys(child, *static_cast<std::map<std::string, std::string>*>(data));
+            },
+            &keys);
+}
+
+TEST_F(EditingKeysGui, the_edit_menu_still_shows_the_editing_keys) {
+    std::map<std::string, std::string> keys;
+    shown_keys(window_, keys);
+    const std::map<std::string, std::string> expected = {
+        {"Undo", "<Primary>z"},     {"Redo", "<Primary><Shift>z"}, {"Cut", "<Primary>x"},
+        {"Copy", "<Primary>c"},     {"Paste", "<Primary>v"},       {"Select All", "<Primary>a"},
+        {"Back", "<Primary>bracketleft"},
+    };
+    for (const auto& [item, key] : expected) {
+        EXPECT_TRUE(keys.contains(item)) << item;
+        if (keys.contains(item)) {
+            EXPECT_EQ(keys.at(item), key) << item;
+        }
+    }
 }
 
 TEST_F(EditingKeysGui, the_navigation_keys_still_reach_their_actions) {
