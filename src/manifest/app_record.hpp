@@ -17,7 +17,7 @@ namespace tavlin::manifest {
 // the same words as texts of their own; they do not read them from here.
 inline constexpr std::string_view PRODUCT_NAME = "Tavlin";
 inline constexpr std::string_view VERSION_TEXT = "0.1.43";
-inline constexpr std::string_view DESCRIPTION = "Tavlin — a lightweight macOS wrapper for Microsoft Teams";
+inline constexpr std::string_view DESCRIPTION = "Tavlin — a lightweight wrapper for Microsoft Teams";
 inline constexpr std::string_view AUTHORS = "";
 inline constexpr std::string_view PACKAGE_NAME = "tavlin";
 

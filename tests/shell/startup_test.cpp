@@ -139,7 +139,7 @@ TEST_F(StartupTest, setup_takes_chrome_state_from_the_stored_mode) {
 
 // The tray as the user meets it: the application's icon, the menu's
 // entries in order, and what choosing each one does. The tray hands a
-// chosen item's id to the menu handler, as the menu bar does.
+// chosen item's event to the menu handler, as the menu bar does.
 TEST_F(StartupTest, setup_creates_the_tray_whose_items_open_the_window_and_quit) {
     ASSERT_TRUE(setup_app(shell).ok());
     const auto& tray = shell.tray();
@@ -154,12 +154,12 @@ TEST_F(StartupTest, setup_creates_the_tray_whose_items_open_the_window_and_quit)
     EXPECT_TRUE(std::ranges::equal(tray->icon->rgba, window_icon.rgba));
 
     std::vector<std::string> shown;
-    std::map<std::string, std::string> id_of;
+    std::map<std::string, window_shell::MenuEvent> event_of;
     for (const auto& entry : tray->menu) {
         if (const auto* item = std::get_if<window_shell::MenuItem>(&entry)) {
             shown.push_back(item->label + (item->enabled ? "" : " (disabled)") +
                             (item->accelerator ? " " + *item->accelerator : ""));
-            id_of[item->label] = item->id;
+            event_of[item->label] = window_shell::event_of(*item);
         } else {
             shown.push_back(std::holds_alternative<window_shell::Separator>(entry) ? "---" : "other");
         }
@@ -167,10 +167,10 @@ TEST_F(StartupTest, setup_creates_the_tray_whose_items_open_the_window_and_quit)
     ASSERT_THAT(shown, ElementsAre("Open Tavlin", "---", "Quit"));
 
     hide_main();
-    handle_menu(shell, id_of["Open Tavlin"]);
+    handle_menu(shell, event_of["Open Tavlin"]);
     EXPECT_TRUE(shell.window("main")->visible);
     try {
-        handle_menu(shell, id_of["Quit"]);
+        handle_menu(shell, event_of["Quit"]);
         ADD_FAILURE() << "Quit did not end the application";
     } catch (const window_shell::FakeExit& exit) {
         EXPECT_EQ(exit.status, 0);

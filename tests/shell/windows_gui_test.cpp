@@ -216,8 +216,8 @@ TEST_F(WindowsGui, a_muse_popup_runs_no_page_script_and_its_page_commands_are_re
 
 TEST_F(WindowsGui, the_copilot_and_full_slack_windows_open_once_however_often_they_are_asked_for) {
     for (int i = 0; i < 3; ++i) {
-        handle_menu(shell(), "copilot-in-tavlin");
-        handle_menu(shell(), "slack-full-window");
+        handle_menu(shell(), {"copilot-in-tavlin"});
+        handle_menu(shell(), {"slack-full-window"});
         run_for(50ms);
     }
     auto windows = shell().webview_window_labels();
@@ -374,7 +374,7 @@ TEST_F(EditingKeysGui, the_edit_menu_still_shows_the_editing_keys) {
 TEST_F(EditingKeysGui, the_navigation_keys_still_reach_their_actions) {
     press(GDK_KEY_r);
     press(GDK_KEY_bracketleft);
-    EXPECT_EQ(menu_events_, (std::vector<std::string>{"resync", "back"}));
+    EXPECT_EQ(detailed_menu_events(), (std::vector<std::string>{"resync", "back"}));
 }
 
 // Stands in for the network as the web views' proxy: it answers the Safe
