@@ -5,15 +5,18 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <regex>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "shell_test_support.hpp"
 #include "temporary_dir.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 
@@ -171,7 +174,7 @@ TEST_F(DiagLogTest, first_start_creates_the_directory_and_writes_the_banner_firs
     diag_log_start(shell);
     diag_log(shell, "window built");
 
-    EXPECT_THAT(log_messages(fresh), ElementsAre("=== tavlin start v0.1.43 ===", "window built"));
+    EXPECT_THAT(log_messages(fresh), ElementsAre(testing::start_banner(), "window built"));
 }
 
 // A log of the given size whose every byte tells its position, with line
@@ -209,7 +212,7 @@ TEST_F(DiagLogTest, trims_a_log_above_256_kib_to_its_last_64_kib) {
         const std::string kept = c.trimmed ? before.substr(before.size() - 65'536) : before;
         ASSERT_GE(after.size(), kept.size()) << c.size;
         EXPECT_TRUE(after.compare(0, kept.size(), kept) == 0) << "size " << c.size;
-        EXPECT_EQ(without_time_prefix(after.substr(kept.size())), "=== tavlin start v0.1.43 ===\n") << c.size;
+        EXPECT_EQ(without_time_prefix(after.substr(kept.size())), testing::start_banner() + "\n") << c.size;
     }
 }
 
@@ -247,9 +250,10 @@ TEST_F(DiagLogTest, the_start_banner_may_take_the_log_past_the_limit) {
 
     const std::string after = log();
     ASSERT_EQ(after.size(), 65'536u);
-    // "[" + ten digits + "] " + the banner + line feed: 42 bytes.
-    EXPECT_EQ(without_time_prefix(after.substr(after.size() - 42)), "=== tavlin start v0.1.43 ===\n");
-    EXPECT_EQ(after.substr(0, 65'536 - 42), before.substr(before.size() - (65'536 - 42)));
+    // "[" + ten digits + "] " + the banner + line feed.
+    const std::size_t banner_line = 13 + testing::start_banner().size() + 1;
+    EXPECT_EQ(without_time_prefix(after.substr(after.size() - banner_line)), testing::start_banner() + "\n");
+    EXPECT_EQ(after.substr(0, 65'536 - banner_line), before.substr(before.size() - (65'536 - banner_line)));
 }
 
 TEST_F(DiagLogTest, lines_held_before_the_start_follow_the_banner) {
@@ -259,7 +263,7 @@ TEST_F(DiagLogTest, lines_held_before_the_start_follow_the_banner) {
     diag_log_start(shell_);
     diag_log_after_start(shell_, "later");
 
-    EXPECT_THAT(log_messages(dir_), ElementsAre("=== tavlin start v0.1.43 ===",
+    EXPECT_THAT(log_messages(dir_), ElementsAre(testing::start_banner(),
                                                 "theme.txt unreadable: not a regular file", "later"));
 }
 
@@ -309,14 +313,61 @@ TEST_F(DiagLogTest, trims_a_huge_log_without_reading_it_whole) {
         ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(DiagLogTest, start_follows_a_symbolic_link_to_the_log) {
-    const auto target = dir_ / "real.log";
-    write_file(target, numbered_log(300'000));
-    std::filesystem::create_symlink(target, log_path());
+// Whatever stands at the log's name that is not a regular file of its own
+// is neither waited on nor written through: start-up goes on, nothing
+// outside the data folder changes, and standard error says once, with the
+// path and the reason, that the log cannot be used.
+TEST_F(DiagLogTest, a_log_that_is_no_regular_file_is_never_opened_and_said_so_once_on_stderr) {
+    const auto outside = dir_ / "outside.log";
+    const std::string outside_bytes = numbered_log(400'000);
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"FIFO", [&] { ASSERT_EQ(::mkfifo(log_path().c_str(), 0600), 0); }, "No such device or address"},
+        {"link to a file outside", [&] { std::filesystem::create_symlink(outside, log_path()); },
+         "Too many levels of symbolic links"},
+        {"link to /dev/null", [&] { std::filesystem::create_symlink("/dev/null", log_path()); },
+         "Too many levels of symbolic links"},
+        {"folder", [&] { std::filesystem::create_directory(log_path()); }, "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        write_file(outside, outside_bytes);
+        std::filesystem::remove_all(log_path());
+        c.make();
+        FakeShell shell(FakeShell::Options{.data_dir = dir_});
+
+        ::testing::internal::CaptureStderr();
+        diag_log_start(shell);
+        diag_log(shell, "window built");
+        diag_log(shell, std::string(300'000, 'x'));
+        const std::string said = ::testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(said, "tavlin: cannot write the log " + log_path().string() + ": " + c.why +
+                            "; its lines are dropped\n")
+            << c.name;
+        EXPECT_EQ(read_file(outside), outside_bytes) << c.name;
+        EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(log_path()))) << c.name;
+    }
+}
+
+// A log with a second name outside the data folder (a hard link) keeps
+// that file whole: the trim makes a new file, it does not cut the old one.
+TEST_F(DiagLogTest, trim_writes_a_new_file_and_leaves_another_name_of_the_old_one_whole) {
+    const auto other_name = dir_ / "elsewhere.log";
+    const std::string before = numbered_log(400'000);
+    write_file(other_name, before);
+    std::filesystem::create_hard_link(other_name, log_path());
 
     diag_log_start(shell_);
 
-    EXPECT_LT(std::filesystem::file_size(target), 66'000u);
+    EXPECT_EQ(read_file(other_name), before);
+    const std::string after = log();
+    EXPECT_EQ(after.substr(0, 65'536), before.substr(before.size() - 65'536));
+    EXPECT_EQ(without_time_prefix(after.substr(65'536)), testing::start_banner() + "\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 2);
 }
 
 // --- rings and the bridge line -------------------------------------------------------

@@ -35,7 +35,7 @@ TEST(AppRecord, describes_itself_in_52_bytes_of_utf8_with_an_em_dash_and_no_plat
 }
 
 TEST(AppRecord, version_agrees_with_the_build_and_the_log_banner) {
-    EXPECT_EQ(VERSION_TEXT, TAVLIN_PROJECT_VERSION);
+    EXPECT_EQ(built_record().identity.version_text, VERSION_TEXT);
     EXPECT_EQ(START_BANNER, "=== tavlin start v" + std::string(VERSION_TEXT) + " ===");
 }
 

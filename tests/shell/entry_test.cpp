@@ -246,7 +246,7 @@ TEST_P(StoredFileSquatters, start_up_reaches_the_window_and_writes_nothing_over_
     ASSERT_GE(logged.size(), 4u);
     EXPECT_EQ(std::vector<std::string>(logged.begin(), logged.begin() + 4),
               (std::vector<std::string>{
-                  "=== tavlin start v0.1.43 ===",
+                  testing::start_banner(),
                   std::string("theme.txt unreadable: ") + GetParam().why_small,
                   std::string("slack-shortcuts.json unreadable: ") + GetParam().why_pins,
                   std::string("mode.txt unreadable: ") + GetParam().why_small,

@@ -21,6 +21,7 @@ namespace tavlin {
 namespace {
 
 const std::string TEAMS = "https://teams.microsoft.com/";
+const std::string FROM_TEST = "fromTest";
 
 // The application's own permission table and dispatcher, noting which web
 // view each call reached the dispatcher from.
@@ -35,7 +36,7 @@ protected:
             return shared->admits(command, window, url);
         };
         command_hook_ = [this](window_shell::CommandCall& call) {
-            reached_.emplace_back(call.name(), call.webview_label());
+            if (call.argument(FROM_TEST) != nullptr) reached_.emplace_back(call.name(), call.webview_label());
             return handle_command(call);
         };
         ASSERT_TRUE(build_main_window(shell()).ok());
@@ -62,7 +63,8 @@ protected:
 
     std::string invoke(const std::string& label, const std::string& command, const std::string& args) {
         const auto result = call(label, "try { return {value: await window.__TAVLIN_SHELL__.core.invoke('" +
-                                            command + "', " + args + ")}; } catch (e) { return {error: String(e)}; }");
+                                            command + "', Object.assign({" + FROM_TEST + ": true}, " + args +
+                                            "))}; } catch (e) { return {error: String(e)}; }");
         if (!result.ok) return "script failed: " + result.error;
         const auto settled = nlohmann::json::parse(result.json);
         return settled.contains("error") ? "rejected: " + settled["error"].get<std::string>()
@@ -74,9 +76,10 @@ protected:
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
 
-    // The calls of the given commands that reached the dispatcher, in
-    // order, with the label of the calling web view. The page scripts of
-    // main and the popup make calls of their own meanwhile.
+    // The calls of the given commands that the test made (a key the
+    // commands ignore marks them) and that reached the dispatcher, in order,
+    // with the label of the calling web view. The page scripts of main and
+    // the popup make calls of their own meanwhile, mode reports among them.
     std::vector<std::pair<std::string, std::string>> reached(const std::vector<std::string>& commands) const {
         std::vector<std::pair<std::string, std::string>> found;
         for (const auto& entry : reached_)
@@ -114,6 +117,41 @@ TEST_F(PageCallsGui, a_popup_whose_opener_is_gone_still_gets_its_answers) {
     EXPECT_EQ(reached({"tavlin_set_badge", "tavlin_set_window_mode"}),
               (std::vector<std::pair<std::string, std::string>>{{"tavlin_set_window_mode", "popup-1"},
                                                                           {"tavlin_set_badge", "popup-1"}}));
+}
+
+// Only the document a web view shows calls for it. A popup keeps main's
+// invoke; once main has moved on, a call through it comes from a document
+// main no longer shows (kept for going back, or left behind) and never
+// reaches the application, even where main has moved on to a page no
+// grant admits. (The engine no longer runs that document's tasks, so its
+// promise does not settle where the popup could see it.) Main's new
+// document calls as usual.
+TEST_F(PageCallsGui, a_document_its_web_view_no_longer_shows_cannot_call) {
+    open_teams_popup();
+    ASSERT_EQ(value("popup-1", "window.held = opener.__TAVLIN_SHELL__.core.invoke; return true"), "true");
+    // The popup calls through the held function, then makes a call of its
+    // own and waits for its answer: both go to the application over the
+    // one channel of their web process, in order, so the held call has
+    // been delivered, if it was sent at all, once the popup's is answered.
+    const auto call_held_then_own = [&](const std::string& text) {
+        return value("popup-1", "const held = window.held('tavlin_teams_dump_report', {text: '" + text +
+                                    "'}); held.then(() => {}, () => {});"
+                                    "await window.__TAVLIN_SHELL__.core.invoke('tavlin_slack_dump_report', {text: 'x'});"
+                                    "return typeof held.then === 'function'");
+    };
+
+    load_page("main", "<html><body><p>elsewhere</p></body></html>", "https://claude.ai/");
+    EXPECT_EQ(call_held_then_own("from the page main left"), "true");
+    EXPECT_EQ(invoke("main", "tavlin_teams_dump_report", "{text: 'from claude'}"),
+              "rejected: Error: command tavlin_teams_dump_report not allowed");
+
+    load_page("main", "<html><body><p>teams again</p></body></html>", TEAMS);
+    EXPECT_EQ(call_held_then_own("from the page main left, on teams again"), "true");
+    EXPECT_EQ(invoke("main", "tavlin_teams_dump_report", "{text: 'from the page main shows'}"), "resolved null");
+    EXPECT_EQ(reached({"tavlin_teams_dump_report", "tavlin_slack_dump_report"}),
+              (std::vector<std::pair<std::string, std::string>>{{"tavlin_slack_dump_report", "popup-1"},
+                                                                {"tavlin_slack_dump_report", "popup-1"},
+                                                                {"tavlin_teams_dump_report", "main"}}));
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ protected:
 TEST_F(StartupTest, setup_starts_the_log_before_building_the_main_window) {
     ASSERT_TRUE(setup_app(shell).ok());
     EXPECT_THAT(log(),
-                ElementsAre("=== tavlin start v0.1.43 ===", "bridge registered: main profile=teams ipc=userMessage",
+                ElementsAre(testing::start_banner(), "bridge registered: main profile=teams ipc=userMessage",
                             StartsWith("chrome paint: "), "window built"));
     ASSERT_NE(shell.window("main"), nullptr);
     EXPECT_TRUE(shell.window("main")->visible);
@@ -87,7 +87,7 @@ TEST(StartupPageCalls, a_shell_without_page_calls_is_reported_on_stderr_and_in_t
               "tavlin: page calls unavailable: the extension is missing\n");
     const auto log = testing::diag_log_messages(dir.path());
     ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(log[0], "=== tavlin start v0.1.43 ===");
+    EXPECT_EQ(log[0], testing::start_banner());
     EXPECT_EQ(log[1], "page calls unavailable: the extension is missing");
 }
 
@@ -183,7 +183,7 @@ TEST_F(StartupTest, setup_fails_when_the_main_window_cannot_be_built) {
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.error().message, "injected failure");
     EXPECT_FALSE(shell.tray().has_value());
-    EXPECT_THAT(log(), ElementsAre("=== tavlin start v0.1.43 ==="));
+    EXPECT_THAT(log(), ElementsAre(testing::start_banner()));
 }
 
 TEST_F(StartupTest, setup_fails_when_the_tray_cannot_be_created) {
