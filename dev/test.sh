@@ -5,10 +5,28 @@
 # Then the unit tests (those without a display) run again built with
 # AddressSanitizer and UndefinedBehaviorSanitizer, and the threaded ones
 # built with ThreadSanitizer, each in a build tree of its own.
+#
+# dev/test.sh --quick is the loop to run while working: it builds (warnings
+# are errors) and runs the unit tests alone, which need no display and take
+# a few seconds; it installs nothing, so run the whole command once first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
 started=$SECONDS
+
+case "${1:-}" in
+  "") ;;
+  --quick)
+    TAVLIN_WERROR=ON dev/build.sh
+    ctest --test-dir build -L unit --output-on-failure -j"$jobs"
+    echo "dev/test.sh --quick: the unit tests passed in $((SECONDS - started)) s"
+    exit 0
+    ;;
+  *)
+    echo "usage: dev/test.sh [--quick]" >&2
+    exit 2
+    ;;
+esac
 
 dev/install-deps.sh
 TAVLIN_WERROR=ON dev/build.sh

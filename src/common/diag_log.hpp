@@ -7,12 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "common/version.hpp"
 #include "window_shell/window_shell.hpp"
 
 namespace tavlin {
 
 inline constexpr std::string_view DIAG_LOG_FILE = "tavlin-diag.log";
-inline constexpr std::string_view START_BANNER = "=== tavlin start v0.1.43 ===";
+inline constexpr std::string_view START_BANNER = "=== tavlin start v" TAVLIN_VERSION " ===";
 
 // Serialises the appends of diag_log, so lines never interleave.
 extern std::mutex DIAG_FILE_LOCK;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string_view>
 
+#include "common/version.hpp"
 #include "manifest/permission_manifest.hpp"
 #include "manifest/permission_table.hpp"
 #include "manifest/semver.hpp"
@@ -14,10 +15,11 @@
 namespace tavlin::manifest {
 
 // Who the application is. The menus, window titles and the log banner carry
-// the same words as texts of their own; they do not read them from here.
+// the same words as texts of their own; they do not read them from here. The
+// version is VERSION_TEXT of common/version.hpp, which the log banner reads
+// too.
 inline constexpr std::string_view PRODUCT_NAME = "Tavlin";
-inline constexpr std::string_view VERSION_TEXT = "0.1.43";
-inline constexpr std::string_view DESCRIPTION = "Tavlin — a lightweight macOS wrapper for Microsoft Teams";
+inline constexpr std::string_view DESCRIPTION = "Tavlin — a lightweight wrapper for Microsoft Teams";
 inline constexpr std::string_view AUTHORS = "";
 inline constexpr std::string_view PACKAGE_NAME = "tavlin";
 

@@ -9,9 +9,9 @@
 #include "common/text_stash.hpp"
 #include "window_shell/window_shell.hpp"
 
-// The page layer's state in the window shell's state registry. The menu
-// builder registers SlackShortcutsState once; the others are made on first
-// use. Each is kept for the shell's life. Any thread.
+// The page layer's state in the window shell's state registry.
+// SlackShortcutsState is registered once at set-up (load_shortcuts); the
+// others are made on first use. Each is kept for the shell's life. Any thread.
 namespace tavlin {
 
 // One pinned Slack channel: its id ("{team}-{channel}"), its clean
@@ -25,7 +25,7 @@ struct SlackShortcut {
 };
 
 // The pinned Slack channels in pin order, the order of the rail's buttons.
-// Registered once by the menu builder from the stored file.
+// Registered once at set-up from the stored file.
 struct SlackShortcutsState {
     std::mutex mutex;
     std::vector<SlackShortcut> shortcuts;

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <set>
 
 #include "address/address.hpp"
@@ -313,6 +314,12 @@ void persist_slack_shortcuts(const window_shell::WindowShell& app, const std::ve
     // Through a temporary file and a rename: a crash or a full disk halfway
     // must not leave a cut file that the next start reads as no pins at all.
     (void)replace_file(*file, *text);
+}
+
+void load_shortcuts(window_shell::WindowShell& app) {
+    auto state = std::make_shared<SlackShortcutsState>();
+    state->shortcuts = load_slack_shortcuts(app);
+    app.states().register_state(std::move(state));
 }
 
 }  // namespace tavlin::pages

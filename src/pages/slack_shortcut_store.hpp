@@ -62,9 +62,12 @@ std::optional<std::string> slack_shortcuts_compact_json(const std::vector<SlackS
 
 // Reads the stored list; never fails. A file that is there but is no small
 // regular file leaves a diagnostics line; one that is there but did not
-// load is marked for keeping aside. Called once while the application is
-// built.
+// load is marked for keeping aside. Called once, by load_shortcuts.
 std::vector<SlackShortcut> load_slack_shortcuts(const window_shell::WindowShell& app);
+
+// Set-up, main thread, once: registers SlackShortcutsState with the stored
+// list.
+void load_shortcuts(window_shell::WindowShell& app);
 
 // Replaces the stored list. Before the first write over a file that did not
 // load, that file is renamed to slack-shortcuts.json.unreadable (replacing

@@ -1,17 +1,14 @@
 #include "shell/app_menu.hpp"
 
-#include <array>
-#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "pages/pages_state.hpp"
-#include "pages/slack_shortcut_store.hpp"
+#include "shell/menu_rows.hpp"
 #include "theme/catalogue.hpp"
-#include "theme/persistence.hpp"
-#include "theme/theme_state.hpp"
+#include "theme/theme_state_access.hpp"
 
 namespace tavlin {
 namespace {
@@ -24,43 +21,8 @@ using window_shell::Standard;
 using window_shell::StandardItem;
 using window_shell::Submenu;
 
-constexpr std::string_view THEME_ACTION = "theme";
-
 // Every theme item's menu id: "theme-" and the theme id.
 std::string theme_menu_id(std::string_view theme_id) { return "theme-" + std::string(theme_id); }
-
-// Outside the menu each item is the action named by its menu id.
-struct NavigationItem {
-    std::string_view menu_id;  // empty for a separator
-    std::string_view label;
-    std::string_view accelerator;
-};
-
-constexpr std::array<NavigationItem, 23> NAVIGATION_ITEMS = {{
-    {"back", "Back", "Cmd+["},
-    {"forward", "Forward", "Cmd+]"},
-    {},
-    {"resync", "Resync", "Cmd+R"},
-    {"reset-cache", "Reset Cache && Reload (signs out of all services)", "Cmd+Shift+R"},
-    {"attach-file", "Attach File…", ""},
-    {},
-    {"copilot-in-tavlin", "Open Copilot in Tavlin", ""},
-    {"copilot-in-browser", "Open Copilot in Browser", ""},
-    {},
-    {"teams-in-tavlin", "Show Teams", ""},
-    {"muse-in-tavlin", "Open Muse in Tavlin", ""},
-    {"muse-in-browser", "Open Muse in Browser", ""},
-    {},
-    {"slack-in-tavlin", "Open Slack in Tavlin", ""},
-    {"slack-dms", "Slack DMs", ""},
-    {"slack-full-window", "Open Slack in Full Window", ""},
-    {"slack-pin-current", "Pin Current Slack Channel", ""},
-    {"slack-toggle-sidebar", "Toggle Slack Sidebar", ""},
-    {},
-    {"rail-diagnose", "Diagnose Tavlin Rail", ""},
-    {"slack-diagnose", "Diagnose Slack Pane", ""},
-    {"teams-reactions-diagnose", "Diagnose Teams Reactions", ""},
-}};
 
 // Every ampersand is to be seen, so each is doubled for the menu shell.
 std::string menu_label(std::string_view text) {
@@ -79,35 +41,35 @@ Submenu submenu(std::string title, std::vector<MenuEntry> entries) {
     return menu;
 }
 
-// Collects the theme check items, and their menu ids for ThemeChecks in the
-// order the items are made. Outside the menu every theme item is the
-// action "theme" with the theme id as its target.
+// Every theme item is one of the radio group of the action "theme", told
+// apart by its theme id as the target; the current theme's item is ticked.
 class ThemeItems {
 public:
-    explicit ThemeItems(std::string loaded_id) : loaded_id_(std::move(loaded_id)) {}
+    explicit ThemeItems(std::string current_id) : current_id_(std::move(current_id)) {}
 
-    CheckItem add(std::string label, std::string_view theme_id) {
-        std::string menu_id = theme_menu_id(theme_id);
+    CheckItem add(std::string label, std::string_view theme_id) const {
         CheckItem item;
-        item.id = menu_id;
+        item.id = theme_menu_id(theme_id);
         item.label = std::move(label);
-        item.checked = theme_id == loaded_id_;
+        item.checked = theme_id == current_id_;
         item.action = std::string(THEME_ACTION);
         item.target = std::string(theme_id);
-        checks_.push_back(std::move(menu_id));
         return item;
     }
 
-    const std::string& loaded_id() const { return loaded_id_; }
-    std::vector<std::string> take_checks() { return std::move(checks_); }
-
 private:
-    std::string loaded_id_;
-    std::vector<std::string> checks_;
+    std::string current_id_;
 };
 
+// The theme layer reads the stored pick when the menu first asks for it.
+std::string current_pick(window_shell::WindowShell& app) {
+    ThemeState& state = theme::theme_state(app);
+    std::lock_guard lock(state.mutex);
+    return state.name;
+}
+
 Submenu theme_menu(window_shell::WindowShell& app) {
-    ThemeItems items(theme::load_theme_name(app));
+    const ThemeItems items(current_pick(app));
 
     std::vector<MenuEntry> base;
     for (const theme::NamedTheme& named : theme::NAMED_THEMES)
@@ -117,7 +79,8 @@ Submenu theme_menu(window_shell::WindowShell& app) {
     for (const theme::CollegeTeam& team : theme::COLLEGE_TEAMS) {
         const std::string key(team.key);
         std::string label = std::string(team.name) + " (" + std::string(team.nickname) + ")";
-        teams.emplace_back(team.conference, items.add(menu_label(label), "team-" + key));
+        teams.emplace_back(team.conference,
+                           items.add(menu_label(label), std::string(theme::TEAM_THEME_PREFIX) + key));
     }
     std::vector<MenuEntry> conferences;
     for (std::string_view conference : theme::CONFERENCES) {
@@ -132,15 +95,6 @@ Submenu theme_menu(window_shell::WindowShell& app) {
     for (const theme::HolidayFamily& holiday : theme::HOLIDAY_FAMILIES)
         holidays.emplace_back(items.add(menu_label(holiday.label), holiday.key));
 
-    auto state = std::make_shared<ThemeState>();
-    state->name = items.loaded_id();
-    app.states().register_state(std::move(state));
-    auto checks = std::make_shared<ThemeChecks>();
-    checks->items = items.take_checks();
-    app.states().register_state(std::move(checks));
-    auto shortcuts = std::make_shared<SlackShortcutsState>();
-    shortcuts->shortcuts = pages::load_slack_shortcuts(app);
-    app.states().register_state(std::move(shortcuts));
 
     std::vector<MenuEntry> entries = std::move(base);
     entries.emplace_back(submenu("Holidays", std::move(holidays)));
@@ -148,21 +102,7 @@ Submenu theme_menu(window_shell::WindowShell& app) {
     return submenu("Theme", std::move(entries));
 }
 
-Submenu navigation_menu() {
-    std::vector<MenuEntry> entries;
-    for (const NavigationItem& item : NAVIGATION_ITEMS) {
-        if (item.menu_id.empty()) {
-            entries.emplace_back(Separator{});
-            continue;
-        }
-        MenuItem entry;
-        entry.id = std::string(item.menu_id);
-        entry.label = std::string(item.label);
-        if (!item.accelerator.empty()) entry.accelerator = std::string(item.accelerator);
-        entries.emplace_back(std::move(entry));
-    }
-    return submenu("Navigation", std::move(entries));
-}
+Submenu navigation_menu() { return submenu("Navigation", menu_entries(navigation_rows())); }
 
 }  // namespace
 
@@ -183,13 +123,8 @@ Result<window_shell::MenuBar> build_menu(window_shell::WindowShell& app) {
 }
 
 void tick_theme_item(window_shell::WindowShell& app, std::string_view theme_id) {
-    const ThemeChecks* checks = app.states().find<ThemeChecks>();
-    if (checks == nullptr) return;
-    const std::string picked = theme_menu_id(theme_id);
-    for (const std::string& menu_id : checks->items) {
-        // Best effort: a mark that cannot be set only looks stale.
-        (void)app.set_menu_item_checked(menu_id, menu_id == picked);
-    }
+    // Best effort: a mark that cannot be set only looks stale.
+    (void)app.set_menu_choice(std::string(THEME_ACTION), std::string(theme_id));
 }
 
 }  // namespace tavlin

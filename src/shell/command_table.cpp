@@ -19,8 +19,8 @@ namespace {
 
 using namespace command_inputs;
 
-// A command is listed here once its handler exists; a name without a row
-// is answered "not found" by the window shell.
+// Every command a page may call, with how its arguments are read; a name
+// without a row is answered "not found" by the window shell.
 std::vector<CommandRow> build_command_table() {
     return {
         command_row("tavlin_set_badge", &tavlin_set_badge, App{}, Text{"title"}),

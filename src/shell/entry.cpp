@@ -54,7 +54,9 @@ struct ApplicationSlot {
 window_shell::AppHooks app_hooks(const std::shared_ptr<ApplicationSlot>& slot) {
     window_shell::AppHooks hooks;
     hooks.build_menu = [](window_shell::WindowShell& app) { return build_menu(app); };
-    hooks.on_menu = [](window_shell::WindowShell& app, const std::string& menu_id) { handle_menu(app, menu_id); };
+    hooks.on_menu = [](window_shell::WindowShell& app, const window_shell::MenuEvent& event) {
+        handle_menu(app, event);
+    };
     hooks.on_command = [](window_shell::CommandCall& call) { return handle_command(call); };
     hooks.setup = [slot](window_shell::WindowShell& app) {
         slot->app = &app;

@@ -1,15 +1,15 @@
 #pragma once
 
-#include <string>
-
+#include "window_shell/menu.hpp"
 #include "window_shell/window_shell.hpp"
 
 namespace tavlin {
 
-// Main thread. Every menu event, from the menu bar or the tray menu, by its
-// item's menu id (exact, case-sensitive): theme picks, the tray's open and
-// quit, the browser addresses and the diagnostic scripts. Ids that match no
-// rule, such as those of the standard items, do nothing and log nothing.
-void handle_menu(window_shell::WindowShell& app, const std::string& menu_id);
+// Main thread. Every menu event, from the menu bar or the tray menu, or an
+// outside caller of their actions: the action "theme" with a theme id as
+// its target picks that theme; a Navigation or tray item's action, without
+// a target, runs its row. Anything else (an unknown theme id, a name no row
+// has, the standard items) does nothing and logs nothing.
+void handle_menu(window_shell::WindowShell& app, const window_shell::MenuEvent& event);
 
 }  // namespace tavlin

@@ -8,8 +8,9 @@
 #include "browsing/web_view_profiles.hpp"
 #include "common/diag_log.hpp"
 #include "common/diag_rings.hpp"
-#include "theme/persistence.hpp"
-#include "theme/theme_state.hpp"
+#include "shell/menu_rows.hpp"
+#include "pages/slack_shortcut_store.hpp"
+#include "theme/theme_state_access.hpp"
 
 namespace tavlin {
 
@@ -21,11 +22,7 @@ window_shell::TraySpec tray_spec(WindowShell& app) {
     window_shell::TraySpec spec;
     spec.id = std::string(TRAY_ID);
     spec.icon = app.default_window_icon();
-    spec.menu = {
-        window_shell::MenuItem{.id = "tray-open", .label = "Open Tavlin", .enabled = true, .accelerator = std::nullopt},
-        window_shell::Separator{},
-        window_shell::MenuItem{.id = "tray-quit", .label = "Quit", .enabled = true, .accelerator = std::nullopt},
-    };
+    spec.menu = menu_entries(tray_rows());
     // A left click is the icon's own (handle_tray_event), where the desktop
     // reports clicks at all; the menu opens on a right click.
     spec.menu_on_left_click = false;
@@ -56,9 +53,10 @@ void report_page_calls_unavailable(WindowShell& app) {
 }  // namespace
 
 Status setup_app(WindowShell& app) {
-    auto chrome = std::make_shared<ChromeState>();
-    chrome->mode = theme::load_persisted_mode(app);
-    app.states().register_state(chrome);
+    // Each layer loads what it keeps; a file that cannot be read leaves a
+    // line, held until the log's start banner.
+    pages::load_shortcuts(app);
+    theme::load_state(app);
     diag_log_start(app);
     report_page_calls_unavailable(app);
     if (Status built = build_main_window(app); !built) return built;

@@ -104,12 +104,4 @@ const NamedTheme* named_theme(std::string_view id);
 // The record of "default"; ids outside the catalogue behave as it does.
 const NamedTheme& default_theme();
 
-// Some of the records' data under their own names.
-extern const ThemePalette FSU_PALETTE;
-extern const ThemePalette HALVIK_PALETTE;
-extern const ThemePalette TOKYO_PALETTE;
-extern const std::string_view TOKYO_LIGHT_BLOCK;
-extern const std::string_view HALVIK_LIGHT_BLOCK;
-extern const std::string_view DARCULA_BLOCK;
-
 }  // namespace tavlin::theme

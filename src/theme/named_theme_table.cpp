@@ -3,9 +3,8 @@
 #include "theme/text_template.hpp"
 
 // The five base themes in menu order: each theme's data together, then the
-// record that joins it; NAMED_THEMES lists the records. Names declared in
-// named_theme.hpp are seen elsewhere; every other constant here is the
-// file's own. Palette fields: deep, brand, secondary, link, compound,
+// record that joins it; NAMED_THEMES lists the records and is the one name
+// seen elsewhere. Palette fields: deep, brand, secondary, link, compound,
 // on_brand. Ramp fields: canvas, surface, foreground1, foreground2,
 // foreground3, foreground4, disabled_foreground, own_bubble.
 namespace tavlin::theme {

@@ -10,19 +10,18 @@
 #include "theme/slack_theme.hpp"
 #include "theme/theme_payload.hpp"
 #include "theme/theme_state.hpp"
+#include "theme/theme_state_access.hpp"
 
 namespace tavlin::theme {
-
 
 namespace {
 
 constexpr std::string_view TEAMS_VIEW = MAIN_LABEL;
 
 void store_theme_id(window_shell::WindowShell& app, std::string_view theme_id) {
-    ThemeState* state = app.states().find<ThemeState>();
-    if (state == nullptr) return;
-    std::lock_guard lock(state->mutex);
-    state->name = std::string(theme_id);
+    ThemeState& state = theme_state(app);
+    std::lock_guard lock(state.mutex);
+    state.name = std::string(theme_id);
 }
 
 }  // namespace

@@ -10,10 +10,10 @@
 #include "theme/colour_mode.hpp"
 #include "window_shell/window_shell.hpp"
 
-// The theme layer's state in the window shell's state registry. The menu
-// builder registers ThemeState and the setup hook registers ChromeState,
-// each once; until then a reader finds none and takes the defaults.
-// ThemeRuntime is made on first use.
+// The theme layer's state in the window shell's state registry, reached
+// through theme_state_access.hpp: ThemeState is read from theme.txt on
+// first use; ChromeState is loaded at set-up (load_state), and until then a
+// reader takes the light mode; ThemeRuntime is made on first use.
 namespace tavlin {
 
 // The current theme id.

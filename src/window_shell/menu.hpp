@@ -19,14 +19,16 @@ enum class StandardItem : std::uint8_t {
 // a name the platform does not accept as an action name is replaced by a
 // numbered one. Items with a `target` share the action of their name and
 // are told apart by the target, the action's text parameter; check items
-// that share one form a single choice. A menu event always reports the
-// item's menu id, however the item was reached.
+// that share one form a radio group, whose mark set_menu_choice moves. A menu event reports the item's
+// action name and target (MenuEvent), however the item was reached; the
+// menu id only names the item within its menu.
 
 struct MenuItem {
     std::string id;
     std::string label;  // "&&" shows as one "&"
     bool enabled = true;
-    std::optional<std::string> accelerator;  // "Cmd+Shift+R"; Cmd is Ctrl on Linux
+    std::optional<std::string> accelerator;  // "Primary+Shift+R"; Primary is the
+                                             // platform's main modifier (Ctrl)
     std::string action{};
     std::optional<std::string> target{};
 };
@@ -41,6 +43,21 @@ struct CheckItem {
 };
 
 struct Separator {};
+
+// What choosing an item reports: the name of its action (the wanted name,
+// before any numbering) and its target, if it has one.
+struct MenuEvent {
+    std::string action;
+    std::optional<std::string> target{};
+
+    bool operator==(const MenuEvent&) const = default;
+};
+
+inline MenuEvent event_of(const std::string& id, const std::string& action, const std::optional<std::string>& target) {
+    return MenuEvent{action.empty() ? id : action, target};
+}
+inline MenuEvent event_of(const MenuItem& item) { return event_of(item.id, item.action, item.target); }
+inline MenuEvent event_of(const CheckItem& item) { return event_of(item.id, item.action, item.target); }
 
 struct Standard {
     StandardItem kind = StandardItem::About;

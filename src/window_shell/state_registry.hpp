@@ -39,6 +39,19 @@ public:
         return *static_cast<T*>(slot.get());
     }
 
+    // The same, made by make() the first time: outside the registry's lock,
+    // so that making it may use the registry. Should two threads make one
+    // at once, the first to finish is kept.
+    template <class T, class Make>
+    T& obtain(Make make) const {
+        if (T* found = find<T>()) return *found;
+        std::shared_ptr<T> made = make();
+        std::lock_guard lock(mutex_);
+        auto& slot = states_[std::type_index(typeid(T))];
+        if (!slot) slot = std::move(made);
+        return *static_cast<T*>(slot.get());
+    }
+
 private:
     mutable std::mutex mutex_;
     mutable std::unordered_map<std::type_index, std::shared_ptr<void>> states_;

@@ -126,7 +126,7 @@ struct TraySpec {
 // settings the shell is built from.
 struct AppHooks {
     std::function<Result<MenuBar>(class WindowShell&)> build_menu;
-    std::function<void(class WindowShell&, const std::string& menu_id)> on_menu;
+    std::function<void(class WindowShell&, const MenuEvent&)> on_menu;
     CommandHook on_command;
     std::function<Status(class WindowShell&)> setup;
 };
@@ -281,7 +281,11 @@ public:
     // main thread after the current event, with the outcome; when the call
     // itself fails it is not run.
     virtual Status clear_website_data(Completion on_done) = 0;
-    virtual Status set_menu_item_checked(const std::string& menu_id, bool checked) = 0;
+    // Moves the mark of a radio group, the menu bar's check items that
+    // share the action, to its item with the target: that item is ticked and
+    // every other one of the group unticked. Fails when no item of the
+    // installed menu bar has that action and target. Main thread.
+    virtual Status set_menu_choice(const std::string& action, const std::string& target) = 0;
     // Opens the open-file dialog, attached to no window, and returns at
     // once; chosen runs on the main thread when the user closes it.
     virtual Status choose_files(FileChooserSpec spec, FilesChosen chosen) = 0;

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "shell_test_support.hpp"
 #include "temporary_dir.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 
@@ -171,7 +172,7 @@ TEST_F(DiagLogTest, first_start_creates_the_directory_and_writes_the_banner_firs
     diag_log_start(shell);
     diag_log(shell, "window built");
 
-    EXPECT_THAT(log_messages(fresh), ElementsAre("=== tavlin start v0.1.43 ===", "window built"));
+    EXPECT_THAT(log_messages(fresh), ElementsAre(testing::start_banner(), "window built"));
 }
 
 // A log of the given size whose every byte tells its position, with line
@@ -209,7 +210,7 @@ TEST_F(DiagLogTest, trims_a_log_above_256_kib_to_its_last_64_kib) {
         const std::string kept = c.trimmed ? before.substr(before.size() - 65'536) : before;
         ASSERT_GE(after.size(), kept.size()) << c.size;
         EXPECT_TRUE(after.compare(0, kept.size(), kept) == 0) << "size " << c.size;
-        EXPECT_EQ(without_time_prefix(after.substr(kept.size())), "=== tavlin start v0.1.43 ===\n") << c.size;
+        EXPECT_EQ(without_time_prefix(after.substr(kept.size())), testing::start_banner() + "\n") << c.size;
     }
 }
 
@@ -247,9 +248,10 @@ TEST_F(DiagLogTest, the_start_banner_may_take_the_log_past_the_limit) {
 
     const std::string after = log();
     ASSERT_EQ(after.size(), 65'536u);
-    // "[" + ten digits + "] " + the banner + line feed: 42 bytes.
-    EXPECT_EQ(without_time_prefix(after.substr(after.size() - 42)), "=== tavlin start v0.1.43 ===\n");
-    EXPECT_EQ(after.substr(0, 65'536 - 42), before.substr(before.size() - (65'536 - 42)));
+    // "[" + ten digits + "] " + the banner + line feed.
+    const std::size_t banner_line = 13 + testing::start_banner().size() + 1;
+    EXPECT_EQ(without_time_prefix(after.substr(after.size() - banner_line)), testing::start_banner() + "\n");
+    EXPECT_EQ(after.substr(0, 65'536 - banner_line), before.substr(before.size() - (65'536 - banner_line)));
 }
 
 TEST_F(DiagLogTest, lines_held_before_the_start_follow_the_banner) {
@@ -259,7 +261,7 @@ TEST_F(DiagLogTest, lines_held_before_the_start_follow_the_banner) {
     diag_log_start(shell_);
     diag_log_after_start(shell_, "later");
 
-    EXPECT_THAT(log_messages(dir_), ElementsAre("=== tavlin start v0.1.43 ===",
+    EXPECT_THAT(log_messages(dir_), ElementsAre(testing::start_banner(),
                                                 "theme.txt unreadable: not a regular file", "later"));
 }
 

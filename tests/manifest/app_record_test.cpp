@@ -28,14 +28,14 @@ TEST(AppRecord, carries_the_identity) {
     EXPECT_EQ(record.identity.bundle_identifier, services::BUNDLE_IDENTIFIER);
 }
 
-TEST(AppRecord, describes_itself_in_58_bytes_of_utf8_with_an_em_dash) {
+TEST(AppRecord, describes_itself_in_52_bytes_of_utf8_with_an_em_dash_and_no_platform) {
     const auto description = built_record().identity.description;
-    EXPECT_EQ(description.size(), 58u);
-    EXPECT_EQ(description, "Tavlin \xE2\x80\x94 a lightweight macOS wrapper for Microsoft Teams");
+    EXPECT_EQ(description.size(), 52u);
+    EXPECT_EQ(description, "Tavlin \xE2\x80\x94 a lightweight wrapper for Microsoft Teams");
 }
 
 TEST(AppRecord, version_agrees_with_the_build_and_the_log_banner) {
-    EXPECT_EQ(VERSION_TEXT, TAVLIN_PROJECT_VERSION);
+    EXPECT_EQ(built_record().identity.version_text, VERSION_TEXT);
     EXPECT_EQ(START_BANNER, "=== tavlin start v" + std::string(VERSION_TEXT) + " ===");
 }
 

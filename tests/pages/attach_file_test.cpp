@@ -50,7 +50,7 @@ TEST_F(AttachFileTest, the_main_window_at_scale_2) {
 }
 
 TEST_F(AttachFileTest, one_dialog_at_a_time_and_a_cancel_writes_one_line) {
-    handle_menu(app, "attach-file");
+    handle_menu(app, {"attach-file"});
     tavlin_attach_file(app);
     EXPECT_THAT(app.file_chooser_titles(), ElementsAre("Attach File"));
     ASSERT_TRUE(app.answer_file_chooser(std::nullopt));

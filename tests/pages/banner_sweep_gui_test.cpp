@@ -184,6 +184,54 @@ TEST_F(BannerSweep, the_log_names_the_window) {
                                               "notifications Dismiss\""});
 }
 
+// A prompt judged in the page while it was no strip, then moved where it is
+// still connected but out of the page's own tree and made strip-shaped
+// there: the sweep leaves it alone.
+struct LeavingCase {
+    const char* name;
+    std::string away;  // the new parent of the prompt
+};
+
+void PrintTo(const LeavingCase& c, std::ostream* out) { *out << c.name; }
+
+class BannerLeaving : public BannerSweep, public ::testing::WithParamInterface<LeavingCase> {};
+
+TEST_P(BannerLeaving, is_neither_marked_nor_reported) {
+    open(R"(<div id="host" style="position:absolute;left:0;right:0;top:0"></div>
+            <iframe id="frame" style="position:absolute;left:0;top:0;width:100%;height:200px;border:0"></iframe>
+            <div id="prompt" style="height:300px">Turn on desktop notifications<button aria-label="Dismiss">x</button>
+            </div>)");
+    ASSERT_EQ(read("main", MARKS), json::array());
+    run("main", "var away = " + GetParam().away + "; var p = document.getElementById('prompt');"
+                " away.appendChild(p); p.style.height = '48px';");
+    advance("main", milliseconds(3000));
+    const char* away_marks = R"JS(
+      [document.getElementById('host').shadowRoot, document.getElementById('frame').contentDocument]
+        .filter(Boolean).reduce(function (count, root) {
+          return count + root.querySelectorAll('[data-tavlin-banner], [data-tavlin-banner-candidate]').length; }, 0))JS";
+    EXPECT_EQ(read("main", away_marks), 0);
+    EXPECT_EQ(read("main", MARKS), json::array());
+    EXPECT_TRUE(reports().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BannerLeaving,
+    ::testing::Values(
+        LeavingCase{"into_a_shadow_root", "document.getElementById('host').attachShadow({ mode: 'open' })"},
+        LeavingCase{"into_a_same_origin_frame", "document.getElementById('frame').contentDocument.body"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BannerSweep, text_in_a_cdata_section_counts) {
+    open(R"(<div id="strip" style="height:48px"></div>)");
+    run("main", "var x = new DOMParser().parseFromString('<x><![CDATA[Turn on desktop notifications]]></x>',"
+                " 'application/xml');"
+                " document.getElementById('strip').appendChild(document.importNode(x.documentElement.firstChild));");
+    advance("main", milliseconds(300));
+    EXPECT_EQ(read("main", MARKS), json::array({"strip:hidden:none"}));
+    EXPECT_EQ(reports(), std::vector<std::string>{SUPPRESSED +
+                                                  "text:desktop notifications text=\"Turn on desktop notifications\""});
+}
+
 TEST_F(BannerSweep, a_page_off_the_teams_hosts_gets_the_flag_only) {
     open(NOTIFICATIONS_STRIP, "https://m365.cloud.microsoft/chat");
     EXPECT_EQ(read("main", "[!!window.__tavlinBannerSweepInstalled, typeof window.__tavlinTeamsBannerSweep,"

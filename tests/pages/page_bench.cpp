@@ -4,6 +4,7 @@
 #include "application_admission.hpp"
 #include "shell_test_support.hpp"
 #include "browsing/web_view_profiles.hpp"
+#include "pages/slack_shortcut_store.hpp"
 #include "shell/app_menu.hpp"
 #include "shell/command_dispatcher.hpp"
 
@@ -124,8 +125,10 @@ void PageBench::SetUp() {
     admits_ = tavlin::testing::application_admission();
     ASSERT_TRUE(admits_);
     command_hook_ = [](window_shell::CommandCall& call) { return handle_command(call); };
-    // The application's own menu hook registers the shared states.
+    // The shared states as the application has them once set up: the menu
+    // built (the theme pick read on first use) and the pinned channels.
     ASSERT_TRUE(build_menu(shell()).ok());
+    pages::load_shortcuts(shell());
 }
 
 void PageBench::open_window(const std::string& label, Profile profile, PageInvoke invoke,

@@ -694,7 +694,7 @@ TEST_F(PageScripts, a_channel_pinned_from_the_menu_appears_on_the_rail_and_can_b
     open_pane("main", "pane-slack", Profile::Slack, PageInvoke::Real);
     show("pane-slack", SLACK_PAGE, SLACK_THREAD);
 
-    handle_menu(shell(), "slack-pin-current");
+    handle_menu(shell(), {"slack-pin-current"});
     ASSERT_TRUE(wait_for("pane-slack", "document.getElementById('tavlin-slack-toast')"));
     EXPECT_EQ(read("pane-slack", "document.getElementById('tavlin-slack-toast').textContent"),
               "Tavlin: pinned #general to the Teams rail");

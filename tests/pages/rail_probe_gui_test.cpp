@@ -198,7 +198,7 @@ TEST_F(RailProbe, a_snapshot_names_its_reason_the_section_and_the_points) {
     advance("main", milliseconds(1600));
     ASSERT_TRUE(wait_for("main", "document.querySelectorAll('#tavlin-rail-actions > button').length >= 3"));
     forget_calls("main");
-    handle_menu(shell(), "rail-diagnose");
+    handle_menu(shell(), {"rail-diagnose"});
     ASSERT_TRUE(wait_for("main", "window.__benchCalls.some(function (c) { return c.args && c.args.kind === 'snapshot'; })"));
     std::string snapshot;
     for (const auto& part : details_of("snapshot")) snapshot += part.substr(part.find(": ") + 2);

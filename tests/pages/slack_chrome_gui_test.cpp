@@ -196,7 +196,7 @@ TEST_F(SlackChrome, the_menu_toggle_shows_its_two_toasts_and_the_full_layout) {
     ASSERT_EQ(read(PANE, "document.getElementById('layout').style.gridTemplateColumns"),
               engine_form("0px minmax(0, 1fr)"));
 
-    handle_menu(shell(), "slack-toggle-sidebar");
+    handle_menu(shell(), {"slack-toggle-sidebar"});
     ASSERT_TRUE(wait_for(PANE, "document.documentElement.classList.contains('tavlin-slack-full')"));
     EXPECT_EQ(read(PANE, "document.getElementById('tavlin-slack-toast').textContent"),
               "Tavlin: Slack sidebar shown \u2014 channel list is back");
@@ -209,7 +209,7 @@ TEST_F(SlackChrome, the_menu_toggle_shows_its_two_toasts_and_the_full_layout) {
     advance(PANE, milliseconds(2000));
     EXPECT_EQ(read(PANE, "document.querySelectorAll('[data-tavlin-sidebar]').length"), 0);
 
-    handle_menu(shell(), "slack-toggle-sidebar");
+    handle_menu(shell(), {"slack-toggle-sidebar"});
     ASSERT_TRUE(wait_for(PANE, "!document.documentElement.classList.contains('tavlin-slack-full')"));
     EXPECT_EQ(read(PANE, "document.getElementById('tavlin-slack-toast').textContent"),
               "Tavlin: Slack sidebar hidden \u2014 channels live on the Teams rail");
@@ -484,7 +484,7 @@ TEST_F(SlackChrome, a_dump_of_a_page_without_slack_containers) {
     open_window(PANE, Profile::Slack, PageInvoke::Recording);
     show(PANE, page("", "<p>nothing here</p>"), CHANNEL);
     advance(PANE, milliseconds(4000));
-    handle_menu(shell(), "slack-diagnose");
+    handle_menu(shell(), {"slack-diagnose"});
     ASSERT_TRUE(wait_for(PANE, "document.getElementById('tavlin-slack-dump')"));
     auto sent = calls_of(PANE, "tavlin_slack_dump_report");
     ASSERT_EQ(sent.size(), 1u);

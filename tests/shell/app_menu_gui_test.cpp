@@ -21,88 +21,88 @@ using AppMenuGui = window_shell::gtk::testing::GtkShellTest;
 using window_shell::gtk::GObjectPtr;
 using window_shell::gtk::testing::header_background;
 
-// Every item the application makes, as the user reads it, with the menu id
-// it reports, in the order of the menu bar: the base themes, the holidays,
+// Every item the application makes, as the user reads it, with the event
+// it reports (its action, and "::" and the target if it has one), in the order of the menu bar: the base themes, the holidays,
 // the teams in table order (Theme), then the Navigation menu.
 const std::vector<std::pair<std::string, std::string>> VISIBLE_ITEMS = {
-    {"Default", "theme-default"},
-    {"FSU Garnet & Gold", "theme-fsu"},
-    {"Halvik Services", "theme-halvik"},
-    {"Tokyo (Day / Night)", "theme-tokyo"},
-    {"Darcula", "theme-darcula"},
-    {"Halloween", "theme-halloween"},
-    {"Thanksgiving", "theme-thanksgiving"},
-    {"Christmas", "theme-christmas"},
-    {"Easter", "theme-easter"},
-    {"Fourth of July", "theme-fourth-of-july"},
-    {"Alabama (Crimson Tide)", "theme-team-alabama"},
-    {"Arkansas (Razorbacks)", "theme-team-arkansas"},
-    {"Auburn (Tigers)", "theme-team-auburn"},
-    {"Florida (Gators)", "theme-team-florida"},
-    {"Georgia (Bulldogs)", "theme-team-georgia"},
-    {"Kentucky (Wildcats)", "theme-team-kentucky"},
-    {"LSU (Tigers)", "theme-team-lsu"},
-    {"Ole Miss (Rebels)", "theme-team-ole-miss"},
-    {"Mississippi State (Bulldogs)", "theme-team-mississippi-state"},
-    {"Missouri (Tigers)", "theme-team-missouri"},
-    {"Oklahoma (Sooners)", "theme-team-oklahoma"},
-    {"South Carolina (Gamecocks)", "theme-team-south-carolina"},
-    {"Tennessee (Volunteers)", "theme-team-tennessee"},
-    {"Texas (Longhorns)", "theme-team-texas"},
-    {"Texas A&M (Aggies)", "theme-team-texas-am"},
-    {"Vanderbilt (Commodores)", "theme-team-vanderbilt"},
-    {"Illinois (Fighting Illini)", "theme-team-illinois"},
-    {"Indiana (Hoosiers)", "theme-team-indiana"},
-    {"Iowa (Hawkeyes)", "theme-team-iowa"},
-    {"Maryland (Terrapins)", "theme-team-maryland"},
-    {"Michigan (Wolverines)", "theme-team-michigan"},
-    {"Michigan State (Spartans)", "theme-team-michigan-state"},
-    {"Minnesota (Golden Gophers)", "theme-team-minnesota"},
-    {"Nebraska (Cornhuskers)", "theme-team-nebraska"},
-    {"Northwestern (Wildcats)", "theme-team-northwestern"},
-    {"Ohio State (Buckeyes)", "theme-team-ohio-state"},
-    {"Oregon (Ducks)", "theme-team-oregon"},
-    {"Penn State (Nittany Lions)", "theme-team-penn-state"},
-    {"Purdue (Boilermakers)", "theme-team-purdue"},
-    {"Rutgers (Scarlet Knights)", "theme-team-rutgers"},
-    {"UCLA (Bruins)", "theme-team-ucla"},
-    {"USC (Trojans)", "theme-team-usc"},
-    {"Washington (Huskies)", "theme-team-washington"},
-    {"Wisconsin (Badgers)", "theme-team-wisconsin"},
-    {"Boston College (Eagles)", "theme-team-boston-college"},
-    {"California (Golden Bears)", "theme-team-california"},
-    {"Clemson (Tigers)", "theme-team-clemson"},
-    {"Duke (Blue Devils)", "theme-team-duke"},
-    {"Florida State (Seminoles)", "theme-team-florida-state"},
-    {"Georgia Tech (Yellow Jackets)", "theme-team-georgia-tech"},
-    {"Louisville (Cardinals)", "theme-team-louisville"},
-    {"Miami (Hurricanes)", "theme-team-miami"},
-    {"NC State (Wolfpack)", "theme-team-nc-state"},
-    {"North Carolina (Tar Heels)", "theme-team-north-carolina"},
-    {"Pitt (Panthers)", "theme-team-pitt"},
-    {"SMU (Mustangs)", "theme-team-smu"},
-    {"Stanford (Cardinal)", "theme-team-stanford"},
-    {"Syracuse (Orange)", "theme-team-syracuse"},
-    {"Virginia (Cavaliers)", "theme-team-virginia"},
-    {"Virginia Tech (Hokies)", "theme-team-virginia-tech"},
-    {"Wake Forest (Demon Deacons)", "theme-team-wake-forest"},
-    {"Arizona (Wildcats)", "theme-team-arizona"},
-    {"Arizona State (Sun Devils)", "theme-team-arizona-state"},
-    {"Baylor (Bears)", "theme-team-baylor"},
-    {"BYU (Cougars)", "theme-team-byu"},
-    {"Cincinnati (Bearcats)", "theme-team-cincinnati"},
-    {"Colorado (Buffaloes)", "theme-team-colorado"},
-    {"Houston (Cougars)", "theme-team-houston"},
-    {"Iowa State (Cyclones)", "theme-team-iowa-state"},
-    {"Kansas (Jayhawks)", "theme-team-kansas"},
-    {"Kansas State (Wildcats)", "theme-team-kansas-state"},
-    {"Oklahoma State (Cowboys)", "theme-team-oklahoma-state"},
-    {"TCU (Horned Frogs)", "theme-team-tcu"},
-    {"Texas Tech (Red Raiders)", "theme-team-texas-tech"},
-    {"UCF (Knights)", "theme-team-ucf"},
-    {"Utah (Utes)", "theme-team-utah"},
-    {"West Virginia (Mountaineers)", "theme-team-west-virginia"},
-    {"Notre Dame (Fighting Irish)", "theme-team-notre-dame"},
+    {"Default", "theme::default"},
+    {"FSU Garnet & Gold", "theme::fsu"},
+    {"Halvik Services", "theme::halvik"},
+    {"Tokyo (Day / Night)", "theme::tokyo"},
+    {"Darcula", "theme::darcula"},
+    {"Halloween", "theme::halloween"},
+    {"Thanksgiving", "theme::thanksgiving"},
+    {"Christmas", "theme::christmas"},
+    {"Easter", "theme::easter"},
+    {"Fourth of July", "theme::fourth-of-july"},
+    {"Alabama (Crimson Tide)", "theme::team-alabama"},
+    {"Arkansas (Razorbacks)", "theme::team-arkansas"},
+    {"Auburn (Tigers)", "theme::team-auburn"},
+    {"Florida (Gators)", "theme::team-florida"},
+    {"Georgia (Bulldogs)", "theme::team-georgia"},
+    {"Kentucky (Wildcats)", "theme::team-kentucky"},
+    {"LSU (Tigers)", "theme::team-lsu"},
+    {"Ole Miss (Rebels)", "theme::team-ole-miss"},
+    {"Mississippi State (Bulldogs)", "theme::team-mississippi-state"},
+    {"Missouri (Tigers)", "theme::team-missouri"},
+    {"Oklahoma (Sooners)", "theme::team-oklahoma"},
+    {"South Carolina (Gamecocks)", "theme::team-south-carolina"},
+    {"Tennessee (Volunteers)", "theme::team-tennessee"},
+    {"Texas (Longhorns)", "theme::team-texas"},
+    {"Texas A&M (Aggies)", "theme::team-texas-am"},
+    {"Vanderbilt (Commodores)", "theme::team-vanderbilt"},
+    {"Illinois (Fighting Illini)", "theme::team-illinois"},
+    {"Indiana (Hoosiers)", "theme::team-indiana"},
+    {"Iowa (Hawkeyes)", "theme::team-iowa"},
+    {"Maryland (Terrapins)", "theme::team-maryland"},
+    {"Michigan (Wolverines)", "theme::team-michigan"},
+    {"Michigan State (Spartans)", "theme::team-michigan-state"},
+    {"Minnesota (Golden Gophers)", "theme::team-minnesota"},
+    {"Nebraska (Cornhuskers)", "theme::team-nebraska"},
+    {"Northwestern (Wildcats)", "theme::team-northwestern"},
+    {"Ohio State (Buckeyes)", "theme::team-ohio-state"},
+    {"Oregon (Ducks)", "theme::team-oregon"},
+    {"Penn State (Nittany Lions)", "theme::team-penn-state"},
+    {"Purdue (Boilermakers)", "theme::team-purdue"},
+    {"Rutgers (Scarlet Knights)", "theme::team-rutgers"},
+    {"UCLA (Bruins)", "theme::team-ucla"},
+    {"USC (Trojans)", "theme::team-usc"},
+    {"Washington (Huskies)", "theme::team-washington"},
+    {"Wisconsin (Badgers)", "theme::team-wisconsin"},
+    {"Boston College (Eagles)", "theme::team-boston-college"},
+    {"California (Golden Bears)", "theme::team-california"},
+    {"Clemson (Tigers)", "theme::team-clemson"},
+    {"Duke (Blue Devils)", "theme::team-duke"},
+    {"Florida State (Seminoles)", "theme::team-florida-state"},
+    {"Georgia Tech (Yellow Jackets)", "theme::team-georgia-tech"},
+    {"Louisville (Cardinals)", "theme::team-louisville"},
+    {"Miami (Hurricanes)", "theme::team-miami"},
+    {"NC State (Wolfpack)", "theme::team-nc-state"},
+    {"North Carolina (Tar Heels)", "theme::team-north-carolina"},
+    {"Pitt (Panthers)", "theme::team-pitt"},
+    {"SMU (Mustangs)", "theme::team-smu"},
+    {"Stanford (Cardinal)", "theme::team-stanford"},
+    {"Syracuse (Orange)", "theme::team-syracuse"},
+    {"Virginia (Cavaliers)", "theme::team-virginia"},
+    {"Virginia Tech (Hokies)", "theme::team-virginia-tech"},
+    {"Wake Forest (Demon Deacons)", "theme::team-wake-forest"},
+    {"Arizona (Wildcats)", "theme::team-arizona"},
+    {"Arizona State (Sun Devils)", "theme::team-arizona-state"},
+    {"Baylor (Bears)", "theme::team-baylor"},
+    {"BYU (Cougars)", "theme::team-byu"},
+    {"Cincinnati (Bearcats)", "theme::team-cincinnati"},
+    {"Colorado (Buffaloes)", "theme::team-colorado"},
+    {"Houston (Cougars)", "theme::team-houston"},
+    {"Iowa State (Cyclones)", "theme::team-iowa-state"},
+    {"Kansas (Jayhawks)", "theme::team-kansas"},
+    {"Kansas State (Wildcats)", "theme::team-kansas-state"},
+    {"Oklahoma State (Cowboys)", "theme::team-oklahoma-state"},
+    {"TCU (Horned Frogs)", "theme::team-tcu"},
+    {"Texas Tech (Red Raiders)", "theme::team-texas-tech"},
+    {"UCF (Knights)", "theme::team-ucf"},
+    {"Utah (Utes)", "theme::team-utah"},
+    {"West Virginia (Mountaineers)", "theme::team-west-virginia"},
+    {"Notre Dame (Fighting Irish)", "theme::team-notre-dame"},
     {"Back", "back"},
     {"Forward", "forward"},
     {"Resync", "resync"},
@@ -179,7 +179,7 @@ private:
     std::map<std::string, std::string> action_of_;
 };
 
-TEST_F(AppMenuGui, every_item_shows_its_label_and_reports_its_id) {
+TEST_F(AppMenuGui, every_item_shows_its_label_and_reports_its_action) {
     auto bar = build_menu(shell());
     ASSERT_TRUE(bar.ok());
     ASSERT_TRUE(shell().install_menu_bar(bar.value()).ok());
@@ -192,7 +192,7 @@ TEST_F(AppMenuGui, every_item_shows_its_label_and_reports_its_id) {
         ASSERT_TRUE(menu.has(label)) << label;
         menu_events_.clear();
         menu.choose(label);
-        EXPECT_EQ(menu_events_, std::vector<std::string>{id}) << label;
+        EXPECT_EQ(detailed_menu_events(), std::vector<std::string>{id}) << label;
     }
 }
 
@@ -205,7 +205,7 @@ TEST_F(AppMenuGui, picking_darcula_ticks_it_alone_stores_it_repaints_and_survive
         const InstalledMenu menu(application_.get());
         EXPECT_EQ(menu.ticked_labels(), std::vector<std::string>{"Default"});
         menu.choose("Darcula");
-        ASSERT_EQ(menu_events_, std::vector<std::string>{"theme-darcula"});
+        ASSERT_EQ(detailed_menu_events(), std::vector<std::string>{"theme::darcula"});
         handle_menu(shell(), menu_events_.back());
         EXPECT_EQ(menu.ticked_labels(), std::vector<std::string>{"Darcula"});
     }
@@ -235,15 +235,15 @@ TEST_F(AppMenuGui, outside_callers_reach_items_by_named_actions) {
         {"app.back", "back"},
         {"app.reset-cache", "reset-cache"},
         {"app.slack-dms", "slack-dms"},
-        {"app.theme::default", "theme-default"},
-        {"app.theme::fsu", "theme-fsu"},
-        {"app.theme::team-texas-am", "theme-team-texas-am"},
-        {"app.theme::fourth-of-july", "theme-fourth-of-july"},
+        {"app.theme::default", "theme::default"},
+        {"app.theme::fsu", "theme::fsu"},
+        {"app.theme::team-texas-am", "theme::team-texas-am"},
+        {"app.theme::fourth-of-july", "theme::fourth-of-july"},
     };
     for (const auto& [action, id] : cases) {
         menu_events_.clear();
         window_shell::gtk::testing::activate_detailed_action(application_.get(), action);
-        EXPECT_EQ(menu_events_, std::vector<std::string>{id}) << action;
+        EXPECT_EQ(detailed_menu_events(), std::vector<std::string>{id}) << action;
     }
 }
 

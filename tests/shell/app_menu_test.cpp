@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -112,11 +114,11 @@ TEST_F(AppMenuTest, navigation_menu_holds_its_items_labels_and_accelerators_in_o
     ASSERT_EQ(bar.submenus.size(), 5u);
     EXPECT_THAT(describe(bar.submenus[3]),
                 ElementsAreArray(std::vector<std::string>{
-                    "Back [back] Cmd+[",
-                    "Forward [forward] Cmd+]",
+                    "Back [back] Primary+[",
+                    "Forward [forward] Primary+]",
                     "---",
-                    "Resync [resync] Cmd+R",
-                    "Reset Cache && Reload (signs out of all services) [reset-cache] Cmd+Shift+R",
+                    "Resync [resync] Primary+R",
+                    "Reset Cache && Reload (signs out of all services) [reset-cache] Primary+Shift+R",
                     "Attach File… [attach-file]",
                     "---",
                     "Open Copilot in Tavlin [copilot-in-tavlin]",
@@ -192,19 +194,31 @@ TEST_F(AppMenuTest, ticks_exactly_the_stored_theme_and_starts_theme_state_with_i
     }
 }
 
-TEST_F(AppMenuTest, theme_checks_hold_78_items_base_then_teams_then_holidays) {
-    build();
-    const auto* checks = shell.states().find<ThemeChecks>();
-    ASSERT_NE(checks, nullptr);
-    ASSERT_EQ(checks->items.size(), 78u);
-    const std::vector<std::string>& ids = checks->items;
-    EXPECT_THAT(std::vector<std::string>(ids.begin(), ids.begin() + 6),
-                ElementsAre("theme-default", "theme-fsu", "theme-halvik", "theme-tokyo", "theme-darcula",
-                            "theme-team-alabama"));
-    EXPECT_EQ(ids[72], "theme-team-notre-dame");
-    EXPECT_THAT(std::vector<std::string>(ids.begin() + 73, ids.end()),
-                ElementsAre("theme-halloween", "theme-thanksgiving", "theme-christmas", "theme-easter",
-                            "theme-fourth-of-july"));
+// One radio group: every theme item is the action "theme" with its theme
+// id as the target, and the menu id "theme-" and the theme id.
+TEST_F(AppMenuTest, theme_items_are_one_radio_group_of_78_theme_ids) {
+    const MenuBar bar = build();
+    std::vector<const CheckItem*> items;
+    std::function<void(const Submenu&)> collect = [&](const Submenu& menu) {
+        for (const auto& entry : menu.entries) {
+            if (const auto* check = std::get_if<CheckItem>(&entry)) items.push_back(check);
+            if (const auto* sub = std::get_if<Submenu>(&entry)) collect(*sub);
+        }
+    };
+    collect(bar.submenus[2]);
+    ASSERT_EQ(items.size(), 78u);
+    std::vector<std::string> targets;
+    for (const CheckItem* item : items) {
+        EXPECT_EQ(item->action, "theme") << item->id;
+        ASSERT_TRUE(item->target.has_value()) << item->id;
+        EXPECT_EQ(item->id, "theme-" + *item->target);
+        targets.push_back(*item->target);
+    }
+    EXPECT_THAT(std::vector<std::string>(targets.begin(), targets.begin() + 11),
+                ElementsAre("default", "fsu", "halvik", "tokyo", "darcula", "halloween", "thanksgiving",
+                            "christmas", "easter", "fourth-of-july", "team-alabama"));
+    EXPECT_EQ(targets.back(), "team-notre-dame");
+    EXPECT_EQ(std::set<std::string>(targets.begin(), targets.end()).size(), 78u);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "browsing/pane_layout.hpp"
 #include "manifest/command_names.hpp"
 #include "manifest/services.hpp"
+#include "pages/slack_shortcut_store.hpp"
 #include "shell/app_menu.hpp"
 #include "shell/command_dispatcher.hpp"
 #include "application_admission.hpp"
@@ -162,12 +163,13 @@ const std::vector<CommandCase> COMMAND_CASES = {
     {"tavlin_remove_slack_shortcut", {{"id", "T01-C02"}}, Kind::Flag, "id", nullptr},
 };
 
-// The application's dispatcher with its menu's shared states registered,
+// The application's dispatcher with the layers' shared states loaded,
 // called directly: admission is the permission table's affair.
 class CommandRows : public ::testing::TestWithParam<CommandCase> {
 protected:
     CommandRows() : shell(testing::with_data_dir(data_dir)) {
         EXPECT_TRUE(build_menu(shell).ok());
+        pages::load_shortcuts(shell);
         EXPECT_TRUE(build_main_window(shell).ok());
     }
     window_shell::CommandAnswer dispatch(const std::string& command, json arguments, bool* known = nullptr) {

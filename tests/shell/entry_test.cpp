@@ -127,10 +127,13 @@ TEST_F(EntryHooksTest, registers_menu_builder_menu_command_and_setup_hooks) {
     EXPECT_TRUE(on_run_event);
 }
 
-TEST_F(EntryHooksTest, menu_builder_registers_the_stored_slack_pins) {
+TEST_F(EntryHooksTest, setup_registers_the_stored_slack_pins) {
     std::ofstream(data_dir.path() / "slack-shortcuts.json")
         << R"([["T01-C02","#general","https://app.slack.com/client/T01/C02/thread/x"]])";
     ASSERT_TRUE(hooks.build_menu(shell).ok());
+    // The menu builder only builds the menu.
+    EXPECT_EQ(shell.states().find<SlackShortcutsState>(), nullptr);
+    ASSERT_TRUE(hooks.setup(shell).ok());
     auto* pins = shell.states().find<SlackShortcutsState>();
     ASSERT_NE(pins, nullptr);
     const std::vector<SlackShortcut> expected = {{"T01-C02", "general", "https://app.slack.com/client/T01/C02"}};
@@ -153,7 +156,7 @@ TEST_F(EntryHooksTest, setup_hook_sets_up_the_application_and_run_events_reach_i
 TEST_F(EntryHooksTest, menu_hook_hands_menu_ids_to_the_menu_handler) {
     ASSERT_TRUE(hooks.setup(shell).ok());
     shell.request_close("main");
-    hooks.on_menu(shell, "tray-open");
+    hooks.on_menu(shell, {"tray-open"});
     EXPECT_TRUE(shell.window("main")->visible);
 }
 
@@ -243,7 +246,7 @@ TEST_P(StoredFileSquatters, start_up_reaches_the_window_and_writes_nothing_over_
     ASSERT_GE(logged.size(), 4u);
     EXPECT_EQ(std::vector<std::string>(logged.begin(), logged.begin() + 4),
               (std::vector<std::string>{
-                  "=== tavlin start v0.1.43 ===",
+                  testing::start_banner(),
                   std::string("theme.txt unreadable: ") + GetParam().why_small,
                   std::string("slack-shortcuts.json unreadable: ") + GetParam().why_pins,
                   std::string("mode.txt unreadable: ") + GetParam().why_small,

@@ -21,6 +21,7 @@ namespace tavlin {
 namespace {
 
 const std::string TEAMS = "https://teams.microsoft.com/";
+const std::string FROM_TEST = "fromTest";
 
 // The application's own permission table and dispatcher, noting which web
 // view each call reached the dispatcher from.
@@ -35,7 +36,7 @@ protected:
             return shared->admits(command, window, url);
         };
         command_hook_ = [this](window_shell::CommandCall& call) {
-            reached_.emplace_back(call.name(), call.webview_label());
+            if (call.argument(FROM_TEST) != nullptr) reached_.emplace_back(call.name(), call.webview_label());
             return handle_command(call);
         };
         ASSERT_TRUE(build_main_window(shell()).ok());
@@ -62,7 +63,8 @@ protected:
 
     std::string invoke(const std::string& label, const std::string& command, const std::string& args) {
         const auto result = call(label, "try { return {value: await window.__TAVLIN_SHELL__.core.invoke('" +
-                                            command + "', " + args + ")}; } catch (e) { return {error: String(e)}; }");
+                                            command + "', Object.assign({" + FROM_TEST + ": true}, " + args +
+                                            "))}; } catch (e) { return {error: String(e)}; }");
         if (!result.ok) return "script failed: " + result.error;
         const auto settled = nlohmann::json::parse(result.json);
         return settled.contains("error") ? "rejected: " + settled["error"].get<std::string>()
@@ -74,9 +76,10 @@ protected:
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
 
-    // The calls of the given commands that reached the dispatcher, in
-    // order, with the label of the calling web view. The page scripts of
-    // main and the popup make calls of their own meanwhile.
+    // The calls of the given commands that the test made (a key the
+    // commands ignore marks them) and that reached the dispatcher, in order,
+    // with the label of the calling web view. The page scripts of main and
+    // the popup make calls of their own meanwhile, mode reports among them.
     std::vector<std::pair<std::string, std::string>> reached(const std::vector<std::string>& commands) const {
         std::vector<std::pair<std::string, std::string>> found;
         for (const auto& entry : reached_)

@@ -10,6 +10,7 @@
 #include "browsing/main_window.hpp"
 #include "browsing/view_switching.hpp"
 #include "pages/pages_state.hpp"
+#include "pages/slack_shortcut_store.hpp"
 #include "shell/app_menu.hpp"
 #include "shell/menu_events.hpp"
 #include "application_admission.hpp"
@@ -59,6 +60,7 @@ class SlackShortcutViews : public ::testing::Test {
 protected:
     SlackShortcutViews() : shell(testing::with_application_admission(testing::with_data_dir(data_dir))) {
         EXPECT_TRUE(build_menu(shell).ok());
+        pages::load_shortcuts(shell);
         EXPECT_TRUE(build_main_window(shell).ok());
         shell.set_current_url("main", "https://teams.microsoft.com/v2/");
         auto* state = shell.states().find<SlackShortcutsState>();
@@ -107,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SlackShortcutOpen, ::testing::ValuesIn(OPEN_CASE
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SlackShortcutViews, the_menu_pin_with_no_pane_builds_and_shows_it_then_asks_it) {
-    handle_menu(shell, "slack-pin-current");
+    handle_menu(shell, {"slack-pin-current"});
     ASSERT_TRUE(shell.webview_exists("pane-slack"));
     EXPECT_TRUE(shell.webview("pane-slack")->visible);
     EXPECT_EQ(active_view(shell), "slack");

@@ -67,7 +67,7 @@ protected:
 TEST_F(StartupTest, setup_starts_the_log_before_building_the_main_window) {
     ASSERT_TRUE(setup_app(shell).ok());
     EXPECT_THAT(log(),
-                ElementsAre("=== tavlin start v0.1.43 ===", "bridge registered: main profile=teams ipc=userMessage",
+                ElementsAre(testing::start_banner(), "bridge registered: main profile=teams ipc=userMessage",
                             StartsWith("chrome paint: "), "window built"));
     ASSERT_NE(shell.window("main"), nullptr);
     EXPECT_TRUE(shell.window("main")->visible);
@@ -87,7 +87,7 @@ TEST(StartupPageCalls, a_shell_without_page_calls_is_reported_on_stderr_and_in_t
               "tavlin: page calls unavailable: the extension is missing\n");
     const auto log = testing::diag_log_messages(dir.path());
     ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(log[0], "=== tavlin start v0.1.43 ===");
+    EXPECT_EQ(log[0], testing::start_banner());
     EXPECT_EQ(log[1], "page calls unavailable: the extension is missing");
 }
 
@@ -110,7 +110,7 @@ TEST_F(StartupTest, setup_takes_chrome_state_from_the_stored_mode) {
 
 // The tray as the user meets it: the application's icon, the menu's
 // entries in order, and what choosing each one does. The tray hands a
-// chosen item's id to the menu handler, as the menu bar does.
+// chosen item's event to the menu handler, as the menu bar does.
 TEST_F(StartupTest, setup_creates_the_tray_whose_items_open_the_window_and_quit) {
     ASSERT_TRUE(setup_app(shell).ok());
     const auto& tray = shell.tray();
@@ -125,12 +125,12 @@ TEST_F(StartupTest, setup_creates_the_tray_whose_items_open_the_window_and_quit)
     EXPECT_TRUE(std::ranges::equal(tray->icon->rgba, window_icon.rgba));
 
     std::vector<std::string> shown;
-    std::map<std::string, std::string> id_of;
+    std::map<std::string, window_shell::MenuEvent> event_of;
     for (const auto& entry : tray->menu) {
         if (const auto* item = std::get_if<window_shell::MenuItem>(&entry)) {
             shown.push_back(item->label + (item->enabled ? "" : " (disabled)") +
                             (item->accelerator ? " " + *item->accelerator : ""));
-            id_of[item->label] = item->id;
+            event_of[item->label] = window_shell::event_of(*item);
         } else {
             shown.push_back(std::holds_alternative<window_shell::Separator>(entry) ? "---" : "other");
         }
@@ -138,10 +138,10 @@ TEST_F(StartupTest, setup_creates_the_tray_whose_items_open_the_window_and_quit)
     ASSERT_THAT(shown, ElementsAre("Open Tavlin", "---", "Quit"));
 
     hide_main();
-    handle_menu(shell, id_of["Open Tavlin"]);
+    handle_menu(shell, event_of["Open Tavlin"]);
     EXPECT_TRUE(shell.window("main")->visible);
     try {
-        handle_menu(shell, id_of["Quit"]);
+        handle_menu(shell, event_of["Quit"]);
         ADD_FAILURE() << "Quit did not end the application";
     } catch (const window_shell::FakeExit& exit) {
         EXPECT_EQ(exit.status, 0);
@@ -154,7 +154,7 @@ TEST_F(StartupTest, setup_fails_when_the_main_window_cannot_be_built) {
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.error().message, "injected failure");
     EXPECT_FALSE(shell.tray().has_value());
-    EXPECT_THAT(log(), ElementsAre("=== tavlin start v0.1.43 ==="));
+    EXPECT_THAT(log(), ElementsAre(testing::start_banner()));
 }
 
 TEST_F(StartupTest, setup_fails_when_the_tray_cannot_be_created) {

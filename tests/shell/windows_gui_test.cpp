@@ -209,8 +209,8 @@ TEST_F(WindowsGui, a_muse_popup_runs_no_page_script_and_its_page_commands_are_re
 
 TEST_F(WindowsGui, the_copilot_and_full_slack_windows_open_once_however_often_they_are_asked_for) {
     for (int i = 0; i < 3; ++i) {
-        handle_menu(shell(), "copilot-in-tavlin");
-        handle_menu(shell(), "slack-full-window");
+        handle_menu(shell(), {"copilot-in-tavlin"});
+        handle_menu(shell(), {"slack-full-window"});
         run_for(50ms);
     }
     auto windows = shell().webview_window_labels();

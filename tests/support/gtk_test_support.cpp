@@ -180,8 +180,15 @@ void GtkShellTest::start_shell() {
     if (!opener_.empty()) config.external_opener = opener_;
     AppHooks hooks;
     hooks.on_command = [this](CommandCall& call) { return command_hook_ && command_hook_(call); };
-    hooks.on_menu = [this](WindowShell&, const std::string& id) { menu_events_.push_back(id); };
+    hooks.on_menu = [this](WindowShell&, const MenuEvent& event) { menu_events_.push_back(event); };
     shell_ = std::make_unique<GtkShell>(application_.get(), std::move(config), std::move(hooks));
+}
+
+std::vector<std::string> GtkShellTest::detailed_menu_events() const {
+    std::vector<std::string> detailed;
+    for (const MenuEvent& event : menu_events_)
+        detailed.push_back(event.target ? event.action + "::" + *event.target : event.action);
+    return detailed;
 }
 
 void GtkShellTest::restart_shell() {

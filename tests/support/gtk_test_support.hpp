@@ -190,7 +190,10 @@ protected:
     AdmissionCheck admits_;
     CommandHook command_hook_;
     // Menu events, in the order the shell delivered them.
-    std::vector<std::string> menu_events_;
+    std::vector<MenuEvent> menu_events_;
+    // The same, each written as its action's detailed name is: "back",
+    // "theme::fsu".
+    std::vector<std::string> detailed_menu_events() const;
     std::map<std::string, std::vector<WindowEvent>> events_;
     std::filesystem::path opened_file_;
     // The proxy the shell's web views use for every non-local page; a

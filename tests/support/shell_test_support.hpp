@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/version.hpp"
 #include "temporary_dir.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 
@@ -20,6 +21,12 @@ inline window_shell::FakeShell::Options with_data_dir(const TemporaryDataDir& di
     window_shell::FakeShell::Options options;
     options.data_dir = dir.path();
     return options;
+}
+
+// The log's start banner as the application writes it, for the version of
+// the build (the application record's test pins that version's text).
+inline std::string start_banner() {
+    return "=== tavlin start v" + std::string(VERSION_TEXT) + " ===";
 }
 
 // The messages of tavlin-diag.log in the directory, without their

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string_view>
+
 namespace tavlin::theme {
 namespace {
 
@@ -71,9 +74,14 @@ TEST(ThemePalette, holiday_records_are_in_menu_order_with_their_colours) {
 }
 
 TEST(ThemePalette, fixed_palettes_of_the_named_themes) {
-    EXPECT_EQ(FSU_PALETTE, palette("#571F2E", "#782F40", "#CEB888", "#782F40", "#782F40", "#FAF3ED"));
-    EXPECT_EQ(HALVIK_PALETTE, palette("#003C4E", "#003C4E", "#84754E", "#007A33", "#007A33", "#FFFFFF"));
-    EXPECT_EQ(TOKYO_PALETTE, palette("#12162B", "#165E83", "#EB471F", "#165E83", "#165E83", "#FFFFFF"));
+    const auto named_palette = [](std::string_view id) -> std::optional<ThemePalette> {
+        const NamedTheme* theme = named_theme(id);
+        if (theme == nullptr || theme->palette == nullptr) return std::nullopt;
+        return *theme->palette;
+    };
+    EXPECT_EQ(named_palette("fsu"), palette("#571F2E", "#782F40", "#CEB888", "#782F40", "#782F40", "#FAF3ED"));
+    EXPECT_EQ(named_palette("halvik"), palette("#003C4E", "#003C4E", "#84754E", "#007A33", "#007A33", "#FFFFFF"));
+    EXPECT_EQ(named_palette("tokyo"), palette("#12162B", "#165E83", "#EB471F", "#165E83", "#165E83", "#FFFFFF"));
 }
 
 }  // namespace

@@ -92,10 +92,7 @@ TEST(ThemePayload, payloads_have_their_known_sizes) {
 }
 
 TEST(ThemePayload, fixed_blocks_have_their_known_sizes) {
-    EXPECT_EQ(DARCULA_BLOCK.size(), 3150u);
     EXPECT_EQ(fixed_dark_block(*named_theme("fsu")->fixed_dark).size(), 5721u);
-    EXPECT_EQ(HALVIK_LIGHT_BLOCK.size(), 264u);
-    EXPECT_EQ(TOKYO_LIGHT_BLOCK.size(), 111u);
 }
 
 TEST(ThemePayload, default_and_every_text_outside_the_catalogue_give_empty_sheets) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -15,6 +16,7 @@
 #include "theme/slack_sheet.hpp"
 #include "theme/slack_theme.hpp"
 #include "theme/theme_payload.hpp"
+#include "theme/theme_state_access.hpp"
 #include "theme_test_shell.hpp"
 
 namespace tavlin::theme {
@@ -44,15 +46,9 @@ protected:
         std::ifstream in(data_dir.path() / THEME_FILE, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-    // The theme items of the menu whose check mark was set at all: the
-    // menu belongs to the shell, which ticks the item after the pick.
-    std::vector<std::string> touched_menu_items() const {
-        std::vector<std::string> touched;
-        for (const std::string& id : theme_ids()) {
-            if (shell.menu_item_checked("theme-" + id).has_value()) touched.push_back(id);
-        }
-        return touched;
-    }
+    // Whether the Theme menu's mark was moved at all: the menu belongs to
+    // the shell, which ticks the item after the pick.
+    bool menu_mark_moved() const { return shell.menu_choice("theme").has_value(); }
 };
 
 TEST_F(SetTheme, applies_a_pick_everywhere) {
@@ -63,7 +59,7 @@ TEST_F(SetTheme, applies_a_pick_everywhere) {
 
     EXPECT_EQ(stored_theme(), "tokyo");
     EXPECT_EQ(theme_file_bytes(), "tokyo");
-    EXPECT_THAT(touched_menu_items(), IsEmpty());
+    EXPECT_FALSE(menu_mark_moved());
     EXPECT_THAT(shell.evaluated_scripts("main"), ElementsAre(apply_theme_script("tokyo")));
     EXPECT_EQ(state().pick.get(), "tokyo (17566B payload)");
     EXPECT_THAT(shell.window("main")->title_bar_colour, Optional(window_shell::Colour{22, 94, 131}));
@@ -136,12 +132,39 @@ TEST_F(SetTheme, failed_evaluation_does_not_stop_the_pick) {
     EXPECT_THAT(state().chrome_paint.get(), Optional(std::string("darcula/light #2b2b2b [main bg:ok th:ok]")));
 }
 
-TEST(SetThemeWithoutStates, works_without_registered_states) {
-    window_shell::FakeShell shell;
-    set_theme(shell, "easter");
-    EXPECT_EQ(theme_runtime(shell).pick.get(), "easter (17351B payload)");
-    // Nothing was stored, so the title bar follows the default theme.
-    EXPECT_EQ(theme_runtime(shell).chrome_paint.get(), "default/light #ffffff");
+// Before the menu exists nothing has asked for the theme yet: the pick
+// is kept in memory as well as in theme.txt, and the title bar follows it.
+TEST(SetThemeBeforeTheMenu, keeps_the_pick_in_memory_and_in_the_file) {
+    testing::ThemeTestShell app;
+    std::ofstream(app.data_dir.path() / THEME_FILE) << "darcula";
+    set_theme(app.shell, "easter");
+    EXPECT_EQ(current_theme_id(app.shell), "easter");
+    std::ifstream in(app.data_dir.path() / THEME_FILE, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "easter");
+    EXPECT_EQ(theme_runtime(app.shell).pick.get(), "easter (17351B payload)");
+    // Easter's light header colour.
+    EXPECT_EQ(theme_runtime(app.shell).chrome_paint.get(), "easter/light #7c6bb3");
+}
+
+// The file cannot take it, yet the pick holds for this run.
+TEST(SetThemeBeforeTheMenu, keeps_the_pick_in_memory_when_theme_txt_cannot_be_written) {
+    testing::ThemeTestShell app;
+    std::filesystem::create_directory(app.data_dir.path() / THEME_FILE);
+    set_theme(app.shell, "darcula");
+    EXPECT_EQ(current_theme_id(app.shell), "darcula");
+    EXPECT_EQ(theme_runtime(app.shell).chrome_paint.get(), "darcula/light #2b2b2b");
+    EXPECT_TRUE(std::filesystem::is_directory(app.data_dir.path() / THEME_FILE));
+}
+
+TEST(ThemeState, is_read_from_theme_txt_once_when_first_asked_for) {
+    testing::ThemeTestShell app;
+    std::ofstream(app.data_dir.path() / THEME_FILE) << "  fsu\n";
+    // Painting alone does not read it.
+    EXPECT_EQ(current_theme_id(app.shell), "default");
+    EXPECT_EQ(theme_state(app.shell).name, "fsu");
+    EXPECT_EQ(current_theme_id(app.shell), "fsu");
+    std::ofstream(app.data_dir.path() / THEME_FILE) << "tokyo";
+    EXPECT_EQ(theme_state(app.shell).name, "fsu");
 }
 
 TEST(ThemeSelectionCommands, get_theme_css_answers_the_current_payload) {

@@ -204,15 +204,15 @@ TEST_F(FakeShellTest, records_the_application_wide_requests) {
     build("main");
     EXPECT_FALSE(shell_.set_badge("nowhere", 3).ok());
     ASSERT_TRUE(shell_.set_badge("main", 3).ok());
-    ASSERT_TRUE(shell_.set_menu_item_checked("theme-fsu", true).ok());
+    ASSERT_TRUE(shell_.set_menu_choice("theme", "fsu").ok());
     shell_.open_external("https://example.com/");
     TraySpec tray;
     tray.id = "tavlin-tray";
     ASSERT_TRUE(shell_.create_tray(tray).ok());
 
     EXPECT_EQ(shell_.badge(), 3);
-    EXPECT_EQ(shell_.menu_item_checked("theme-fsu"), true);
-    EXPECT_EQ(shell_.menu_item_checked("theme-default"), std::nullopt);
+    EXPECT_EQ(shell_.menu_choice("theme"), "fsu");
+    EXPECT_EQ(shell_.menu_choice("other"), std::nullopt);
     EXPECT_THAT(shell_.opened_urls(), ElementsAre("https://example.com/"));
     EXPECT_FALSE(shell_.create_tray(tray).ok());
     EXPECT_EQ(shell_.tray()->id, "tavlin-tray");

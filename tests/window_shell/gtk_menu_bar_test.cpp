@@ -11,9 +11,9 @@ using GtkMenus = GtkShellTest;
 MenuBar sample_bar() {
     Submenu app{"Tavlin", true, {Standard{StandardItem::About, "Tavlin"}, Separator{}, Standard{StandardItem::Quit, {}}}};
     Submenu navigation{"Navigation", true,
-                       {MenuItem{"back", "Back", true, "Cmd+["},
+                       {MenuItem{"back", "Back", true, "Primary+["},
                         MenuItem{"reset-cache", "Reset Cache && Reload (signs out of all services)", true,
-                                 "Cmd+Shift+R"},
+                                 "Primary+Shift+R"},
                         MenuItem{"odd id!", "Odd", true, std::nullopt},
                         Separator{},
                         Submenu{"Theme", true,
@@ -58,31 +58,32 @@ TEST_F(GtkMenus, installs_the_menu_bar_and_reports_each_choice_once) {
     activate("FSU Garnet & Gold");
     activate("Odd");
     activate("Plain");
-    EXPECT_EQ(menu_events_, (std::vector<std::string>{"back", "theme-fsu", "odd id!", "plain-check"}));
+    EXPECT_EQ(detailed_menu_events(), (std::vector<std::string>{"back", "theme::fsu", "odd id!", "plain-check"}));
 
     // From outside the menu: a target no item has reports nothing.
     menu_events_.clear();
     activate_detailed_action(application_.get(), "app.theme::default");
     activate_detailed_action(application_.get(), "app.theme::nowhere");
-    EXPECT_EQ(menu_events_, (std::vector<std::string>{"theme-default"}));
+    EXPECT_EQ(detailed_menu_events(), (std::vector<std::string>{"theme::default"}));
 
     // The application ticks check items itself; choosing one changes nothing.
     auto ticked = [&](const std::string& label) { return detailed_action_ticked(application_.get(), action_of[label]); };
     EXPECT_FALSE(ticked("FSU Garnet & Gold"));
     EXPECT_TRUE(ticked("Default"));
     EXPECT_FALSE(ticked("Plain"));
-    ASSERT_TRUE(shell().set_menu_item_checked("theme-fsu", true).ok());
-    ASSERT_TRUE(shell().set_menu_item_checked("theme-default", false).ok());
+    // One call moves the radio group's mark; other check items keep theirs.
+    ASSERT_TRUE(shell().set_menu_choice("theme", "fsu").ok());
     EXPECT_TRUE(ticked("FSU Garnet & Gold"));
     EXPECT_FALSE(ticked("Default"));
-    ASSERT_TRUE(shell().set_menu_item_checked("plain-check", true).ok());
-    EXPECT_TRUE(ticked("Plain"));
-    // Unticking the ticked item of a choice leaves none ticked.
-    ASSERT_TRUE(shell().set_menu_item_checked("theme-fsu", false).ok());
+    EXPECT_FALSE(ticked("Plain"));
+    ASSERT_TRUE(shell().set_menu_choice("theme", "default").ok());
+    EXPECT_TRUE(ticked("Default"));
     EXPECT_FALSE(ticked("FSU Garnet & Gold"));
-    EXPECT_FALSE(ticked("Default"));
-    EXPECT_FALSE(shell().set_menu_item_checked("back", true).ok());
-    EXPECT_FALSE(shell().set_menu_item_checked("theme-none", true).ok());
+    // No such group or target: refused, and the mark stays.
+    EXPECT_FALSE(shell().set_menu_choice("theme", "none").ok());
+    EXPECT_FALSE(shell().set_menu_choice("back", "default").ok());
+    EXPECT_FALSE(shell().set_menu_choice("plain-check", "default").ok());
+    EXPECT_TRUE(ticked("Default"));
 }
 
 // Installing a bar again replaces the first one's actions by name.
@@ -91,7 +92,7 @@ TEST_F(GtkMenus, a_second_bar_takes_over_the_action_names) {
     ASSERT_TRUE(shell().install_menu_bar(sample_bar()).ok());
     activate_detailed_action(application_.get(), "app.back");
     activate_detailed_action(application_.get(), "app.theme::fsu");
-    EXPECT_EQ(menu_events_, (std::vector<std::string>{"back", "theme-fsu"}));
+    EXPECT_EQ(detailed_menu_events(), (std::vector<std::string>{"back", "theme::fsu"}));
     EXPECT_TRUE(detailed_action_ticked(application_.get(), "app.theme::default"));
 }
 
@@ -142,7 +143,7 @@ TEST_F(GtkMenus, the_tray_shows_its_icon_and_menu_and_reports_each_choice) {
     ASSERT_EQ(shown, (std::vector<std::string>{"Open Tavlin", "---", "Quit"}));
     gtk_menu_item_activate(items[2]);
     gtk_menu_item_activate(items[0]);
-    EXPECT_EQ(menu_events_, (std::vector<std::string>{"tray-quit", "tray-open"}));
+    EXPECT_EQ(detailed_menu_events(), (std::vector<std::string>{"tray-quit", "tray-open"}));
 
     // The file goes with the tray.
     shell_.reset();

@@ -19,17 +19,18 @@ TEST(MenuText, converts_ampersand_mnemonics_to_gtk_syntax) {
     for (const auto& [label, expected] : cases) EXPECT_EQ(gtk_mnemonic_label(label), expected) << label;
 }
 
-TEST(MenuText, converts_accelerators_with_cmd_as_primary) {
+TEST(MenuText, converts_accelerators_in_gtk_modifier_names) {
     const std::pair<const char*, std::optional<std::string>> cases[] = {
-        {"Cmd+[", "<Primary>bracketleft"},
-        {"Cmd+]", "<Primary>bracketright"},
-        {"Cmd+R", "<Primary>r"},
-        {"Cmd+Shift+R", "<Primary><Shift>r"},
+        {"Primary+[", "<Primary>bracketleft"},
+        {"Primary+]", "<Primary>bracketright"},
+        {"Primary+R", "<Primary>r"},
+        {"Primary+Shift+R", "<Primary><Shift>r"},
         {"Ctrl+Alt+F5", "<Control><Alt>F5"},
-        {"Cmd+Plus", "<Primary>plus"},
+        {"Primary+Plus", "<Primary>plus"},
         {"Hyper+R", std::nullopt},
-        {"Cmd+", std::nullopt},
-        {"Cmd+@#", std::nullopt},
+        {"Cmd+R", std::nullopt},
+        {"Primary+", std::nullopt},
+        {"Primary+@#", std::nullopt},
     };
     for (const auto& [accelerator, expected] : cases)
         EXPECT_EQ(gtk_accelerator(accelerator), expected) << accelerator;

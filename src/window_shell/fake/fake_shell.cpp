@@ -72,10 +72,10 @@ int FakeShell::badge_updates() const {
     return badge_updates_;
 }
 
-std::optional<bool> FakeShell::menu_item_checked(const std::string& menu_id) const {
+std::optional<std::string> FakeShell::menu_choice(const std::string& action) const {
     std::lock_guard lock(mutex_);
-    auto found = checks_.find(menu_id);
-    if (found == checks_.end()) return std::nullopt;
+    auto found = menu_choices_.find(action);
+    if (found == menu_choices_.end()) return std::nullopt;
     return found->second;
 }
 

@@ -93,8 +93,9 @@ public:
     std::vector<std::string> opened_urls() const;
     std::optional<std::int64_t> badge() const;
     int badge_updates() const;
-    // None when the application never set the item's check mark.
-    std::optional<bool> menu_item_checked(const std::string& menu_id) const;
+    // The target the application last moved the radio group of the action
+    // to; none when it never did.
+    std::optional<std::string> menu_choice(const std::string& action) const;
     const std::optional<TraySpec>& tray() const;
     // Labels of the windows destroyed so far, in order.
     std::vector<std::string> destroyed_windows() const;
@@ -235,7 +236,7 @@ public:
     Status set_badge(const std::string& window_label, std::optional<std::int64_t> count) override;
     void open_external(const std::string& url) override;
     Status create_tray(TraySpec spec) override;
-    Status set_menu_item_checked(const std::string& menu_id, bool checked) override;
+    Status set_menu_choice(const std::string& action, const std::string& target) override;
     Status choose_files(FileChooserSpec spec, FilesChosen chosen) override;
     Status show_message_dialog(MessageDialogSpec spec, DialogAnswerHandler on_answer) override;
     // Clears at once; on_done is posted, so it runs with the main loop.
@@ -331,7 +332,7 @@ private:
     std::vector<std::string> opened_urls_;
     std::optional<std::int64_t> badge_;
     int badge_updates_ = 0;
-    std::map<std::string, bool> checks_;
+    std::map<std::string, std::string> menu_choices_;  // target by action
     std::optional<TraySpec> tray_;
     std::vector<MessageDialogSpec> dialogs_;
     std::deque<DialogAnswerHandler> open_dialogs_;

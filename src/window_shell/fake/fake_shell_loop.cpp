@@ -134,10 +134,11 @@ Status FakeShell::create_tray(TraySpec spec) {
     return {};
 }
 
-Status FakeShell::set_menu_item_checked(const std::string& menu_id, bool checked) {
+// The fake keeps no menu bar, so any group and target is taken.
+Status FakeShell::set_menu_choice(const std::string& action, const std::string& target) {
     std::lock_guard lock(mutex_);
-    if (auto status = check("set_menu_item_checked", menu_id); !status) return status;
-    checks_[menu_id] = checked;
+    if (auto status = check("set_menu_choice", action); !status) return status;
+    menu_choices_[action] = target;
     return {};
 }
 

@@ -63,19 +63,17 @@ GMenu* MenuBarActions::build_section(const std::vector<MenuEntry>& entries) {
         if (const auto* item = std::get_if<MenuItem>(&entry)) {
             const auto accelerator = item->accelerator ? gtk_accelerator(*item->accelerator) : std::nullopt;
             add_item(section.get(), {gtk_mnemonic_label(item->label), accelerator ? accelerator->c_str() : nullptr,
-                                     item->enabled, std::nullopt, item->id, std::nullopt,
-                                     item->action.empty() ? item->id : item->action, item->target});
+                                     item->enabled, std::nullopt, std::nullopt, event_of(*item).action, item->target});
         } else if (const auto* check = std::get_if<CheckItem>(&entry)) {
             add_item(section.get(), {gtk_mnemonic_label(check->label), nullptr, check->enabled, check->checked,
-                                     check->id, std::nullopt, check->action.empty() ? check->id : check->action,
-                                     check->target});
+                                     std::nullopt, event_of(*check).action, check->target});
         } else if (std::holds_alternative<Separator>(entry)) {
             close_section();
         } else if (const auto* standard = std::get_if<Standard>(&entry)) {
             const auto look = standard_look(standard->kind);
             // Standard labels are already in GTK's mnemonic syntax.
             add_item(section.get(), {standard->label ? gtk_mnemonic_label(*standard->label) : look.label,
-                                     look.accelerator, true, std::nullopt, {}, standard->kind, look.action,
+                                     look.accelerator, true, std::nullopt, standard->kind, look.action,
                                      std::nullopt});
         } else if (const auto* submenu = std::get_if<Submenu>(&entry)) {
             auto inner = GObjectPtr<GMenu>::adopt(build_section(submenu->entries));
@@ -93,29 +91,27 @@ void MenuBarActions::add_item(GMenu* menu, ItemSpec spec) {
     // A target joins the action of its name unless that name is taken by an
     // action without targets (or is no action name at all); the item then
     // gets an action of its own.
-    const bool shared = spec.target && named &&
-                        (existing == actions_.end() || !existing->second->menu_id_of_target.empty());
+    const bool shared =
+        spec.target && named && (existing == actions_.end() || existing->second->takes_target);
     Action& action = shared ? shared_action(spec.action, spec.checked.has_value(), spec.enabled)
                             : own_action(named ? spec.action : std::string(), spec.checked.has_value(),
                                          spec.enabled);
     const std::string name = g_action_get_name(G_ACTION(action.action.get()));
     std::string detailed = "app." + name;
+    action.reported_name = spec.action;
     if (shared) {
-        action.menu_id_of_target[*spec.target] = spec.menu_id;
+        action.takes_target = true;
+        action.targets.insert(*spec.target);
         g_autoptr(GVariant) target = g_variant_ref_sink(g_variant_new_string(spec.target->c_str()));
         g_autofree char* with_target = g_action_print_detailed_name(detailed.c_str(), target);
         detailed = with_target;
         if (spec.checked) {
-            check_items_[spec.menu_id] = {action.action.get(), spec.target};
+            action.checked_targets.insert(*spec.target);
             if (*spec.checked) g_simple_action_set_state(action.action.get(), target);
         }
     } else {
-        action.menu_id = spec.menu_id;
         action.standard = spec.standard;
-        if (spec.checked) {
-            g_simple_action_set_state(action.action.get(), g_variant_new_boolean(*spec.checked));
-            check_items_[spec.menu_id] = {action.action.get(), std::nullopt};
-        }
+        if (spec.checked) g_simple_action_set_state(action.action.get(), g_variant_new_boolean(*spec.checked));
     }
 
     auto item = GObjectPtr<GMenuItem>::adopt(g_menu_item_new(spec.label.c_str(), detailed.c_str()));
@@ -171,40 +167,28 @@ void MenuBarActions::on_activate(GSimpleAction*, GVariant* parameter, gpointer d
         action->owner->on_standard_(*action->standard);
         return;
     }
-    std::string menu_id = action->menu_id;
+    MenuEvent event{action->reported_name};
     if (parameter != nullptr) {
         // A caller outside the menu may name a target no item has.
         const char* target = g_variant_get_string(parameter, nullptr);
-        const auto found = action->menu_id_of_target.find(target);
-        if (found == action->menu_id_of_target.end()) {
+        if (!action->targets.contains(target)) {
             g_message("menu action %s: no item has the target '%s'",
                       g_action_get_name(G_ACTION(action->action.get())), target);
             return;
         }
-        menu_id = found->second;
+        event.target = target;
     }
     // A copy of the handler: it may rebuild the menu bar.
     auto handler = action->owner->on_item_;
-    handler(menu_id);
+    handler(event);
 }
 
-bool MenuBarActions::set_checked(const std::string& menu_id, bool checked) {
-    const auto found = check_items_.find(menu_id);
-    if (found == check_items_.end()) return false;
-    const CheckMark& mark = found->second;
-    if (!mark.target) {
-        g_simple_action_set_state(mark.action, g_variant_new_boolean(checked));
-        return true;
-    }
-    // One choice: ticking an item moves the mark to it; unticking clears
-    // the mark only where it stands.
-    if (checked) {
-        g_simple_action_set_state(mark.action, g_variant_new_string(mark.target->c_str()));
-    } else {
-        g_autoptr(GVariant) state = g_action_get_state(G_ACTION(mark.action));
-        if (state != nullptr && *mark.target == g_variant_get_string(state, nullptr))
-            g_simple_action_set_state(mark.action, g_variant_new_string(""));
-    }
+bool MenuBarActions::set_choice(const std::string& action, const std::string& target) {
+    const auto found = actions_.find(action);
+    if (found == actions_.end() || !found->second->checked_targets.contains(target)) return false;
+    // The group's state is the ticked item's target; GTK ticks the item
+    // whose target equals it.
+    g_simple_action_set_state(found->second->action.get(), g_variant_new_string(target.c_str()));
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ namespace tavlin::window_shell::gtk {
 // on. Main thread.
 class MenuBarActions {
 public:
-    using ItemHandler = std::function<void(const std::string& menu_id)>;
+    using ItemHandler = std::function<void(const MenuEvent&)>;
     using StandardHandler = std::function<void(StandardItem)>;
 
     MenuBarActions(GtkApplication* application, const MenuBar& bar, ItemHandler on_item,
@@ -32,8 +33,9 @@ public:
     MenuBarActions(const MenuBarActions&) = delete;
     MenuBarActions& operator=(const MenuBarActions&) = delete;
 
-    // False when no check item has the id.
-    bool set_checked(const std::string& menu_id, bool checked);
+    // Ticks the check item of the action with the target, and so unticks
+    // the others of its group. False when no check item has them.
+    bool set_choice(const std::string& action, const std::string& target);
 
 private:
     // What one menu item asks of its action.
@@ -42,28 +44,23 @@ private:
         const char* accelerator = nullptr;
         bool enabled = true;
         std::optional<bool> checked;
-        std::string menu_id;
         std::optional<StandardItem> standard;
         std::string action;  // the wanted name
         std::optional<std::string> target;
     };
 
-    // One application action, and the menu ids it reports: one, or one per
-    // target.
+    // One application action, the action name its items report (the
+    // wanted one, even when the action had to be numbered) and, when its
+    // items have targets, those targets.
     struct Action {
         MenuBarActions* owner = nullptr;
         std::optional<StandardItem> standard;
-        std::string menu_id;
-        std::map<std::string, std::string> menu_id_of_target;
+        std::string reported_name;
+        bool takes_target = false;
+        std::set<std::string> targets;
+        std::set<std::string> checked_targets;  // those of check items
         GObjectPtr<GSimpleAction> action;
         SignalConnection activate;
-    };
-
-    // How set_checked reaches a check item: its action, and its target when
-    // it shares the action.
-    struct CheckMark {
-        GSimpleAction* action = nullptr;
-        std::optional<std::string> target;
     };
 
     GMenu* build_section(const std::vector<MenuEntry>& entries);
@@ -77,7 +74,6 @@ private:
     ItemHandler on_item_;
     StandardHandler on_standard_;
     std::map<std::string, std::unique_ptr<Action>> actions_;  // by name
-    std::map<std::string, CheckMark> check_items_;            // by menu id
     GObjectPtr<GMenu> model_;
 };
 

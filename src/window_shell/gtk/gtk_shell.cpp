@@ -197,8 +197,8 @@ Status GtkShell::create_tray(TraySpec spec) {
         if (std::find(icon_directories.begin(), icon_directories.end(), directory) == icon_directories.end())
             icon_directories.push_back(directory);
     }
-    auto tray = TrayIcon::create(std::move(spec), icon_directories, [this](const std::string& id) {
-        if (hooks_.on_menu) hooks_.on_menu(*this, id);
+    auto tray = TrayIcon::create(std::move(spec), icon_directories, [this](const MenuEvent& event) {
+        if (hooks_.on_menu) hooks_.on_menu(*this, event);
     });
     if (!tray) return tray.error();
     trays_.push_back(std::move(tray.value()));
@@ -211,16 +211,16 @@ Status GtkShell::install_menu_bar(const MenuBar& bar) {
     menu_bar_.reset();
     menu_bar_ = std::make_unique<MenuBarActions>(
         application_.get(), bar,
-        [this](const std::string& id) {
-            if (hooks_.on_menu) hooks_.on_menu(*this, id);
+        [this](const MenuEvent& event) {
+            if (hooks_.on_menu) hooks_.on_menu(*this, event);
         },
         [this](StandardItem item) { run_standard_item(item); });
     return {};
 }
 
-Status GtkShell::set_menu_item_checked(const std::string& menu_id, bool checked) {
-    if (menu_bar_ && menu_bar_->set_checked(menu_id, checked)) return {};
-    return make_error("no check item with the menu id " + menu_id);
+Status GtkShell::set_menu_choice(const std::string& action, const std::string& target) {
+    if (menu_bar_ && menu_bar_->set_choice(action, target)) return {};
+    return make_error("no menu item of the action " + action + " has the target " + target);
 }
 
 WindowRecord* GtkShell::active_window() const {

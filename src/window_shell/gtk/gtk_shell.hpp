@@ -167,7 +167,7 @@ public:
     Status set_badge(const std::string& window_label, std::optional<std::int64_t> count) override;
     void open_external(const std::string& url) override;
     Status create_tray(TraySpec spec) override;
-    Status set_menu_item_checked(const std::string& menu_id, bool checked) override;
+    Status set_menu_choice(const std::string& action, const std::string& target) override;
     Status choose_files(FileChooserSpec spec, FilesChosen chosen) override;
     Status show_message_dialog(MessageDialogSpec spec, DialogAnswerHandler on_answer) override;
     Status clear_website_data(Completion on_done) override;

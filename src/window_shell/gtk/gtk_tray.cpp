@@ -85,17 +85,17 @@ GtkWidget* TrayIcon::build_menu(const std::vector<MenuEntry>& entries) {
     GtkWidget* menu = gtk_menu_new();
     for (const auto& entry : entries) {
         GtkWidget* widget = nullptr;
-        std::string menu_id;
+        std::optional<MenuEvent> event;
         if (const auto* item = std::get_if<MenuItem>(&entry)) {
             widget = gtk_menu_item_new_with_mnemonic(gtk_mnemonic_label(item->label).c_str());
             gtk_widget_set_sensitive(widget, item->enabled);
-            menu_id = item->id;
+            if (!item->id.empty()) event = event_of(*item);
             if (first_item_ == nullptr) first_item_ = widget;
         } else if (const auto* check = std::get_if<CheckItem>(&entry)) {
             widget = gtk_check_menu_item_new_with_mnemonic(gtk_mnemonic_label(check->label).c_str());
             gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(widget), check->checked);
             gtk_widget_set_sensitive(widget, check->enabled);
-            menu_id = check->id;
+            if (!check->id.empty()) event = event_of(*check);
         } else if (std::holds_alternative<Separator>(entry)) {
             widget = gtk_separator_menu_item_new();
         } else if (const auto* submenu = std::get_if<Submenu>(&entry)) {
@@ -106,10 +106,10 @@ GtkWidget* TrayIcon::build_menu(const std::vector<MenuEntry>& entries) {
         // Standard items belong to the menu bar; a tray menu has none.
         if (widget == nullptr) continue;
         gtk_menu_shell_append(GTK_MENU_SHELL(menu), widget);
-        if (!menu_id.empty()) {
+        if (event) {
             auto record = std::make_unique<Item>();
             record->owner = this;
-            record->menu_id = std::move(menu_id);
+            record->event = std::move(*event);
             record->activate = SignalConnection(widget, "activate", G_CALLBACK(on_activate), record.get());
             items_.push_back(std::move(record));
         }
@@ -120,8 +120,8 @@ GtkWidget* TrayIcon::build_menu(const std::vector<MenuEntry>& entries) {
 void TrayIcon::on_activate(GtkMenuItem*, gpointer data) {
     auto* item = static_cast<Item*>(data);
     auto handler = item->owner->on_item_;
-    const std::string menu_id = item->menu_id;
-    handler(menu_id);
+    const MenuEvent event = item->event;
+    handler(event);
 }
 
 }  // namespace tavlin::window_shell::gtk

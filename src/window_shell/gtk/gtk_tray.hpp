@@ -23,7 +23,7 @@ namespace tavlin::window_shell::gtk {
 // indicator's secondary activation) chooses. Main thread.
 class TrayIcon {
 public:
-    using ItemHandler = std::function<void(const std::string& menu_id)>;
+    using ItemHandler = std::function<void(const MenuEvent&)>;
 
     // Indicators take their image by file: the icon is written as a PNG
     // file into the first of icon_directories that takes it, and removed
@@ -44,7 +44,7 @@ public:
 private:
     struct Item {
         TrayIcon* owner = nullptr;
-        std::string menu_id;
+        MenuEvent event;
         SignalConnection activate;
     };
 

@@ -13,10 +13,8 @@ struct NamedPart {
     std::string_view gtk;
 };
 
-constexpr std::array<NamedPart, 8> MODIFIERS = {{
-    {"Cmd", "<Primary>"},   {"Command", "<Primary>"}, {"CmdOrCtrl", "<Primary>"},
-    {"Ctrl", "<Control>"},  {"Control", "<Control>"}, {"Shift", "<Shift>"},
-    {"Alt", "<Alt>"},       {"Option", "<Alt>"},
+constexpr std::array<NamedPart, 5> MODIFIERS = {{
+    {"Primary", "<Primary>"}, {"Ctrl", "<Control>"}, {"Control", "<Control>"}, {"Shift", "<Shift>"}, {"Alt", "<Alt>"},
 }};
 
 // Keys that are written as a character but named otherwise in GTK.

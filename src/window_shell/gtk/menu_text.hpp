@@ -10,8 +10,8 @@ namespace tavlin::window_shell::gtk {
 // it with "_" and shows "__" as one "_". Pure.
 std::string gtk_mnemonic_label(std::string_view label);
 
-// "Cmd+Shift+R" in GTK's accelerator syntax ("<Primary><Shift>r"). Cmd is
-// the primary modifier (Ctrl) here. None when a part is not understood.
+// "Primary+Shift+R" in GTK's accelerator syntax ("<Primary><Shift>r"). None
+// when a part is not understood.
 // Pure.
 std::optional<std::string> gtk_accelerator(std::string_view accelerator);
 

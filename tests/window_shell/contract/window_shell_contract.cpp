@@ -346,4 +346,26 @@ TEST_P(WindowShellContract, a_state_is_registered_once_and_found_by_type) {
     EXPECT_EQ(shell().states().find<Other>(), nullptr);
 }
 
+// A state made on first use may itself use the registry while it is made,
+// and is made once.
+TEST_P(WindowShellContract, a_state_made_on_first_use_is_made_once_and_may_use_the_registry) {
+    struct Loaded {
+        int value = 0;
+    };
+    struct Used {};
+    int made = 0;
+    auto make = [&] {
+        ++made;
+        (void)shell().states().obtain<Used>();
+        return std::make_shared<Loaded>(Loaded{7});
+    };
+    Loaded& first = shell().states().obtain<Loaded>(make);
+    Loaded& again = shell().states().obtain<Loaded>(make);
+    EXPECT_EQ(&first, &again);
+    EXPECT_EQ(first.value, 7);
+    EXPECT_EQ(made, 1);
+    EXPECT_NE(shell().states().find<Used>(), nullptr);
+    EXPECT_EQ(shell().states().find<Loaded>(), &first);
+}
+
 }  // namespace tavlin::window_shell::contract
