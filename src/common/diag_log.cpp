@@ -4,13 +4,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
+#include <iostream>
 #include <optional>
 #include <utility>
 
-
+#include "common/stored_file.hpp"
 
 namespace tavlin {
 
@@ -24,49 +25,56 @@ std::int64_t seconds_since_epoch() {
     return seconds < 0 ? 0 : seconds;
 }
 
-// The cut is made at the byte count, so the first kept line may be partial.
-// Only the kept tail is read: another program may have made the log huge,
-// and reading all of it would exhaust memory.
-void trim_log(const std::filesystem::path& log, std::uintmax_t size) {
-    if (size <= DIAG_TRIM_ABOVE_BYTES) return;
+// Says once per run, on standard error, that the log cannot be used: it
+// is the only trace of that, since the log itself cannot hold it.
+struct LogTrouble {
+    std::atomic<bool> reported = false;
+};
 
-    std::string kept(DIAG_KEEP_BYTES, '\0');
-    {
-        std::ifstream in(log, std::ios::binary);
-        in.seekg(static_cast<std::streamoff>(size - DIAG_KEEP_BYTES));
-        in.read(kept.data(), static_cast<std::streamsize>(kept.size()));
-        // A file that shrank meanwhile is left as it is.
-        if (!in) return;
-    }
-    std::ofstream out(log, std::ios::binary | std::ios::trunc);
-    out.write(kept.data(), static_cast<std::streamsize>(kept.size()));
+void report_unusable_log(const window_shell::WindowShell& app, const std::filesystem::path& log, std::string_view why) {
+    if (app.states().obtain<LogTrouble>().reported.exchange(true)) return;
+    std::cerr << "tavlin: cannot write the log " << log.string() << ": " << why << "; its lines are dropped"
+              << std::endl;
 }
 
+// Neither the log nor anything its name leads to is ever cut in place: the
+// kept tail goes to a new file beside it that then takes the log's name. A
+// link, a FIFO or a device at the log's name is not opened at all. The cut
+// is made at the byte count, so the first kept line may be partial; only
+// the kept tail is read, as another program may have made the log huge.
 void trim_log(const std::filesystem::path& log) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(log, error);
-    if (!error) trim_log(log, size);
+    const RegularFileOpen opened = open_regular_file(log, O_RDONLY | O_NOFOLLOW);
+    if (!opened.file || opened.size <= DIAG_TRIM_ABOVE_BYTES) return;
+
+    std::string kept(DIAG_KEEP_BYTES, '\0');
+    std::size_t got = 0;
+    while (got < kept.size()) {
+        const auto at = static_cast<off_t>(opened.size - DIAG_KEEP_BYTES + got);
+        const ssize_t done = ::pread(opened.file.get(), kept.data() + got, kept.size() - got, at);
+        if (done < 0 && errno == EINTR) continue;
+        // A file that shrank meanwhile is left as it is.
+        if (done <= 0) return;
+        got += static_cast<std::size_t>(done);
+    }
+    (void)replace_file(log, kept);
 }
 
 // Appends the line in one write and answers the size of the file after it,
 // or none when it could not be written.
-std::optional<std::uintmax_t> append_line(const std::filesystem::path& log, std::string_view line) {
-    const int fd = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
-    if (fd < 0) return std::nullopt;
-    bool written = true;
-    while (!line.empty()) {
-        const ssize_t done = ::write(fd, line.data(), line.size());
-        if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) {
-            written = false;
-            break;
-        }
-        line.remove_prefix(static_cast<std::size_t>(done));
+std::optional<std::uintmax_t> append_line(const window_shell::WindowShell& app, const std::filesystem::path& log,
+                                          std::string_view line) {
+    const RegularFileOpen opened = open_regular_file(log, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW);
+    if (!opened.file) {
+        report_unusable_log(app, log, opened.why);
+        return std::nullopt;
+    }
+    if (!write_all(opened.file.get(), line)) {
+        report_unusable_log(app, log, error_text(errno));
+        return std::nullopt;
     }
     // After an append the offset is the end of the file: its size, without
     // a stat of the path for every line.
-    const off_t end = written ? ::lseek(fd, 0, SEEK_CUR) : -1;
-    ::close(fd);
+    const off_t end = ::lseek(opened.file.get(), 0, SEEK_CUR);
     if (end < 0) return std::nullopt;
     return static_cast<std::uintmax_t>(end);
 }
@@ -88,7 +96,7 @@ void diag_log(const window_shell::WindowShell& app, std::string_view message) {
     // process ends right after. A tray application runs for weeks and pages
     // write lines at will, so the start-up limit holds while running too.
     const std::filesystem::path log = *dir / DIAG_LOG_FILE;
-    if (const auto size = append_line(log, line)) trim_log(log, *size);
+    if (const auto size = append_line(app, log, line); size && *size > DIAG_TRIM_ABOVE_BYTES) trim_log(log);
 }
 
 // Runs before any other thread writes to the log, so it needs no lock.

@@ -15,33 +15,9 @@
 namespace tavlin {
 namespace {
 
-bool write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-// Writes the bytes to `file` (created or truncated) and waits until they
-// are on the disk.
-bool write_durably(const std::filesystem::path& file, std::string_view bytes) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    const bool written = write_all(fd, bytes) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    return written && closed;
-}
-
 StoredRead unreadable(std::string why) {
     return {StoredRead::Outcome::Unreadable, {}, std::move(why)};
 }
-
-std::string error_text(int error) { return std::generic_category().message(error); }
 
 // Reads a regular file to its end, but never more than max_bytes + 1 bytes:
 // one byte past the cap tells a file that grew after it was judged.
@@ -59,33 +35,66 @@ StoredRead read_regular(int fd, std::size_t max_bytes) {
     }
 }
 
-// Closes the descriptor when the read is over, whatever its outcome.
-struct ClosesFd {
-    int fd;
-    ~ClosesFd() { ::close(fd); }
-};
-
 }  // namespace
 
-StoredRead read_stored_file(const std::filesystem::path& file, std::size_t max_bytes) {
-    // Non-blocking, so that a FIFO without a writer opens at once instead of
-    // waiting for one; O_NOCTTY, so that a terminal never becomes ours.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        if (errno == ENOENT) return {};
-        return unreadable(error_text(errno));
+bool write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
     }
-    const ClosesFd closes{fd};
+    return true;
+}
+
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
+    if (this != &other) {
+        close();
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+FileDescriptor::~FileDescriptor() { close(); }
+
+bool FileDescriptor::close() {
+    if (fd_ < 0) return true;
+    return ::close(std::exchange(fd_, -1)) == 0;
+}
+
+std::string error_text(int error) { return std::generic_category().message(error); }
+
+RegularFileOpen open_regular_file(const std::filesystem::path& file, int flags) {
+    RegularFileOpen opened;
+    // O_NONBLOCK, so that a FIFO never waits for its other end; O_NOCTTY,
+    // so that a terminal never becomes ours.
+    opened.file = FileDescriptor(::open(file.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644));
+    const auto fail = [&](int error, std::string why) {
+        opened.file.close();
+        opened.error = error;
+        opened.why = std::move(why);
+        return std::move(opened);
+    };
+    if (!opened.file) return fail(errno, error_text(errno));
     struct stat status {};
-    if (::fstat(fd, &status) != 0) return unreadable(error_text(errno));
-    if (!S_ISREG(status.st_mode)) return unreadable("not a regular file");
-    if (static_cast<std::uintmax_t>(status.st_size) > max_bytes)
-        return unreadable("larger than " + std::to_string(max_bytes) + " bytes");
+    if (::fstat(opened.file.get(), &status) != 0) return fail(errno, error_text(errno));
+    if (!S_ISREG(status.st_mode)) return fail(0, "not a regular file");
+    opened.size = static_cast<std::uintmax_t>(status.st_size);
     // A regular file on a network or FUSE file system may honour the flag
-    // and answer EAGAIN; from here on reads may wait.
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return unreadable(error_text(errno));
-    return read_regular(fd, max_bytes);
+    // and answer EAGAIN; from here on reads and writes may wait.
+    const int now = ::fcntl(opened.file.get(), F_GETFL);
+    if (now < 0 || ::fcntl(opened.file.get(), F_SETFL, now & ~O_NONBLOCK) != 0) return fail(errno, error_text(errno));
+    return opened;
+}
+
+StoredRead read_stored_file(const std::filesystem::path& file, std::size_t max_bytes) {
+    const RegularFileOpen opened = open_regular_file(file, O_RDONLY);
+    if (!opened.file) {
+        if (opened.error == ENOENT) return {};
+        return unreadable(opened.why);
+    }
+    if (opened.size > max_bytes) return unreadable("larger than " + std::to_string(max_bytes) + " bytes");
+    return read_regular(opened.file.get(), max_bytes);
 }
 
 std::string unreadable_line(const std::filesystem::path& file, const StoredRead& read) {
@@ -97,27 +106,22 @@ void rename_in_place(const std::filesystem::path& from, const std::filesystem::p
     std::filesystem::rename(from, to, error);
 }
 
-std::filesystem::path pending_file(const std::filesystem::path& target) {
-    std::filesystem::path pending = target;
-    pending += ".tmp";
-    return pending;
-}
-
 bool replace_file(const std::filesystem::path& target, std::string_view bytes, const RenameStep& rename) {
     std::error_code error;
     std::filesystem::create_directories(target.parent_path(), error);
-    const std::filesystem::path pending = pending_file(target);
-    if (!write_durably(pending, bytes)) {
-        std::filesystem::remove(pending, error);
-        return false;
+    // mkostemp picks a name no file has and creates it with O_EXCL, which
+    // neither opens what is there nor follows a link; a writer in another
+    // process gets a name of its own.
+    std::string name = target.string() + ".XXXXXX";
+    FileDescriptor pending(::mkostemp(name.data(), O_CLOEXEC | O_NOFOLLOW));
+    if (!pending) return false;
+    const bool written = write_all(pending.get(), bytes) && ::fsync(pending.get()) == 0;
+    if (pending.close() && written) {
+        rename(name, target, error);
+        if (!error) return true;
     }
-    rename(pending, target, error);
-    if (error) {
-        std::error_code ignored;
-        std::filesystem::remove(pending, ignored);
-        return false;
-    }
-    return true;
+    ::unlink(name.c_str());
+    return false;
 }
 
 std::string trim_unicode_white_space(std::string_view text) {

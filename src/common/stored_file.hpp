@@ -1,16 +1,17 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 // Small files that hold the user's choices (the theme, the colour mode, the
 // pinned channels): written whole or not at all, read back trimmed. Any
-// thread, but each file must have a single writer at a time (the main
-// thread writes them all).
+// thread; writers of one file, in this process or another, may overlap.
 namespace tavlin {
 
 // Renames `from` over `to` in one step; the default is
@@ -20,16 +21,61 @@ using RenameStep = std::function<void(const std::filesystem::path& from, const s
 
 void rename_in_place(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& error);
 
-// The temporary file beside `target` that a write goes through.
-std::filesystem::path pending_file(const std::filesystem::path& target);
-
 // Replaces the file's content with exactly `bytes`, creating its directory
-// with all missing ancestors first. The bytes go to a temporary file in
-// the same directory, reach the disk, and only then take the file's name,
-// so an interrupted write leaves the previous content whole. Answers
-// whether the file now holds the bytes; callers may ignore it.
+// with all missing ancestors first. The bytes go to a pending file of its
+// own name beside the target ("theme.txt.Ab3xZ9", readable by the owner
+// only), created exclusively so that nothing already in the folder (a
+// leftover, a FIFO, a link, a folder) is ever opened; they reach the disk
+// and only then take the file's name. An interrupted write leaves the
+// previous content whole, and of two overlapping writers one whole value
+// stays. Answers whether the file now holds the bytes; callers may ignore
+// it.
 bool replace_file(const std::filesystem::path& target, std::string_view bytes,
                   const RenameStep& rename = rename_in_place);
+
+// An open file descriptor, closed with the object.
+class FileDescriptor {
+public:
+    FileDescriptor() = default;
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor();
+
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    // Closes now and answers whether the close succeeded.
+    bool close();
+
+private:
+    int fd_ = -1;
+};
+
+// What opening a file as a regular one gave: the descriptor and the size,
+// or the system's error number (0 when the file opened but is no regular
+// file) with a short reason such as "not a regular file".
+struct RegularFileOpen {
+    FileDescriptor file;
+    std::uintmax_t size = 0;
+    int error = 0;
+    std::string why;
+};
+
+// Opens the file without blocking (a FIFO without a peer opens at once or
+// fails instead of waiting) and without a controlling terminal, and keeps
+// the descriptor only for a regular file, non-blocking cleared. `flags`
+// gives the access mode and any further flag (O_APPEND, O_CREAT,
+// O_NOFOLLOW); a file it creates gets mode 0644 under the user's mask.
+RegularFileOpen open_regular_file(const std::filesystem::path& file, int flags);
+
+// Writes all the bytes, going on after an interrupted or partial write;
+// false at the first error.
+bool write_all(int fd, std::string_view bytes);
+
+// The system's text for an error number.
+std::string error_text(int error);
 
 // What reading a stored file found. Only a regular file of at most the cap
 // is read: a FIFO, a device, a folder or an outsized file in its place

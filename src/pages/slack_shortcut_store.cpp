@@ -311,9 +311,10 @@ void persist_slack_shortcuts(const window_shell::WindowShell& app, const std::ve
     auto text = slack_shortcuts_file_text(shortcuts);
     if (!text) return;
     if (!keep_unloaded_file_aside(app, *file)) return;
-    // Through a temporary file and a rename: a crash or a full disk halfway
+    // Through a pending file and a rename: a crash or a full disk halfway
     // must not leave a cut file that the next start reads as no pins at all.
-    (void)replace_file(*file, *text);
+    // The pins still hold in memory for this run.
+    if (!replace_file(*file, *text)) diag_log(app, "could not save " + file->filename().string());
 }
 
 void load_shortcuts(window_shell::WindowShell& app) {

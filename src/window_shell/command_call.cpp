@@ -43,13 +43,9 @@ std::string not_found_text(std::string_view command) {
     return "command " + std::string(command) + " not found";
 }
 
-void dispatch_page_call(WindowShell& app, const AdmissionCheck& admits, const CommandHook& hook,
-                        PageCall call, AnswerSink sink) {
-    if (!admits || !admits(call.command, call.window_label, call.page_url)) {
-        sink(CommandAnswer{false, nullptr, not_allowed_text(call.command)});
-        return;
-    }
-    CommandCall command(app, call.command, std::move(call.webview_label), std::move(call.arguments),
+void run_admitted_call(WindowShell& app, const CommandHook& hook, std::string command_name, std::string webview_label,
+                       CommandArguments arguments, AnswerSink sink) {
+    CommandCall command(app, std::move(command_name), std::move(webview_label), std::move(arguments),
                         std::move(sink));
     const bool known = hook && hook(command);
     if (!known) command.reject(not_found_text(command.name()));

@@ -67,22 +67,10 @@ using CommandHook = std::function<bool(CommandCall&)>;
 using AdmissionCheck =
     std::function<bool(std::string_view command, std::string_view window_label, std::string_view page_url)>;
 
-// Everything a backend knows about one page call when it arrives.
-struct PageCall {
-    std::string command;
-    std::string webview_label;
-    std::string window_label;  // the window that holds the web view
-    // The address of the calling page's top frame at the moment of the
-    // call, as the engine knows it.
-    std::string page_url;
-    CommandArguments arguments;
-};
-
-// The one admission-and-dispatch path of both backends: refuses what the
-// admission check does not grant ("... not allowed"), hands the rest to the
-// hook, and answers "... not found" when the hook does not know the name.
-void dispatch_page_call(WindowShell& app, const AdmissionCheck& admits, const CommandHook& hook,
-                        PageCall call, AnswerSink sink);
+// Hands an admitted page call to the hook, and answers "... not found"
+// when the hook does not know the name.
+void run_admitted_call(WindowShell& app, const CommandHook& hook, std::string command, std::string webview_label,
+                       CommandArguments arguments, AnswerSink sink);
 
 std::string not_allowed_text(std::string_view command);
 std::string not_found_text(std::string_view command);

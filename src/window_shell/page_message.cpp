@@ -1,5 +1,6 @@
 #include "window_shell/page_message.hpp"
 
+#include <atomic>
 #include <utility>
 
 namespace tavlin::window_shell {
@@ -34,6 +35,16 @@ bool raw_surrogate_at(std::string_view text, std::size_t at) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
     return at + 2 < text.size() && byte(0) == 0xED && byte(1) >= 0xA0 && byte(1) <= 0xBF && byte(2) >= 0x80 &&
            byte(2) <= 0xBF;
+}
+
+std::atomic<std::uint64_t> bodies_read{0};
+
+// Why the command name of a message is refused, or none.
+std::optional<std::string> name_rejection(const PageMessage& message) {
+    if (!message.command) return std::string("malformed page call: the command name is not a string");
+    if (message.command->size() > MAX_COMMAND_NAME_BYTES)
+        return std::string("malformed page call: the command name is too long");
+    return std::nullopt;
 }
 
 std::string not_json_text(std::string_view command) {
@@ -74,16 +85,18 @@ std::string mend_lone_surrogates(std::string_view json) {
     return mended;
 }
 
+std::uint64_t page_call_bodies_read() { return bodies_read.load(std::memory_order_relaxed); }
+
 std::optional<std::string> payload_rejection(std::string_view command, std::size_t payload_bytes) {
     if (payload_bytes <= MAX_PAGE_PAYLOAD_BYTES) return std::nullopt;
     return "command " + std::string(command) + " refused: its arguments exceed 16 MiB";
 }
 
 std::variant<ReadPageMessage, std::string> read_page_message(const PageMessage& message) {
-    if (!message.command) return std::string("malformed page call: the command name is not a string");
+    if (auto malformed = name_rejection(message)) return *malformed;
     const std::string& command = *message.command;
-    if (command.size() > MAX_COMMAND_NAME_BYTES) return std::string("malformed page call: the command name is too long");
     if (auto refused = payload_rejection(command, message.body.size())) return *refused;
+    bodies_read.fetch_add(1, std::memory_order_relaxed);
     switch (message.body_kind) {
         case PageMessage::Body::Bytes:
             return ReadPageMessage{command, RawBody(message.body.begin(), message.body.end())};
@@ -100,16 +113,23 @@ std::variant<ReadPageMessage, std::string> read_page_message(const PageMessage& 
 void dispatch_page_message(WindowShell& app, const AdmissionCheck& admits, const CommandHook& hook,
                            const std::string& webview_label, const std::string& window_label,
                            const std::string& page_url, const PageMessage& message, AnswerSink sink) {
+    if (auto malformed = name_rejection(message)) {
+        sink(CommandAnswer{false, nullptr, std::move(*malformed)});
+        return;
+    }
+    // A call the page may not make costs no copy, mend or parse of what
+    // it carries.
+    if (!admits || !admits(*message.command, window_label, page_url)) {
+        sink(CommandAnswer{false, nullptr, not_allowed_text(*message.command)});
+        return;
+    }
     auto read = read_page_message(message);
     if (auto* rejection = std::get_if<std::string>(&read)) {
         sink(CommandAnswer{false, nullptr, std::move(*rejection)});
         return;
     }
     auto& call = std::get<ReadPageMessage>(read);
-    dispatch_page_call(app, admits, hook,
-                       PageCall{std::move(call.command), webview_label, window_label, page_url,
-                                std::move(call.arguments)},
-                       std::move(sink));
+    run_admitted_call(app, hook, std::move(call.command), webview_label, std::move(call.arguments), std::move(sink));
 }
 
 }  // namespace tavlin::window_shell

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,7 +28,8 @@ struct PageMessage {
         Unreadable,  // the page's arguments could not be written as JSON
     };
     Body body_kind = Body::Json;
-    std::string body;
+    // Not owned: the transport keeps the bytes while the message is read.
+    std::string_view body;
 };
 
 // The command name and arguments of a message that passed.
@@ -42,6 +44,10 @@ struct ReadPageMessage {
 // the page's promise is rejected with. Pure.
 std::variant<ReadPageMessage, std::string> read_page_message(const PageMessage& message);
 
+// How many page-call bodies this process has read (mended and parsed, or
+// taken as bytes) since it started. Any thread; for measures and tests.
+std::uint64_t page_call_bodies_read();
+
 // Why the arguments of a message are refused (too large), or none. Pure.
 std::optional<std::string> payload_rejection(std::string_view command, std::size_t payload_bytes);
 
@@ -52,10 +58,12 @@ std::optional<std::string> payload_rejection(std::string_view command, std::size
 // through. Pure.
 std::string mend_lone_surrogates(std::string_view json);
 
-// Reads a message that arrived from the page of the web view webview_label
-// (held by window_label) showing page_url, and hands it on through
-// dispatch_page_call; a message that does not read is rejected through
-// sink with its text. The one entry of page calls in every port.
+// Takes a message that arrived from the page of the web view webview_label
+// (held by window_label) showing page_url: checks the command name's
+// shape, then admission (a refused call is answered "... not allowed"
+// before anything reads its arguments), then reads the message and hands
+// it to the hook. A message that does not read is rejected through sink
+// with its text. The one entry of page calls in every port.
 void dispatch_page_message(WindowShell& app, const AdmissionCheck& admits, const CommandHook& hook,
                            const std::string& webview_label, const std::string& window_label,
                            const std::string& page_url, const PageMessage& message, AnswerSink sink);

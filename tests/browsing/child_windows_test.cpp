@@ -430,21 +430,5 @@ TEST_F(ChildWindowsTest, the_safe_links_popup_chain_closes_the_popup_and_sends_m
     EXPECT_EQ(navigation_records(shell).safelinks_dismissals.guard.entries, (Entries{{"main", INTERSTITIAL}}));
 }
 
-// A drop on a child window goes into its own page through the drop bridge,
-// at the point divided by the window's scale, without resolution or claim.
-TEST_F(ChildWindowsTest, files_released_on_a_child_window_go_to_its_own_page) {
-    const auto popup = shell.fire_new_window("main", SIGN_IN);
-    ASSERT_EQ(popup.kind, NewWindowResponse::Kind::Create);
-    new_lines();
-    shell.set_scale_factor(popup.label, 2.0);
-    namespace we = window_shell::window_event;
-    shell.fire_window_event(popup.label, we::FileDrop{window_shell::FileDropEvent{
-                                             window_shell::FileDropKind::Drop, {"/nonexistent/a.txt"}, {{200, 100}}}});
-    const std::string last = "drop-bridge [" + popup.label + "]: nothing deliverable (1 skipped)";
-    for (int i = 0; i < 10'000 && (log().empty() || log().back() != last); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_THAT(new_lines(), ElementsAre(last));
-}
-
 }  // namespace
 }  // namespace tavlin

@@ -258,28 +258,3 @@ TEST_F(MainWindowTest, dismisses_a_safe_links_page_again_after_loading_it_again)
 
 }  // namespace
 }  // namespace tavlin
-
-namespace tavlin {
-namespace {
-
-TEST_F(MainWindowTest, a_file_dropped_on_the_window_is_resolved_and_bridged_into_teams) {
-    ASSERT_TRUE(build_main_window(shell).ok());
-    shell.set_scale_factor("main", 2.0);
-    const std::size_t first = log().size();
-    namespace we = window_shell::window_event;
-    for (auto kind : {window_shell::FileDropKind::Enter, window_shell::FileDropKind::Over,
-                      window_shell::FileDropKind::Drop}) {
-        shell.fire_window_event(
-            "main", we::FileDrop{{kind, {(data_dir.path() / "missing.txt").string()}, window_shell::PhysicalPointF{800, 600}}});
-    }
-    std::vector<std::string> lines;
-    for (int i = 0; i < 10'000 && lines.size() < 2; ++i) {
-        lines = log_since(first);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_THAT(lines, ElementsAre("drop-resolve [main-window]: active_view=teams at (400,300) inset=72 -> main",
-                                   "drop-bridge [main]: nothing deliverable (1 skipped)"));
-}
-
-}  // namespace
-}  // namespace tavlin

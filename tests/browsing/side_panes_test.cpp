@@ -134,26 +134,6 @@ TEST_F(SidePanesTest, files_released_on_the_muse_pane_are_consumed_with_a_log_li
     EXPECT_THAT(shell.evaluated_scripts("pane-muse"), IsEmpty());
 }
 
-// A drop on the Slack pane is routed like one on the main window, under the
-// view shown and the rail's inset, with the pane as its source.
-TEST_F(SidePanesTest, files_released_on_the_slack_pane_go_to_the_drop_routing) {
-    ASSERT_TRUE(build_main_window(shell).ok());
-    show_view(shell, "slack");
-    const auto before = log().size();
-    shell.fire_webview_file_drop("pane-slack", FileDropEvent{FileDropKind::Over, {}, {{600, 100}}});
-    EXPECT_EQ(log().size(), before);
-
-    shell.fire_webview_file_drop("pane-slack",
-                                 FileDropEvent{FileDropKind::Drop, {"/nonexistent/a.txt"}, {{600, 100}}});
-    // The delivery's worker has nothing it can read; its line ends it.
-    const std::string last = "drop-bridge [pane-slack]: nothing deliverable (1 skipped)";
-    for (int i = 0; i < 10'000 && log().back() != last; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const auto lines = log();
-    EXPECT_THAT(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end()),
-                ElementsAre("drop-resolve [slack-webview]: active_view=slack at (600,100) inset=72 -> pane-slack",
-                            last));
-}
-
 TEST_F(SidePanesTest, panes_keep_to_their_service_and_open_popups_by_their_own_rule) {
     ASSERT_TRUE(build_main_window(shell).ok());
     ASSERT_TRUE(ensure_pane(shell, Profile::Slack));

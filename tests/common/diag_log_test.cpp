@@ -5,10 +5,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <regex>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <string>
 #include <thread>
@@ -311,14 +313,61 @@ TEST_F(DiagLogTest, trims_a_huge_log_without_reading_it_whole) {
         ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(DiagLogTest, start_follows_a_symbolic_link_to_the_log) {
-    const auto target = dir_ / "real.log";
-    write_file(target, numbered_log(300'000));
-    std::filesystem::create_symlink(target, log_path());
+// Whatever stands at the log's name that is not a regular file of its own
+// is neither waited on nor written through: start-up goes on, nothing
+// outside the data folder changes, and standard error says once, with the
+// path and the reason, that the log cannot be used.
+TEST_F(DiagLogTest, a_log_that_is_no_regular_file_is_never_opened_and_said_so_once_on_stderr) {
+    const auto outside = dir_ / "outside.log";
+    const std::string outside_bytes = numbered_log(400'000);
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"FIFO", [&] { ASSERT_EQ(::mkfifo(log_path().c_str(), 0600), 0); }, "No such device or address"},
+        {"link to a file outside", [&] { std::filesystem::create_symlink(outside, log_path()); },
+         "Too many levels of symbolic links"},
+        {"link to /dev/null", [&] { std::filesystem::create_symlink("/dev/null", log_path()); },
+         "Too many levels of symbolic links"},
+        {"folder", [&] { std::filesystem::create_directory(log_path()); }, "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        write_file(outside, outside_bytes);
+        std::filesystem::remove_all(log_path());
+        c.make();
+        FakeShell shell(FakeShell::Options{.data_dir = dir_});
+
+        ::testing::internal::CaptureStderr();
+        diag_log_start(shell);
+        diag_log(shell, "window built");
+        diag_log(shell, std::string(300'000, 'x'));
+        const std::string said = ::testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(said, "tavlin: cannot write the log " + log_path().string() + ": " + c.why +
+                            "; its lines are dropped\n")
+            << c.name;
+        EXPECT_EQ(read_file(outside), outside_bytes) << c.name;
+        EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(log_path()))) << c.name;
+    }
+}
+
+// A log with a second name outside the data folder (a hard link) keeps
+// that file whole: the trim makes a new file, it does not cut the old one.
+TEST_F(DiagLogTest, trim_writes_a_new_file_and_leaves_another_name_of_the_old_one_whole) {
+    const auto other_name = dir_ / "elsewhere.log";
+    const std::string before = numbered_log(400'000);
+    write_file(other_name, before);
+    std::filesystem::create_hard_link(other_name, log_path());
 
     diag_log_start(shell_);
 
-    EXPECT_LT(std::filesystem::file_size(target), 66'000u);
+    EXPECT_EQ(read_file(other_name), before);
+    const std::string after = log();
+    EXPECT_EQ(after.substr(0, 65'536), before.substr(before.size() - 65'536));
+    EXPECT_EQ(without_time_prefix(after.substr(65'536)), testing::start_banner() + "\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 2);
 }
 
 // --- rings and the bridge line -------------------------------------------------------

@@ -4,8 +4,15 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "shell_test_support.hpp"
 
@@ -25,6 +32,14 @@ protected:
     static std::string read_raw(const fs::path& file) {
         std::ifstream in(file, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    // The names in the folder, sorted.
+    std::vector<std::string> names() const {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(dir_)) found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
     }
 
     testing::TemporaryDataDir data_dir_;
@@ -72,7 +87,7 @@ TEST_F(StoredFile, writes_exactly_the_bytes_and_creates_the_directory) {
     EXPECT_EQ(read_raw(file), "tokyo");
     EXPECT_TRUE(replace_file(file, "fsu"));
     EXPECT_EQ(read_raw(file), "fsu");
-    EXPECT_FALSE(fs::exists(pending_file(file)));
+    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
 }
 
 TEST_F(StoredFile, failed_rename_keeps_the_previous_choice) {
@@ -83,19 +98,87 @@ TEST_F(StoredFile, failed_rename_keeps_the_previous_choice) {
     };
     EXPECT_FALSE(replace_file(file, "team-alabama", failing));
     EXPECT_EQ(read_raw(file), "tokyo");
-    EXPECT_FALSE(fs::exists(pending_file(file)));
+    EXPECT_EQ(names(), std::vector<std::string>{"theme.txt"});
 }
 
-TEST_F(StoredFile, leftover_of_an_interrupted_write_is_ignored_and_replaced) {
+TEST_F(StoredFile, leftover_of_an_interrupted_write_is_ignored_and_left_alone) {
     // A write that stopped before its rename leaves the old file whole and
-    // a partial temporary file beside it.
+    // a partial pending file beside it.
     const fs::path file = dir_ / "mode.txt";
     write_raw(file, "dark");
-    write_raw(pending_file(file), "li");
+    write_raw(dir_ / "mode.txt.Ab12Cd", "li");
     EXPECT_EQ(read_trimmed_text(file, 4096), "dark");
     EXPECT_TRUE(replace_file(file, "light"));
     EXPECT_EQ(read_raw(file), "light");
-    EXPECT_FALSE(fs::exists(pending_file(file)));
+    EXPECT_EQ(read_raw(dir_ / "mode.txt.Ab12Cd"), "li");
+    EXPECT_EQ(names(), (std::vector<std::string>{"mode.txt", "mode.txt.Ab12Cd"}));
+}
+
+// What stands at the old fixed pending name, "<file>.tmp", is never opened:
+// a FIFO would block the save for good, a link would lead the write to a
+// file elsewhere.
+TEST_F(StoredFile, whatever_stands_at_the_tmp_name_is_never_opened) {
+    const fs::path outside = dir_ / "outside";
+    fs::create_directory(outside);
+    write_raw(outside / "precious", "keep me whole");
+    fs::create_directory(dir_ / "data");
+    const fs::path file = dir_ / "data" / "theme.txt";
+    const fs::path tmp = dir_ / "data" / "theme.txt.tmp";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::function<bool()> unchanged;
+    };
+    const Case cases[] = {
+        {"fifo", [&] { ASSERT_EQ(::mkfifo(tmp.c_str(), 0600), 0); }, [&] { return fs::is_fifo(tmp); }},
+        {"link to a file elsewhere", [&] { fs::create_symlink(outside / "precious", tmp); },
+         [&] { return fs::is_symlink(tmp) && fs::read_symlink(tmp) == outside / "precious"; }},
+        {"dangling link", [&] { fs::create_symlink(outside / "new", tmp); },
+         [&] { return fs::is_symlink(tmp) && !fs::exists(outside / "new"); }},
+        {"folder", [&] {
+             fs::create_directory(tmp);
+             write_raw(tmp / "inside", "mine");
+         },
+         [&] { return fs::is_directory(tmp) && read_raw(tmp / "inside") == "mine"; }},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(tmp);
+        fs::remove(file);
+        c.make();
+        EXPECT_TRUE(replace_file(file, "fsu")) << c.name;
+        EXPECT_EQ(read_raw(file), "fsu") << c.name;
+        EXPECT_TRUE(c.unchanged()) << c.name;
+        EXPECT_EQ(read_raw(outside / "precious"), "keep me whole") << c.name;
+        EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1) << c.name;
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "data"), fs::directory_iterator()), 2) << c.name;
+    }
+}
+
+// Two writers on one folder (two instances that do not know of each other)
+// overlap their saves: a reader sees one whole value at every moment, never
+// an empty file or two values torn into one.
+TEST_F(StoredFile, two_writers_always_leave_one_whole_value) {
+    const fs::path file = dir_ / "theme.txt";
+    ASSERT_TRUE(replace_file(file, "tokyo"));
+    constexpr int SAVES = 600;
+    std::atomic<int> writing = 2;
+    const auto writer = [&](std::string value) {
+        for (int i = 0; i < SAVES; ++i) replace_file(file, value);
+        writing -= 1;
+    };
+    std::thread first(writer, "fsu");
+    std::thread second(writer, "tokyo");
+    std::set<std::string> seen;
+    int reads = 0;
+    while (writing.load() > 0 || reads < 10) {
+        seen.insert(read_raw(file));
+        ++reads;
+    }
+    first.join();
+    second.join();
+    seen.insert(read_raw(file));
+    for (const std::string& value : seen) EXPECT_TRUE(value == "fsu" || value == "tokyo") << "seen: " << value;
+    EXPECT_EQ(names(), std::vector<std::string>{"theme.txt"});
 }
 
 TEST_F(StoredFile, unwritable_location_fails_without_harm) {

@@ -333,6 +333,18 @@ TEST(SlackShortcutsStore, a_folder_in_the_files_place_is_kept_aside_whole) {
     EXPECT_EQ(load_slack_shortcuts(app), std::vector<SlackShortcut>{GENERAL});
 }
 
+// The pins still hold in memory, but the next start will not have them:
+// the log says so, as it does for the theme.
+TEST(SlackShortcutsStore, a_failed_save_writes_one_diagnostics_line) {
+    TemporaryDataDir dir;
+    std::filesystem::create_directory(dir.path() / "slack-shortcuts.json");
+    std::ofstream(dir.path() / "slack-shortcuts.json" / "inside.txt") << "mine";
+    window_shell::FakeShell app(with_data_dir(dir));
+    persist_slack_shortcuts(app, {GENERAL});
+    EXPECT_EQ(testing::diag_log_messages(dir.path()), std::vector<std::string>{"could not save slack-shortcuts.json"});
+    EXPECT_EQ(read_file(dir.path() / "slack-shortcuts.json" / "inside.txt"), "mine");
+}
+
 TEST(SlackShortcutsStore, without_a_data_directory_reads_nothing_and_writes_nothing) {
     window_shell::FakeShell app;
     EXPECT_FALSE(slack_shortcuts_file(app).has_value());

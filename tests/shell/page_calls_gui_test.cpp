@@ -119,5 +119,40 @@ TEST_F(PageCallsGui, a_popup_whose_opener_is_gone_still_gets_its_answers) {
                                                                           {"tavlin_set_badge", "popup-1"}}));
 }
 
+// Only the document a web view shows calls for it. A popup keeps main's
+// invoke; once main has moved on, a call through it comes from a document
+// main no longer shows (kept for going back, or left behind) and never
+// reaches the application, even where main has moved on to a page no
+// grant admits. (The engine no longer runs that document's tasks, so its
+// promise does not settle where the popup could see it.) Main's new
+// document calls as usual.
+TEST_F(PageCallsGui, a_document_its_web_view_no_longer_shows_cannot_call) {
+    open_teams_popup();
+    ASSERT_EQ(value("popup-1", "window.held = opener.__TAVLIN_SHELL__.core.invoke; return true"), "true");
+    // The popup calls through the held function, then makes a call of its
+    // own and waits for its answer: both go to the application over the
+    // one channel of their web process, in order, so the held call has
+    // been delivered, if it was sent at all, once the popup's is answered.
+    const auto call_held_then_own = [&](const std::string& text) {
+        return value("popup-1", "const held = window.held('tavlin_teams_dump_report', {text: '" + text +
+                                    "'}); held.then(() => {}, () => {});"
+                                    "await window.__TAVLIN_SHELL__.core.invoke('tavlin_slack_dump_report', {text: 'x'});"
+                                    "return typeof held.then === 'function'");
+    };
+
+    load_page("main", "<html><body><p>elsewhere</p></body></html>", "https://claude.ai/");
+    EXPECT_EQ(call_held_then_own("from the page main left"), "true");
+    EXPECT_EQ(invoke("main", "tavlin_teams_dump_report", "{text: 'from claude'}"),
+              "rejected: Error: command tavlin_teams_dump_report not allowed");
+
+    load_page("main", "<html><body><p>teams again</p></body></html>", TEAMS);
+    EXPECT_EQ(call_held_then_own("from the page main left, on teams again"), "true");
+    EXPECT_EQ(invoke("main", "tavlin_teams_dump_report", "{text: 'from the page main shows'}"), "resolved null");
+    EXPECT_EQ(reached({"tavlin_teams_dump_report", "tavlin_slack_dump_report"}),
+              (std::vector<std::pair<std::string, std::string>>{{"tavlin_slack_dump_report", "popup-1"},
+                                                                {"tavlin_slack_dump_report", "popup-1"},
+                                                                {"tavlin_teams_dump_report", "main"}}));
+}
+
 }  // namespace
 }  // namespace tavlin

@@ -105,6 +105,32 @@ void run_main_loop_for(std::chrono::milliseconds duration) {
     (void)run_main_loop_until([&] { return std::chrono::steady_clock::now() >= deadline; }, duration * 2);
 }
 
+std::variant<MeasurePage, std::string> open_measure_page(const TemporaryDataDir& home, const std::string& html,
+                                                         const std::string& base_uri, AdmissionCheck admits,
+                                                         AppHooks hooks) {
+    setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+    if (!gtk_init_check(nullptr, nullptr)) return std::string("a display is needed (run under Xvfb)");
+    GtkApplication* application = shared_test_application();
+    ShellConfig config;
+    config.bundle_identifier = g_application_get_application_id(G_APPLICATION(application));
+    config.product_name = "Measure";
+    config.page_api_global = std::string(TEST_PAGE_API_GLOBAL);
+    config.web_extensions_dir = std::string(TEST_WEB_EXTENSIONS_DIR);
+    config.hardware_acceleration = HardwareAcceleration::Off;
+    config.network_proxy = std::string(TEST_NETWORK_PROXY);
+    config.admits = std::move(admits);
+    MeasurePage page{std::make_unique<GtkShell>(application, std::move(config), std::move(hooks)), nullptr};
+    WindowSpec spec;
+    spec.title = "measure";
+    spec.inner_size = {1280, 800};
+    spec.webview.label = "main";
+    if (!page.shell->build_window(std::move(spec)) || !load_html(*page.shell, "main", html, base_uri))
+        return std::string("no web view");
+    page.view = webview_widget(*page.shell, "main");
+    run_main_loop_until([&] { return !webkit_web_view_is_loading(page.view); }, std::chrono::seconds(30));
+    return page;
+}
+
 ScriptResult call_in_page(WebKitWebView* view, const std::string& body, std::chrono::milliseconds limit) {
     struct Pending {
         bool done = false;

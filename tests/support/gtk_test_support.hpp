@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <variant>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -80,6 +81,18 @@ GtkApplication* shared_test_application();
 // it held.
 bool run_main_loop_until(const std::function<bool()>& condition, std::chrono::milliseconds limit);
 void run_main_loop_for(std::chrono::milliseconds duration);
+
+// A GTK shell for a measure: on the shared test application, its data in
+// home, with the build's page transport and no hardware acceleration, and
+// one window "main" that has loaded html as if it came from base_uri.
+struct MeasurePage {
+    std::unique_ptr<GtkShell> shell;
+    WebKitWebView* view = nullptr;
+};
+// None, with the reason, without a display or a web view.
+std::variant<MeasurePage, std::string> open_measure_page(const TemporaryDataDir& home, const std::string& html,
+                                                         const std::string& base_uri, AdmissionCheck admits = {},
+                                                         AppHooks hooks = {});
 
 // Runs an async function body in a web view's main frame and waits for its
 // promise.

@@ -114,14 +114,14 @@ TEST_F(Persistence, creates_a_missing_data_dir) {
 }
 
 TEST_F(Persistence, interrupted_write_keeps_the_previous_choice) {
-    // What a crash between writing the temporary file and renaming it
-    // leaves behind.
+    // What a crash between writing a pending file and renaming it leaves
+    // behind.
     persist_theme_name(shell, "tokyo");
-    write(pending_file(THEME_FILE).string(), "team-ala");
+    write("theme.txt.Ab12Cd", "team-ala");
     EXPECT_EQ(load_theme_name(shell), "tokyo");
     persist_theme_name(shell, "fsu");
     EXPECT_EQ(load_theme_name(shell), "fsu");
-    EXPECT_FALSE(fs::exists(pending_file(data_dir.path() / THEME_FILE)));
+    EXPECT_EQ(read("theme.txt.Ab12Cd"), "team-ala");
 }
 
 // Every save reaches the disk on the main loop, and the Teams page reports

@@ -30,12 +30,14 @@ public:
     std::string call_from_page(const std::string& webview_label, const PageCallSpec& call) override {
         PageMessage message;
         message.command = call.command;
+        std::string body;
         if (call.json) {
-            message.body = *call.json;
+            body = *call.json;
         } else {
             message.body_kind = PageMessage::Body::Bytes;
-            message.body.assign(call.zero_bytes, '\0');
+            body.assign(call.zero_bytes, '\0');
         }
+        message.body = body;
         const auto answer = shell_->page_message(webview_label, message);
         return answer.resolved ? "resolved " + answer.value.dump() : "rejected " + answer.error;
     }

@@ -4,8 +4,10 @@
 
 
 #include "gtk_test_support.hpp"
+#include "local_server.hpp"
 #include "shell/command_dispatcher.hpp"
 #include "application_admission.hpp"
+#include "window_shell/page_message.hpp"
 #include "shell_test_support.hpp"
 
 namespace tavlin::window_shell::gtk::testing {
@@ -304,6 +306,117 @@ TEST_F(GtkPageApi, bounds_the_arguments_and_passes_bytes_as_a_raw_body) {
               "rejected command tavlin_big refused: its arguments exceed 16 MiB");
     EXPECT_EQ(invoke("main", "'tavlin_big'", "{text: 'x'.repeat(17 * 1024 * 1024)}"),
               "rejected command tavlin_big refused: its arguments exceed 16 MiB");
+}
+
+// A refused call costs the application no reading of its arguments,
+// however big they are: admission comes first. What is read is counted by
+// the shell's own counter of page-call bodies.
+TEST_F(GtkPageApi, never_reads_the_arguments_of_a_refused_call) {
+    struct Case {
+        const char* why;
+        const char* window;
+        const char* address;
+        const char* command;
+        const char* arguments;  // 3 MiB each
+    };
+    const Case CASES[] = {
+        {"an address no grant admits", "main", "https://claude.ai/", "tavlin_set_badge",
+         "{title: 'x'.repeat(3 * 1024 * 1024)}"},
+        {"a name outside the table", "main", "https://teams.microsoft.com/", "tavlin_no_such_command",
+         "{title: 'x'.repeat(3 * 1024 * 1024)}"},
+        {"a window no grant admits", "elsewhere", "https://teams.microsoft.com/", "tavlin_set_badge",
+         "{title: 'x'.repeat(3 * 1024 * 1024)}"},
+        {"a byte body", "main", "https://claude.ai/", "tavlin_set_badge", "new Uint8Array(3 * 1024 * 1024)"},
+    };
+    for (const auto& c : CASES) {
+        if (!shell().window_exists(c.window)) build(c.window);
+        load_page(c.window, PAGE, c.address);
+        const auto read_before = page_call_bodies_read();
+        const std::string refused = "command " + std::string(c.command) + " not allowed";
+        EXPECT_EQ(value(c.window, std::string("const answers = [];"
+                                              "for (let i = 0; i < 8; i++) answers.push("
+                                              "  window.__TAVLIN_SHELL__.core.invoke('") +
+                                      c.command + "', " + c.arguments +
+                                      ").then(() => 'resolved', e => e.message));"
+                                      "return await Promise.all(answers)"),
+                  nlohmann::json(std::vector<std::string>(8, refused)).dump())
+            << c.why;
+        EXPECT_EQ(page_call_bodies_read(), read_before) << c.why;
+    }
+    EXPECT_TRUE(dispatcher_.commands.empty());
+
+    // An admitted call is read, and counted.
+    load_page("main", PAGE, "https://teams.microsoft.com/");
+    const auto read_before = page_call_bodies_read();
+    EXPECT_EQ(invoke("main", "'tavlin_set_badge'", "{title: '(1)'}"), "resolved null");
+    EXPECT_EQ(page_call_bodies_read(), read_before + 1);
+}
+
+// What one page may have awaiting answers is bounded, in calls and in
+// bytes; a call past the bound is refused at once, and the bound frees up
+// as answers come back.
+TEST_F(GtkPageApi, bounds_what_one_page_has_awaiting_answers) {
+    const std::string REFUSED = "page call refused: this page's calls awaiting answers would exceed 64 calls or 32 MiB";
+    struct Case {
+        const char* what;
+        int calls;
+        const char* arguments;
+        int answered;  // the first ones; every later call is refused
+    };
+    const Case CASES[] = {
+        {"small calls", 100, "{title: '(1)'}", 64},
+        {"12 MiB calls", 4, "{title: 'x'.repeat(12 * 1024 * 1024)}", 2},
+        {"a 40 MiB byte body", 1, "new Uint8Array(40 * 1024 * 1024)", 0},
+    };
+    build("main");
+    load_page("main", PAGE, "https://teams.microsoft.com/");
+    admits_ = [](auto...) { return true; };
+    command_hook_ = [](CommandCall& call) {
+        call.resolve("answered");
+        return true;
+    };
+    for (const auto& c : CASES) {
+        const auto answers = nlohmann::json::parse(
+            value("main", "const answers = [];"
+                          "for (let i = 0; i < " + std::to_string(c.calls) + "; i++) answers.push("
+                          "  window.__TAVLIN_SHELL__.core.invoke('tavlin_any', " + c.arguments +
+                          ").then(v => v, e => e.message));"
+                          "return await Promise.all(answers)"));
+        std::vector<std::string> expected(static_cast<std::size_t>(c.calls), REFUSED);
+        std::fill_n(expected.begin(), c.answered, "answered");
+        EXPECT_EQ(answers, nlohmann::json(expected)) << c.what;
+        // Every answer is in: the page may call again.
+        EXPECT_EQ(invoke("main", "'tavlin_any'", "{}"), "resolved \"answered\"") << c.what;
+    }
+}
+
+// A document the engine kept for going back is its page's own again once
+// it is back, and calls as before.
+TEST_F(GtkPageApi, a_document_back_from_the_back_forward_cache_calls_again) {
+    LocalServer server;
+    server.page("/first", "<html><body><script>window.addEventListener('pageshow', "
+                          "e => { window.restored = e.persisted; });</script>first</body></html>");
+    server.page("/second", PAGE);
+    admits_ = [](auto...) { return true; };
+    command_hook_ = [](CommandCall& call) {
+        call.resolve(call.name());
+        return true;
+    };
+    build("main");
+    WebKitWebView* view = webview_widget(shell(), "main");
+    const auto shows = [&](const std::string& url) {
+        return run_until([&] { return shell().current_url("main").value_or("") == url && !webkit_web_view_is_loading(view); });
+    };
+    ASSERT_TRUE(shell().navigate("main", server.url("/first")).ok());
+    ASSERT_TRUE(shows(server.url("/first")));
+    EXPECT_EQ(invoke("main", "'tavlin_first'", "{}"), "resolved \"tavlin_first\"");
+    ASSERT_TRUE(shell().navigate("main", server.url("/second")).ok());
+    ASSERT_TRUE(shows(server.url("/second")));
+    ASSERT_TRUE(webkit_web_view_can_go_back(view));
+    webkit_web_view_go_back(view);
+    ASSERT_TRUE(shows(server.url("/first")));
+    ASSERT_EQ(value("main", "return window.restored"), "true") << "the first page did not come from the cache";
+    EXPECT_EQ(invoke("main", "'tavlin_again'", "{}"), "resolved \"tavlin_again\"");
 }
 
 TEST_F(GtkPageApi, answers_with_the_handlers_json_value) {

@@ -1,4 +1,4 @@
-// The reading rules every port applies to a page call before admission.
+// The reading rules every port applies to a page call it has admitted.
 #include "window_shell/page_message.hpp"
 
 #include <gtest/gtest.h>
@@ -6,8 +6,16 @@
 namespace tavlin::window_shell {
 namespace {
 
-PageMessage json_message(std::optional<std::string> command, std::string body) {
-    return PageMessage{std::move(command), PageMessage::Body::Json, std::move(body)};
+PageMessage message_of(std::optional<std::string> command, PageMessage::Body kind, std::string_view body) {
+    PageMessage message;
+    message.command = std::move(command);
+    message.body_kind = kind;
+    message.body = body;
+    return message;
+}
+
+PageMessage json_message(std::optional<std::string> command, std::string_view body) {
+    return message_of(std::move(command), PageMessage::Body::Json, body);
 }
 
 std::string rejection_of(const PageMessage& message) {
@@ -29,11 +37,11 @@ TEST(PageMessage, refuses_messages_of_the_wrong_shape_with_a_clear_text) {
         {"a name of 256 bytes", json_message(std::string(256, 'a'), "{}"), "read"},
         {"a name of 257 bytes", json_message(std::string(257, 'a'), "{}"),
          "malformed page call: the command name is too long"},
-        {"arguments JSON cannot hold", {"tavlin_x", PageMessage::Body::Unreadable, ""},
+        {"arguments JSON cannot hold", message_of("tavlin_x", PageMessage::Body::Unreadable, ""),
          "malformed page call: the arguments of tavlin_x are not JSON"},
         {"text that is not JSON", json_message("tavlin_x", "{"),
          "malformed page call: the arguments of tavlin_x are not JSON"},
-        {"an empty byte body", {"tavlin_x", PageMessage::Body::Bytes, ""}, "read"},
+        {"an empty byte body", message_of("tavlin_x", PageMessage::Body::Bytes, ""), "read"},
     };
     for (const auto& c : cases) EXPECT_EQ(rejection_of(c.message), c.outcome) << c.name;
 }
@@ -44,8 +52,10 @@ TEST(PageMessage, bounds_the_arguments_at_16_mib_whatever_their_kind) {
     // A JSON string of exactly LIMIT bytes, quotes included.
     EXPECT_EQ(rejection_of(json_message("tavlin_x", '"' + std::string(LIMIT - 2, 'x') + '"')), "read");
     EXPECT_EQ(rejection_of(json_message("tavlin_x", '"' + std::string(LIMIT - 1, 'x') + '"')), refused);
-    EXPECT_EQ(rejection_of({"tavlin_x", PageMessage::Body::Bytes, std::string(LIMIT, '\0')}), "read");
-    EXPECT_EQ(rejection_of({"tavlin_x", PageMessage::Body::Bytes, std::string(LIMIT + 1, '\0')}), refused);
+    const std::string zeros(LIMIT + 1, '\0');
+    EXPECT_EQ(rejection_of(message_of("tavlin_x", PageMessage::Body::Bytes, std::string_view(zeros).substr(0, LIMIT))),
+              "read");
+    EXPECT_EQ(rejection_of(message_of("tavlin_x", PageMessage::Body::Bytes, zeros)), refused);
 }
 
 TEST(PageMessage, hands_over_json_arguments_and_byte_bodies) {
@@ -57,7 +67,8 @@ TEST(PageMessage, hands_over_json_arguments_and_byte_bodies) {
 
     // A NUL inside a name stays in it, so it cannot pass for the name
     // before it.
-    auto bytes = read_page_message({std::string("tavlin_x\0y", 10), PageMessage::Body::Bytes, std::string("\x01\0\x03", 3)});
+    auto bytes = read_page_message(
+        message_of(std::string("tavlin_x\0y", 10), PageMessage::Body::Bytes, std::string_view("\x01\0\x03", 3)));
     ASSERT_TRUE(std::holds_alternative<ReadPageMessage>(bytes));
     EXPECT_EQ(std::get<ReadPageMessage>(bytes).command.size(), 10u);
     EXPECT_EQ(std::get<RawBody>(std::get<ReadPageMessage>(bytes).arguments), (RawBody{1, 0, 3}));

@@ -146,13 +146,14 @@ CommandAnswer FakeShell::page_call(const std::string& webview_label, const std::
                                    CommandArguments arguments) {
     PageMessage message;
     message.command = command;
+    std::string body;
     if (const auto* bytes = std::get_if<RawBody>(&arguments)) {
         message.body_kind = PageMessage::Body::Bytes;
-        message.body.assign(bytes->begin(), bytes->end());
+        body.assign(bytes->begin(), bytes->end());
     } else {
-        message.body =
-            std::get<nlohmann::json>(arguments).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        body = std::get<nlohmann::json>(arguments).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
+    message.body = body;
     return page_message(webview_label, message);
 }
 

@@ -8,11 +8,13 @@
 namespace tavlin::window_shell::gtk {
 namespace {
 
-std::string bytes_text(GVariant* bytes) {
+std::string_view bytes_view(GVariant* bytes) {
     gsize size = 0;
     const auto* data = static_cast<const char*>(g_variant_get_fixed_array(bytes, &size, 1));
-    return std::string(data != nullptr ? data : "", size);
+    return data != nullptr ? std::string_view(data, size) : std::string_view();
 }
+
+std::string bytes_text(GVariant* bytes) { return std::string(bytes_view(bytes)); }
 
 GVariant* byte_array(const std::string& text) {
     return g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, text.empty() ? "" : text.data(), text.size(), 1);
@@ -53,9 +55,10 @@ std::optional<ReceivedPageMessage> read_page_call_parameters(GVariant* parameter
     g_autoptr(GVariant) page = g_variant_get_child_value(parameters, 0);
     g_autoptr(GVariant) maybe_command = g_variant_get_child_value(parameters, 1);
     g_autoptr(GVariant) kind = g_variant_get_child_value(parameters, 2);
-    g_autoptr(GVariant) body = g_variant_get_child_value(parameters, 3);
+    GVariant* body = g_variant_get_child_value(parameters, 3);
 
     ReceivedPageMessage received;
+    received.body_bytes = std::shared_ptr<GVariant>(body, g_variant_unref);
     received.page_url = bytes_text(page);
     if (g_autoptr(GVariant) command = g_variant_get_maybe(maybe_command)) received.message.command = bytes_text(command);
     switch (static_cast<PageBodyKind>(g_variant_get_byte(kind))) {
@@ -64,7 +67,7 @@ std::optional<ReceivedPageMessage> read_page_call_parameters(GVariant* parameter
         case PageBodyKind::Unreadable: received.message.body_kind = PageMessage::Body::Unreadable; break;
         default: return std::nullopt;
     }
-    received.message.body = bytes_text(body);
+    received.message.body = bytes_view(body);
     return received;
 }
 

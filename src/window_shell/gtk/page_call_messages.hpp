@@ -2,6 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -11,10 +12,12 @@
 namespace tavlin::window_shell::gtk {
 
 // One page call as the web process extension sent it: the address of the
-// calling page's top frame at the moment of the call, and the message.
+// calling page's top frame at the moment of the call, and the message,
+// whose body is read in place in the variant it came in.
 struct ReceivedPageMessage {
     std::string page_url;
     PageMessage message;
+    std::shared_ptr<GVariant> body_bytes;
 };
 
 // Reads the parameters of a page-call user message; none when they are not

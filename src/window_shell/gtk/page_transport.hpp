@@ -4,6 +4,7 @@
 // goes as one user message of the calling page's WebKitWebPage to its own
 // WebKitWebView, and is answered through the message's reply. Shared by
 // both sides; engine-independent rules live in window_shell/page_message.
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -18,6 +19,11 @@ inline constexpr std::string_view PAGE_TRANSPORT_MODULE = "libtavlin-page-transp
 //   passed no string), the kind of body (a PageBodyKind) and the body.
 inline constexpr const char* PAGE_CALL_MESSAGE = "tavlin-page-call";
 inline constexpr const char* PAGE_CALL_PARAMETERS = "(aymayyay)";
+
+// What one page may have sent and not yet had answered; the extension
+// refuses further calls until answers come back. A call must fit whole.
+inline constexpr std::size_t MAX_CALLS_IN_FLIGHT = 64;
+inline constexpr std::size_t MAX_BYTES_IN_FLIGHT = 32 * 1024 * 1024;
 
 enum class PageBodyKind : std::uint8_t { Json = 0, Bytes = 1, Unreadable = 2 };
 

@@ -21,12 +21,15 @@
 #include <thread>
 
 #include "gtk_test_support.hpp"
+#include "process_memory.hpp"
 #include "pages/drop_delivery.hpp"
 
 namespace {
 
 using namespace tavlin;
 using namespace std::chrono_literals;
+using tavlin::testing::reset_peak;
+using tavlin::testing::status_kib;
 namespace gtk = window_shell::gtk;
 
 constexpr std::size_t FILE_SIZE = 26'214'400;
@@ -40,27 +43,6 @@ document.addEventListener('drop', function (e) {
   window.__delivered.push(files.length ? files[0].size : -1);
 });
 </script></body></html>)";
-
-// A field of /proc/<pid>/status in KiB; 0 when missing.
-long status_kib(const std::string& field, const std::string& pid = "self") {
-    std::ifstream status("/proc/" + pid + "/status");
-    for (std::string line; std::getline(status, line);) {
-        if (!line.starts_with(field + ":")) continue;
-        std::istringstream value(line.substr(field.size() + 1));
-        long kib = 0;
-        value >> kib;
-        return kib;
-    }
-    return 0;
-}
-
-// Sets the peak resident size back to the current one.
-bool reset_peak(const std::string& pid = "self") {
-    std::ofstream clear("/proc/" + pid + "/clear_refs");
-    clear << "5";
-    clear.flush();
-    return static_cast<bool>(clear);
-}
 
 // Delivers a file and runs the main loop until the page has had one more
 // drop than before.
@@ -152,42 +134,17 @@ Object.defineProperty(window, '__tavlinDropBridge', {
 });
 </script></body></html>)";
 
-// A GTK shell on its own data folder with one window "main" whose web view
-// has loaded the page under the Teams address; none (and the benchmark
-// skipped) without a display or a web view.
-struct BenchPage {
-    std::unique_ptr<gtk::GtkShell> shell;
-    WebKitWebView* view = nullptr;
-};
-
-std::optional<BenchPage> open_bench_page(benchmark::State& state, const gtk::testing::TemporaryDataDir& home,
-                                         const std::string& html) {
-    setenv("XDG_DATA_HOME", home.path().c_str(), 1);
-    if (!gtk_init_check(nullptr, nullptr)) {
-        state.SkipWithError("a display is needed (run under Xvfb)");
+// The page under the Teams address in a shell of its own; none (and the
+// benchmark skipped) without a display or a web view.
+std::optional<gtk::testing::MeasurePage> open_bench_page(benchmark::State& state,
+                                                         const gtk::testing::TemporaryDataDir& home,
+                                                         const std::string& html) {
+    auto opened = gtk::testing::open_measure_page(home, html, "https://teams.microsoft.com/");
+    if (auto* reason = std::get_if<std::string>(&opened)) {
+        state.SkipWithError(reason->c_str());
         return std::nullopt;
     }
-    GtkApplication* application = gtk::testing::shared_test_application();
-    window_shell::ShellConfig config;
-    config.bundle_identifier = g_application_get_application_id(G_APPLICATION(application));
-    config.product_name = "Tavlin";
-    config.page_api_global = std::string(gtk::testing::TEST_PAGE_API_GLOBAL);
-    config.web_extensions_dir = std::string(gtk::testing::TEST_WEB_EXTENSIONS_DIR);
-    config.hardware_acceleration = window_shell::HardwareAcceleration::Off;
-    BenchPage page{std::make_unique<gtk::GtkShell>(application, std::move(config), window_shell::AppHooks{}), nullptr};
-
-    window_shell::WindowSpec spec;
-    spec.title = "bench";
-    spec.inner_size = {1280, 800};
-    spec.webview.label = "main";
-    if (!page.shell->build_window(std::move(spec)) ||
-        !load_html(*page.shell, "main", html, "https://teams.microsoft.com/")) {
-        state.SkipWithError("no web view");
-        return std::nullopt;
-    }
-    page.view = webview_widget(*page.shell, "main");
-    gtk::testing::run_main_loop_until([&] { return !webkit_web_view_is_loading(page.view); }, 30s);
-    return page;
+    return std::move(std::get<gtk::testing::MeasurePage>(opened));
 }
 
 enum class WarmUp : std::uint8_t { None, OneMiB };

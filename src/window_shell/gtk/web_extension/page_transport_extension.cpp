@@ -2,18 +2,22 @@
 // the page API (window[global].core.invoke) and sends each call as a user
 // message of the page's own WebKitWebPage to its WebKitWebView, with the
 // address the web process knows for the top frame at the moment of the
-// call. Frames get nothing. Runs inside WebKit's web process: GLib only.
+// call. Frames get nothing. Only the document a page shows calls for it,
+// and what one page may have awaiting answers is bounded. Runs inside
+// WebKit's web process: GLib only.
 #include <webkit2/webkit-web-extension.h>
 
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "window_shell/gtk/page_transport.hpp"
 
 namespace {
 
 using tavlin::window_shell::gtk::PageBodyKind;
+namespace transport = tavlin::window_shell::gtk;
 
 // The extension lives as long as its web process.
 WebKitWebExtension* the_extension = nullptr;
@@ -43,25 +47,63 @@ constexpr const char* INSTALLER = R"JS((function (send, name) {
   window[name] = shell;
 }))JS";
 
-// The page whose top frame got the function; looked up at each call, as
-// the page may be gone by then.
+// The page whose top frame got the function, and that frame; the page is
+// looked up at each call, as it may be gone by then.
 struct Binding {
-    guint64 page_id = 0;
+    Binding(guint64 page_id_, WebKitFrame* frame_) : page_id(page_id_), frame(WEBKIT_FRAME(g_object_ref(frame_))) {}
+    Binding(const Binding&) = delete;
+    Binding& operator=(const Binding&) = delete;
+    ~Binding() { g_object_unref(frame); }
+    guint64 page_id;
+    WebKitFrame* frame;
 };
 
-// The page's resolve and reject functions, kept until the answer comes.
+// What each page has sent and not yet had answered, by page id.
+struct InFlight {
+    std::size_t calls = 0;
+    std::size_t bytes = 0;
+};
+std::unordered_map<guint64, InFlight> in_flight;
+
+constexpr const char* OVER_BOUND =
+    "page call refused: this page's calls awaiting answers would exceed 64 calls or 32 MiB";
+static_assert(transport::MAX_CALLS_IN_FLIGHT == 64 && transport::MAX_BYTES_IN_FLIGHT == 32 * 1024 * 1024,
+              "the refusal names the bounds");
+
+// The page's resolve and reject functions, kept until the answer comes,
+// and the call's share of its page's bound, given back with them.
 struct PendingCall {
-    PendingCall(JSCValue* resolve_, JSCValue* reject_)
-        : resolve(JSC_VALUE(g_object_ref(resolve_))), reject(JSC_VALUE(g_object_ref(reject_))) {}
+    PendingCall(JSCValue* resolve_, JSCValue* reject_, guint64 page_id_, std::size_t bytes_)
+        : resolve(JSC_VALUE(g_object_ref(resolve_))), reject(JSC_VALUE(g_object_ref(reject_))), page_id(page_id_),
+          bytes(bytes_) {
+        InFlight& page = in_flight[page_id];
+        ++page.calls;
+        page.bytes += bytes;
+    }
     PendingCall(const PendingCall&) = delete;
     PendingCall& operator=(const PendingCall&) = delete;
     ~PendingCall() {
         g_object_unref(resolve);
         g_object_unref(reject);
+        auto found = in_flight.find(page_id);
+        if (found == in_flight.end()) return;
+        --found->second.calls;
+        found->second.bytes -= bytes;
+        if (found->second.calls == 0) in_flight.erase(found);
     }
     JSCValue* resolve;
     JSCValue* reject;
+    guint64 page_id;
+    std::size_t bytes;
 };
+
+// Whether a call of bytes more fits in what the page may have awaiting
+// answers.
+bool within_bound(guint64 page_id, std::size_t bytes) {
+    const auto found = in_flight.find(page_id);
+    const InFlight page = found != in_flight.end() ? found->second : InFlight{};
+    return page.calls < transport::MAX_CALLS_IN_FLIGHT && bytes <= transport::MAX_BYTES_IN_FLIGHT - page.bytes;
+}
 
 void call_with_text(JSCValue* function, const char* text) {
     g_autoptr(JSCValue) ignored = jsc_value_function_call(function, G_TYPE_STRING, text, G_TYPE_NONE);
@@ -71,45 +113,39 @@ GVariant* byte_array(const void* data, gsize size) {
     return g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, size != 0 ? data : "", size, 1);
 }
 
-GVariant* bytes_of(GBytes* bytes) {
-    gsize size = 0;
-    const void* data = bytes != nullptr ? g_bytes_get_data(bytes, &size) : nullptr;
-    return byte_array(data, size);
-}
+GVariant* bytes_of(GBytes* bytes) { return g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, bytes, TRUE); }
+
+gsize size_of(GBytes* bytes) { return bytes != nullptr ? g_bytes_get_size(bytes) : 0; }
 
 // The body of a call: its arguments as the engine writes them in JSON, or
 // the bytes of an ArrayBuffer or typed array.
-void read_body(JSCValue* args, PageBodyKind& kind, GVariant*& body) {
+GBytes* read_body(JSCValue* args, PageBodyKind& kind) {
     if (jsc_value_is_undefined(args) || jsc_value_is_null(args)) {
         kind = PageBodyKind::Json;
-        body = byte_array("null", 4);
-        return;
+        return g_bytes_new_static("null", 4);
     }
     if (jsc_value_is_array_buffer(args)) {
         gsize size = 0;
         const void* data = jsc_value_array_buffer_get_data(args, &size);
         kind = PageBodyKind::Bytes;
-        body = byte_array(data, data != nullptr ? size : 0);
-        return;
+        return g_bytes_new(data, data != nullptr ? size : 0);
     }
     if (jsc_value_is_typed_array(args)) {
         gsize length = 0;
         const void* data = jsc_value_typed_array_get_data(args, &length);
         kind = PageBodyKind::Bytes;
-        body = byte_array(data, data != nullptr ? jsc_value_typed_array_get_size(args) : 0);
-        return;
+        return g_bytes_new(data, data != nullptr ? jsc_value_typed_array_get_size(args) : 0);
     }
-    g_autofree char* json = jsc_value_to_json(args, 0);
+    char* json = jsc_value_to_json(args, 0);
     if (json == nullptr) {
         // A cycle or a value JSON cannot hold: the engine threw, and the
         // page gets the shell's rejection instead.
         jsc_context_clear_exception(jsc_value_get_context(args));
         kind = PageBodyKind::Unreadable;
-        body = byte_array(nullptr, 0);
-        return;
+        return g_bytes_new_static("", 0);
     }
     kind = PageBodyKind::Json;
-    body = byte_array(json, strlen(json));
+    return g_bytes_new_take(json, strlen(json));
 }
 
 void on_answer(GObject* source, GAsyncResult* result, gpointer data) {
@@ -122,9 +158,9 @@ void on_answer(GObject* source, GAsyncResult* result, gpointer data) {
         return;
     }
     GVariant* parameters = webkit_user_message_get_parameters(reply);
-    if (g_strcmp0(webkit_user_message_get_name(reply), tavlin::window_shell::gtk::PAGE_ANSWER_MESSAGE) != 0 ||
+    if (g_strcmp0(webkit_user_message_get_name(reply), transport::PAGE_ANSWER_MESSAGE) != 0 ||
         parameters == nullptr ||
-        !g_variant_is_of_type(parameters, G_VARIANT_TYPE(tavlin::window_shell::gtk::PAGE_ANSWER_PARAMETERS))) {
+        !g_variant_is_of_type(parameters, G_VARIANT_TYPE(transport::PAGE_ANSWER_PARAMETERS))) {
         call_with_text(pending->reject, "the call was answered with a malformed reply");
         return;
     }
@@ -165,35 +201,49 @@ std::string document_address(JSCValue* location) {
     return std::string(data != nullptr ? data : "", size);
 }
 
+// Whether the document whose page API made a call is the one its page
+// shows now. A document kept for going back, or left behind by a
+// navigation, lives on in any window that holds one of its functions; its
+// calls must not run for a page that shows another. own_value is a value
+// of the calling document's own (its Location).
+bool shows_its_document(const Binding& binding, JSCValue* own_value) {
+    g_autoptr(JSCContext) shown =
+        webkit_frame_get_js_context_for_script_world(binding.frame, webkit_script_world_get_default());
+    return shown != nullptr && shown == jsc_value_get_context(own_value);
+}
+
 // The native half of core.invoke: send(command, args, resolve, reject,
 // location).
 void send_call(JSCValue* command, JSCValue* args, JSCValue* resolve, JSCValue* reject, JSCValue* location,
                gpointer data) {
     const auto* binding = static_cast<const Binding*>(data);
     WebKitWebPage* page = webkit_web_extension_get_page(the_extension, binding->page_id);
-    if (page == nullptr) {
+    if (page == nullptr || !shows_its_document(*binding, location)) {
         call_with_text(reject, "the page is gone");
         return;
     }
     const std::string address = document_address(location);
-    GVariant* page_address = byte_array(address.data(), address.size());
-
-    GVariant* name = nullptr;
-    if (jsc_value_is_string(command)) {
-        // The exact bytes: a NUL inside the name stays in it.
-        g_autoptr(GBytes) bytes = jsc_value_to_string_as_bytes(command);
-        name = bytes_of(bytes);
-    }
-    GVariant* maybe_name = g_variant_new_maybe(G_VARIANT_TYPE_BYTESTRING, name);
-
+    // The exact bytes of the name: a NUL inside it stays in it.
+    g_autoptr(GBytes) name =
+        jsc_value_is_string(command) ? jsc_value_to_string_as_bytes(command) : nullptr;
     PageBodyKind kind = PageBodyKind::Json;
-    GVariant* body = nullptr;
-    read_body(args, kind, body);
+    g_autoptr(GBytes) body = read_body(args, kind);
 
-    GVariant* fields[] = {page_address, maybe_name, g_variant_new_byte(static_cast<guchar>(kind)), body};
+    // Checked before anything is sent: a page cannot queue more work for
+    // the application than its bound, whatever its calls carry.
+    const std::size_t bytes = address.size() + size_of(name) + size_of(body);
+    if (!within_bound(binding->page_id, bytes)) {
+        call_with_text(reject, OVER_BOUND);
+        return;
+    }
+
+    GVariant* fields[] = {byte_array(address.data(), address.size()),
+                          g_variant_new_maybe(G_VARIANT_TYPE_BYTESTRING, name != nullptr ? bytes_of(name) : nullptr),
+                          g_variant_new_byte(static_cast<guchar>(kind)), bytes_of(body)};
     GVariant* parameters = g_variant_new_tuple(fields, G_N_ELEMENTS(fields));
-    WebKitUserMessage* message = webkit_user_message_new(tavlin::window_shell::gtk::PAGE_CALL_MESSAGE, parameters);
-    webkit_web_page_send_message_to_view(page, message, nullptr, on_answer, new PendingCall(resolve, reject));
+    WebKitUserMessage* message = webkit_user_message_new(transport::PAGE_CALL_MESSAGE, parameters);
+    webkit_web_page_send_message_to_view(page, message, nullptr, on_answer,
+                                         new PendingCall(resolve, reject, binding->page_id, bytes));
 }
 
 // A new document's window in some frame of some page: only a top frame
@@ -201,7 +251,7 @@ void send_call(JSCValue* command, JSCValue* args, JSCValue* resolve, JSCValue* r
 void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
     if (!webkit_frame_is_main_frame(frame)) return;
     g_autoptr(JSCContext) context = webkit_frame_get_js_context_for_script_world(frame, world);
-    auto* binding = new Binding{webkit_web_page_get_id(page)};
+    auto* binding = new Binding(webkit_web_page_get_id(page), frame);
     g_autoptr(JSCValue) send = jsc_value_new_function(
         context, nullptr, G_CALLBACK(send_call), binding, [](gpointer data) { delete static_cast<Binding*>(data); },
         G_TYPE_NONE, 5, JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE);
@@ -221,7 +271,7 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(WebKitWebExtension* extension,
                                                                                 const GVariant* user_data) {
     auto* setup = const_cast<GVariant*>(user_data);
-    if (setup == nullptr || !g_variant_is_of_type(setup, G_VARIANT_TYPE(tavlin::window_shell::gtk::PAGE_TRANSPORT_SETUP))) {
+    if (setup == nullptr || !g_variant_is_of_type(setup, G_VARIANT_TYPE(transport::PAGE_TRANSPORT_SETUP))) {
         g_warning("tavlin: the page transport got no page API global; pages get no page API");
         return;
     }

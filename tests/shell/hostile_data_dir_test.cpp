@@ -1,0 +1,232 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "manifest/window_icon.hpp"
+#include "pages/slack_shortcut_store.hpp"
+#include "shell/startup.hpp"
+#include "shell_test_support.hpp"
+#include "theme/persistence.hpp"
+#include "window_shell/fake/fake_shell.hpp"
+
+// Data folders set against the program: start-up and every save must
+// return, nothing outside the folder may change, and each failure must
+// leave its line (in the log, or on standard error when the log itself
+// cannot be used).
+namespace tavlin {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::Contains;
+using ::testing::IsEmpty;
+using ::testing::Not;
+using ::testing::StartsWith;
+using window_shell::FakeShell;
+
+const SlackShortcut GENERAL{"T01-C02", "general", "https://app.slack.com/client/T01/C02"};
+const std::string GENERAL_FILE =
+    "[\n  {\n    \"id\": \"T01-C02\",\n    \"name\": \"general\",\n"
+    "    \"url\": \"https://app.slack.com/client/T01/C02\"\n  }\n]";
+
+void write_raw(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
+
+// Root passes every permission check; while a guard lives, this thread
+// gives up that power, so that a read-only folder is read-only for it too.
+// Without the power to begin with, it does nothing.
+class WithoutPermissionOverride {
+public:
+    WithoutPermissionOverride() {
+        if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+        __user_cap_data_struct changed[2] = {saved_[0], saved_[1]};
+        changed[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+        dropped_ = ::syscall(SYS_capset, &header_, changed) == 0;
+    }
+    ~WithoutPermissionOverride() {
+        if (dropped_) ::syscall(SYS_capset, &header_, saved_);
+    }
+    WithoutPermissionOverride(const WithoutPermissionOverride&) = delete;
+    WithoutPermissionOverride& operator=(const WithoutPermissionOverride&) = delete;
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool dropped_ = false;
+};
+
+// What a folder holds, recursively: each name with its kind and its bytes
+// or link target, so that any change to it shows.
+std::map<std::string, std::string> snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const auto name = fs::relative(entry.path(), folder).string();
+        const auto status = entry.symlink_status();
+        if (fs::is_symlink(status)) {
+            found[name] = "link to " + fs::read_symlink(entry.path()).string();
+        } else if (fs::is_regular_file(status)) {
+            found[name] = "file " + testing::read_file(entry.path());
+        } else if (fs::is_directory(status)) {
+            found[name] = "folder";
+        } else {
+            found[name] = "other " + std::to_string(static_cast<int>(status.type()));
+        }
+    }
+    return found;
+}
+
+struct HostileFolder {
+    std::string name;
+    // Sets the data folder up; `outside` is a folder beside it.
+    std::function<void(const fs::path& data, const fs::path& outside)> make;
+    // What standard error must say after "tavlin: cannot write the log
+    // {path}: ", or empty when it must say nothing.
+    std::string log_unusable;
+    // Whether the saves cannot be made (each then leaves its line in the
+    // log).
+    bool saves_fail = false;
+};
+
+// Failures name the row, not its bytes.
+void PrintTo(const HostileFolder& folder, std::ostream* out) { *out << folder.name; }
+
+void fifo(const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }
+
+const fs::path LOG = "tavlin-diag.log";
+const std::string LINK_LOOP = "Too many levels of symbolic links";
+
+std::vector<HostileFolder> hostile_folders() {
+    std::vector<HostileFolder> folders = {
+        {"log_fifo", [](const fs::path& data, const fs::path&) { fifo(data / LOG); }, "No such device or address"},
+        {"log_link_to_a_file_outside",
+         [](const fs::path& data, const fs::path& outside) { fs::create_symlink(outside / "big.log", data / LOG); },
+         LINK_LOOP},
+        {"log_link_to_dev_null", [](const fs::path& data, const fs::path&) { fs::create_symlink("/dev/null", data / LOG); },
+         LINK_LOOP},
+        {"read_only_folder_with_its_log",
+         [](const fs::path& data, const fs::path&) {
+             write_raw(data / LOG, "");
+             fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
+         },
+         "", true},
+        {"read_only_folder_without_a_log",
+         [](const fs::path& data, const fs::path&) {
+             fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
+         },
+         "Permission denied", true},
+    };
+    const std::pair<std::string, std::string> saved[] = {
+        {"theme_txt", "theme.txt"}, {"mode_txt", "mode.txt"}, {"slack_shortcuts_json", "slack-shortcuts.json"}};
+    for (const auto& [file, stored] : saved) {
+        const fs::path tmp = stored + ".tmp";
+        folders.push_back({(file + "_tmp_fifo"),
+                           [tmp](const fs::path& data, const fs::path&) { fifo(data / tmp); }, ""});
+        folders.push_back({(file + "_tmp_link_outside"),
+                           [tmp](const fs::path& data, const fs::path& outside) {
+                               fs::create_symlink(outside / "big.log", data / tmp);
+                           },
+                           ""});
+        folders.push_back({(file + "_tmp_folder"),
+                           [tmp](const fs::path& data, const fs::path&) {
+                               fs::create_directory(data / tmp);
+                               write_raw(data / tmp / "inside", "mine");
+                           },
+                           ""});
+    }
+    return folders;
+}
+
+class HostileDataDir : public ::testing::TestWithParam<HostileFolder> {
+protected:
+    void TearDown() override {
+        std::error_code ignored;
+        fs::permissions(data, fs::perms::owner_all, ignored);
+    }
+
+    testing::TemporaryDataDir root;
+    fs::path data = root.path() / "app.tavlin.desktop";
+    fs::path outside = root.path() / "outside";
+};
+
+TEST_P(HostileDataDir, the_window_comes_up_every_save_returns_and_each_failure_leaves_its_line) {
+    const HostileFolder& folder = GetParam();
+    fs::create_directory(data);
+    fs::create_directory(outside);
+    write_raw(outside / "big.log", std::string(400'000, 'x'));
+    folder.make(data, outside);
+    const auto outside_before = snapshot(outside);
+    const auto data_before = snapshot(data);
+
+    FakeShell::Options options;
+    options.data_dir = data;
+    options.window_icon = manifest::window_icon();
+    FakeShell shell(options);
+    ::testing::internal::CaptureStderr();
+    {
+        const WithoutPermissionOverride plain_user;
+        ASSERT_TRUE(setup_app(shell).ok());
+        ASSERT_NE(shell.window("main"), nullptr);
+        EXPECT_TRUE(shell.window("main")->visible);
+        theme::persist_theme_name(shell, "tokyo");
+        theme::persist_mode(shell, theme::ColourMode::Dark);
+        pages::persist_slack_shortcuts(shell, {GENERAL});
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(snapshot(outside), outside_before);
+    if (folder.log_unusable.empty()) {
+        EXPECT_EQ(said, "");
+    } else {
+        EXPECT_EQ(said, "tavlin: cannot write the log " + (data / LOG).string() + ": " + folder.log_unusable +
+                            "; its lines are dropped\n");
+    }
+    // The test reads the log only where it is a file: a FIFO would hold it.
+    const bool log_is_a_file = fs::is_regular_file(fs::symlink_status(data / LOG));
+    const auto lines = log_is_a_file ? testing::diag_log_messages(data) : std::vector<std::string>{};
+    if (folder.saves_fail) {
+        auto now = snapshot(data);
+        now.erase(LOG.string());
+        auto before = data_before;
+        before.erase(LOG.string());
+        EXPECT_EQ(now, before);
+        if (folder.log_unusable.empty()) {
+            EXPECT_THAT(lines, Contains("could not save theme.txt"));
+            EXPECT_THAT(lines, Contains("could not save mode.txt"));
+            EXPECT_THAT(lines, Contains("could not save slack-shortcuts.json"));
+        }
+    } else {
+        EXPECT_EQ(testing::read_file(data / "theme.txt"), "tokyo");
+        EXPECT_EQ(testing::read_file(data / "mode.txt"), "dark");
+        EXPECT_EQ(testing::read_file(data / "slack-shortcuts.json"), GENERAL_FILE);
+        // What was there is there as it was, and nothing but the three saved
+        // files and the log came to stand beside it.
+        auto now = snapshot(data);
+        for (const auto& [name, what] : data_before) EXPECT_EQ(now[name], what) << name;
+        for (const char* name : {"theme.txt", "mode.txt", "slack-shortcuts.json", "tavlin-diag.log"})
+            if (!data_before.contains(name)) now.erase(name);
+        for (const auto& [name, what] : data_before) now.erase(name);
+        EXPECT_THAT(now, IsEmpty());
+        if (folder.log_unusable.empty()) {
+            EXPECT_THAT(lines, Contains(StartsWith("=== tavlin start")));
+            EXPECT_THAT(lines, Not(Contains(StartsWith("could not save"))));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileDataDir, ::testing::ValuesIn(hostile_folders()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tavlin
