@@ -332,7 +332,7 @@
   try { watchPageTree(sweep, 250); } catch (e) {}
 
   try {
-    setInterval(sweep, 1500);
+    everyTick(sweep);
     sweep();
     setTimeout(sweep, 1200);
     setTimeout(sweep, 3000);

@@ -2,7 +2,6 @@
   // never changes the page. Lengths count UTF-16 units, the page's own.
   var SECTION_ID = 'tavlin-rail-actions';
   var STRIP_WIDTH = 160;
-  var TICK_MS = 1500;
   var MOST_STRIP_EVENTS = 150;
   var REPEAT_MS = 300;
   var DETAIL_UNITS = 2400;
@@ -290,4 +289,4 @@
   } catch (e) {}
   send('probe', 'rail probe installed on ' + host);
   tick();
-  setInterval(tick, TICK_MS);
+  everyTick(tick);

@@ -395,4 +395,4 @@
 
   try { watchPageTree(tick, 250); } catch (e) {}
 
-  try { setInterval(tick, 1500); } catch (e) {}
+  try { everyTick(tick); } catch (e) {}

@@ -219,7 +219,7 @@
 
   try { watchPageTree(tick, 250); } catch (e) {}
 
-  try { setInterval(tick, 1500); } catch (e) {}
+  try { everyTick(tick); } catch (e) {}
   try {
     var later = function () { setTimeout(tick, 300); };
     window.addEventListener('popstate', later);

@@ -1,7 +1,6 @@
   var LIGHT_ID = 'tavlin-theme-light';
   var DARK_ID = 'tavlin-theme-dark';
   var DARK_BELOW = 0.35;
-  var POLL_MS = 1500;
   var OBSERVER_DEBOUNCE_MS = 200;
 
   // The current payload's two sheets; null until the first payload arrives.
@@ -306,12 +305,12 @@
   } catch (e) {}
 
   try {
-    setInterval(function () {
+    everyTick(function () {
       try { startObserver(); } catch (e) {}
       try { evaluateMode(); } catch (e) {}
       // A show that failed, or elements the page removed or rewrote, are
       // put right from the stored texts.
       try { if (!shown()) show(); } catch (e) {}
       try { acknowledgeLateShow(); } catch (e) {}
-    }, POLL_MS);
+    });
   } catch (e) {}

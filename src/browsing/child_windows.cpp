@@ -40,10 +40,9 @@ std::size_t register_popup(WindowShell& app, const std::string& label, const std
     return entries.size();
 }
 
-// Notes that the navigation rule let a page into the child; the empty
-// document a popup starts on is none.
-void note_child_page(WindowShell& app, const std::string& label, const std::string& url) {
-    if (url == POPUP_BLANK) return;
+// Notes that the child holds a page of its own, so that a refused
+// navigation leaves it open.
+void note_child_page(WindowShell& app, const std::string& label) {
     PopupRegistry& popups = popup_registry(app);
     std::lock_guard lock(popups.mutex);
     popups.with_a_page.insert(label);
@@ -75,10 +74,19 @@ NewWindowResponse carry_out_new_window(WindowShell& app, const std::string& open
     switch (decision.outcome) {
         case NewWindowOutcome::Popup: {
             // A popup decision is made only for an address that parses.
-            const auto url = parse_address(reported);
+            const std::string_view requested = requested_address(reported);
+            const auto url = parse_address(requested);
             if (!url) return NewWindowResponse::deny();
-            return build_popup(app, next_popup_label(app, popup_label_prefix(decision.popup_kind)), opener,
-                               decision.popup_title, *url, std::move(features), decision.popup_profile);
+            const std::string label = next_popup_label(app, popup_label_prefix(decision.popup_kind));
+            NewWindowResponse response = build_popup(app, label, opener, decision.popup_title, *url,
+                                                     std::move(features), decision.popup_profile);
+            // A window asked for by the blank address holds what its opener
+            // writes into it: that first address was allowed here, and the
+            // engine shows it without asking again. A window opened without
+            // an address waits for the first one its page is given.
+            if (response.kind == NewWindowResponse::Kind::Create && !reported.empty() && requested == POPUP_BLANK)
+                note_child_page(app, label);
+            return response;
         }
         case NewWindowOutcome::OpenOutside:
             diag_log(app, "new-window externalized: from=" + opener + " host=" + decision.external_host);
@@ -180,15 +188,17 @@ void open_slack_full_window(WindowShell& app) {
 
 bool handle_child_navigation(WindowShell& app, const std::string& label, Profile profile, const std::string& url) {
     if (profile_navigation_allowed(app, label, profile, url)) {
-        note_child_page(app, label, url);
+        // The blank document a popup starts on is not its first page: a
+        // popup sent on from it is still judged by where it is sent.
+        if (url != POPUP_BLANK) note_child_page(app, label);
         return true;
     }
     const auto address = parse_address(url);
     diag_log(app, "child nav denied: " + label + " host=" + (address ? address_host(*address) : std::string()));
-    // A window refused (or sent to the browser) before any page loaded in
-    // it would stay open and blank, as behind a Safe Links service that
-    // forwards by HTTP redirect: it closes the way the user closes it,
-    // after the engine's callback.
+    // A window refused (or sent to the browser) at its first address would
+    // stay open and blank, as behind a Safe Links service that forwards by
+    // HTTP redirect: it closes the way the user closes it, after the
+    // engine's callback. Once it holds a page, a refused link leaves it.
     if (!child_has_page(app, label))
         (void)app.post([&app, label] {
             if (!child_has_page(app, label)) (void)app.request_close_window(label);

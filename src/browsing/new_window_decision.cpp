@@ -32,6 +32,10 @@ NewWindowDecision popup(Profile opener_profile) {
 
 }  // namespace
 
+std::string_view requested_address(std::string_view reported) {
+    return reported.empty() ? std::string_view("about:blank") : reported;
+}
+
 std::string_view popup_label_prefix(PopupKind kind) {
     switch (kind) {
         case PopupKind::Teams:
@@ -47,13 +51,14 @@ std::string_view popup_label_prefix(PopupKind kind) {
 NewWindowDecision decide_new_window(const NewWindowRequest& request) {
     // Text that is not an absolute address is denied and not handed to the
     // browser either: there is nothing sensible to open.
-    const auto url = parse_address(request.address);
+    const std::string_view address = requested_address(request.address);
+    const auto url = parse_address(address);
     if (!url) return {};
     if (address_stays_inside(request.opener_profile, *url, request.opener_address, request.sign_in_seen))
         return popup(request.opener_profile);
     NewWindowDecision decision;
     decision.outcome = NewWindowOutcome::OpenOutside;
-    decision.external_address = std::string(request.address);
+    decision.external_address = std::string(address);
     decision.external_host = address_host(*url);
     decision.dismiss_safelinks_windows_after_callback =
         request.opener_profile == Profile::Teams || request.opener_profile == Profile::Copilot;

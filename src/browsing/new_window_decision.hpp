@@ -63,6 +63,11 @@ struct NewWindowDecision {
     bool operator==(const NewWindowDecision&) const = default;
 };
 
+// The address a request is decided and carried out for: the engine
+// reports an empty one for a window opened without an address, which a
+// page sees as "about:blank" (it may then write into it or send it on).
+std::string_view requested_address(std::string_view reported);
+
 // Any thread. Microsoft's in-app rule for Teams and Copilot openers, the
 // service rule for the others: the same rules the navigation decision
 // follows, a popup standing for a load.

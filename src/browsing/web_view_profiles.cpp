@@ -66,7 +66,7 @@ void log_bridge_registration(window_shell::WindowShell& app, std::string_view la
     line.append(" profile=");
     line.append(profile_log_name(profile));
     line.append(" ipc=");
-    line.append(services::IPC_TRANSPORT);
+    line.append(app.page_calls_unavailable() ? services::IPC_NONE : services::IPC_TRANSPORT);
     diag_log(app, line);
 }
 

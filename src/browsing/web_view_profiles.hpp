@@ -40,7 +40,8 @@ std::string initialization_script(Profile profile);
 // new-window callbacks. Any thread.
 window_shell::WebViewSpec web_view_spec(std::string label, std::string url, Profile profile);
 
-// Logs "bridge registered: {label} profile={log name} ipc=userMessage".
+// Logs "bridge registered: {label} profile={log name} ipc=userMessage", or
+// "ipc=none" when pages cannot call the application.
 void log_bridge_registration(window_shell::WindowShell& app, std::string_view label, Profile profile);
 
 }  // namespace tavlin

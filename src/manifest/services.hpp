@@ -13,8 +13,10 @@ namespace tavlin::services {
 inline constexpr std::string_view BUNDLE_IDENTIFIER = "app.tavlin.desktop";
 // The global through which pages reach the shell's invoke function.
 inline constexpr std::string_view PAGE_API_GLOBAL = "__TAVLIN_SHELL__";
-// The transport named in the bridge registration log line.
+// The transport named in the bridge registration log line, and the word
+// there when pages have none.
 inline constexpr std::string_view IPC_TRANSPORT = "userMessage";
+inline constexpr std::string_view IPC_NONE = "none";
 
 // Addresses that windows, panes and menu items open.
 inline constexpr std::string_view TEAMS_HOST = "teams.microsoft.com";

@@ -19,9 +19,10 @@ enum class StandardItem : std::uint8_t {
 // a name the platform does not accept as an action name is replaced by a
 // numbered one. Items with a `target` share the action of their name and
 // are told apart by the target, the action's text parameter; check items
-// that share one form a radio group, whose mark set_menu_choice moves. A menu event reports the item's
-// action name and target (MenuEvent), however the item was reached; the
-// menu id only names the item within its menu.
+// that share one form a radio group, whose mark set_menu_choice moves. A
+// menu event reports the item's action name and target (MenuEvent),
+// however the item was reached; the menu id names the item within its
+// menu and is its action's name when it names none.
 
 struct MenuItem {
     std::string id;
@@ -53,6 +54,7 @@ struct MenuEvent {
     bool operator==(const MenuEvent&) const = default;
 };
 
+// The event an item reports when chosen, from its menu or from outside. Pure.
 inline MenuEvent event_of(const std::string& id, const std::string& action, const std::optional<std::string>& target) {
     return MenuEvent{action.empty() ? id : action, target};
 }

@@ -207,6 +207,10 @@ public:
     virtual Result<double> scale_factor(const std::string& label) const = 0;
     virtual Result<PhysicalSize> inner_size(const std::string& label) const = 0;
     virtual Status set_title_bar_colour(const std::string& label, Colour colour) = 0;
+    // Shows one line of text along the top of the window's content until
+    // the user closes it; the window stays usable meanwhile. A later
+    // notice replaces the one shown.
+    virtual Status show_notice(const std::string& label, const std::string& text) = 0;
     virtual Status set_appearance(const std::string& label, Appearance appearance) = 0;
 
     // --- Web views ---------------------------------------------------------

@@ -355,6 +355,65 @@ TEST_F(ChildWindowsTest, a_child_refused_before_any_page_loaded_closes_as_the_us
     EXPECT_EQ(shell.opened_urls(), std::vector<std::string>{"https://example.org/clean"});
 }
 
+TEST_F(ChildWindowsTest, a_window_opened_without_an_address_is_a_blank_popup_of_its_openers_form) {
+    ASSERT_TRUE(ensure_pane(shell, Profile::Slack));
+    ASSERT_TRUE(ensure_pane(shell, Profile::Muse));
+    open_slack_full_window(shell);
+    new_lines();
+    // opener, popup label, log name of its profile
+    const std::vector<std::vector<std::string>> rows = {
+        {"main", "popup-1", "teams"},
+        {"pane-slack", "slack-popup-2", "slack"},
+        {"pane-muse", "muse-popup-3", "claude"},
+        {"slack-full", "slack-popup-4", "slack-full"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row[0]);
+        const NewWindowResponse response = shell.fire_new_window(row[0], "");
+        EXPECT_EQ(response.kind, NewWindowResponse::Kind::Create);
+        EXPECT_EQ(response.label, row[1]);
+        EXPECT_THAT(new_lines(), ElementsAre("child window created: " + row[1] + " profile=" + row[2] + " host=",
+                                             StartsWith("popup registered: " + row[1] + " opener=" + row[0]),
+                                             StartsWith("bridge registered: " + row[1])));
+    }
+    EXPECT_THAT(shell.opened_urls(), IsEmpty());
+}
+
+// Whether a popup closes when a navigation in it is refused: only when that
+// is the first address decided for it.
+TEST_F(ChildWindowsTest, a_popup_closes_on_a_refusal_only_at_its_first_address) {
+    struct Case {
+        std::string name;
+        std::string requested;                // as the engine reports it
+        std::vector<std::string> allowed;     // decided, and loaded, before the refusal
+        bool closes;
+    };
+    const std::vector<Case> cases = {
+        {"a window sent on from its blank start", "", {"about:blank"}, true},
+        {"a window opened without an address, refused at once", "", {}, true},
+        {"a window opened without an address that was given a page", "", {"about:blank", SIGN_IN}, false},
+        {"a window asked for the blank address, written by its opener", "about:blank", {}, false},
+        {"the same, its blank start decided too", "about:blank", {"about:blank"}, false},
+        {"a window whose requested page is refused", SIGN_IN, {"about:blank"}, true},
+        {"a window whose requested page loaded", SIGN_IN, {SIGN_IN}, false},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const std::string label = shell.fire_new_window("main", row.requested).label;
+        ASSERT_TRUE(shell.window_exists(label));
+        for (const auto& address : row.allowed) EXPECT_TRUE(shell.fire_navigation(label, address));
+        new_lines();
+        EXPECT_FALSE(shell.fire_navigation(label, "https://example.org/x"));
+        shell.run_posted();
+        EXPECT_EQ(shell.window_exists(label), !row.closes);
+        const auto lines = new_lines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0], "child nav denied: " + label + " host=example.org");
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "child window close requested: " + label),
+                  row.closes ? 1 : 0);
+    }
+}
+
 TEST_F(ChildWindowsTest, a_child_that_showed_a_page_stays_open_when_a_later_navigation_is_refused) {
     ASSERT_EQ(shell.fire_new_window("main", SIGN_IN).label, "popup-1");
     EXPECT_TRUE(shell.fire_navigation("popup-1", SIGN_IN));

@@ -119,12 +119,19 @@ const std::vector<Row>& rows() {
          outside_sweeping("https://example.org/100%?p=%zz", "example.org")},
 
         // Text that is no address: denied, opened nowhere, nothing swept.
-        {Teams, "", TEAMS, NOT_SEEN, deny()},
         {Teams, "not an address", INTERSTITIAL, NOT_SEEN, deny()},
         {Copilot, "//example.org/relative", COPILOT, NOT_SEEN, deny()},
         {Teams, "https://x@good.example@evil.example/", INTERSTITIAL, NOT_SEEN, deny()},
         {Slack, "https://ex\xC3\xA4mple.org/", WORKSPACE, NOT_SEEN, deny()},
         {Muse, "https://accounts.google.com:port/", MUSE, SEEN, deny()},
+
+        // A window opened without an address is a blank document: a popup
+        // of its opener's form, signed in or not.
+        {Teams, "", TEAMS, NOT_SEEN, teams_popup()},
+        {Copilot, "", COPILOT, SEEN, teams_popup()},
+        {Muse, "", MUSE, SEEN, muse_popup()},
+        {Slack, "", WORKSPACE, NOT_SEEN, slack_popup()},
+        {SlackFull, "", GONE, NOT_SEEN, slack_full_popup()},
 
         // Service openers: local documents always get a popup of their form.
         {Slack, "data:text/plain,hello", WORKSPACE, NOT_SEEN, slack_popup()},

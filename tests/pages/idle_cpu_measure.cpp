@@ -248,6 +248,16 @@ constexpr const char* TICK_TIMER = R"JS(
   var setT = window.setTimeout, setI = window.setInterval;
   window.setTimeout = function (fn, delay) { return setT.apply(window, [wrap(fn), delay].concat([].slice.call(arguments, 2))); };
   window.setInterval = function (fn, delay) { return setI.apply(window, [wrap(fn), delay].concat([].slice.call(arguments, 2))); };
+  // The scripts' shared 1,500 ms clock, set up here before them, so that
+  // each run is charged to the script that joined it.
+  var clockRuns = null;
+  Object.defineProperty(window, '__tavlinTickClock', { value: function (run) {
+    if (!clockRuns) {
+      clockRuns = [];
+      setI.call(window, function () { clockRuns.forEach(function (r) { try { r(); } catch (e) {} }); }, 1500);
+    }
+    clockRuns.push(wrap(run));
+  } });
   // Commands the page sends, by name.
   var sent = {};
   window.__measureSent = function () { return sent; };

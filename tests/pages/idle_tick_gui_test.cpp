@@ -113,6 +113,46 @@ TEST_P(IdleTick, writes_and_sends_nothing_on_an_unchanged_page) {
     EXPECT_TRUE(calls(label).empty()) << calls(label).front().command;
 }
 
+// The Teams set on the Teams page, past every start-up timer, with every
+// script landed.
+class SharedTick : public PageBench {
+protected:
+    std::string open_teams_set();
+};
+
+std::string SharedTick::open_teams_set() {
+    window_shell::WindowSpec spec;
+    spec.title = "main";
+    spec.inner_size = {1280, 800};
+    spec.webview = web_view_spec(spec.title, "", Profile::Teams);
+    spec.webview.init_script = bench_prelude(PageInvoke::Recording, {{"tavlin_get_slack_shortcuts", {{"value", "[]"}}}});
+    for (std::string_view script : TeamsScriptSet) spec.webview.init_script += std::string(script);
+    build(std::move(spec));
+    show("main", TEAMS_PAGE, TEAMS);
+    advance("main", milliseconds(6000));
+    EXPECT_EQ(read("main", "!!document.querySelector('#tavlin-rail-actions button')"), true);
+    return "main";
+}
+
+// Five scripts of the set tick every 1,500 ms (search, theme, rail, rail
+// probe, banner sweep); the page wakes once a period for all of them.
+TEST_F(SharedTick, the_teams_set_keeps_one_standing_timer) {
+    const std::string label = open_teams_set();
+    EXPECT_EQ(read(label, "window.__benchClock.intervals()"), json::array({1500}));
+}
+
+TEST_F(SharedTick, a_page_cannot_take_the_clock_away) {
+    const std::string label = open_teams_set();
+    run(label, "window.__tavlinTickClock = null; try { delete window.__tavlinTickClock; } catch (e) {}");
+    EXPECT_EQ(read(label, "typeof window.__tavlinTickClock"), "function");
+    // The search widget the page puts back uncovered is hidden again by the
+    // next tick, mutation observers aside.
+    run(label, "document.querySelectorAll('[data-tavlin-search]').forEach(function (e) {"
+               "  e.removeAttribute('data-tavlin-search'); });");
+    advance(label, milliseconds(1500));
+    EXPECT_EQ(read(label, "!!document.querySelector('[data-tavlin-search=\"hidden\"]')"), true);
+}
+
 const json THEME_ANSWER = {
     {"tavlin_get_theme_css", {{"value", R"({"light":"body{color:#111}","dark":"body{color:#eee}"})"}}}};
 const json SLACK_SHEET = {

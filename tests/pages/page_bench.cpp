@@ -52,7 +52,11 @@ constexpr const char* FAKE_CLOCK = R"JS(
         await new Promise(function (resolve) { realSetTimeout(resolve, 0); });
       }
     },
-    pending: function () { return timers.length; }
+    pending: function () { return timers.length; },
+    // The periods of the standing intervals, in ms.
+    intervals: function () {
+      return timers.filter(function (t) { return t.every; }).map(function (t) { return t.every; });
+    }
   };
 })();
 )JS";

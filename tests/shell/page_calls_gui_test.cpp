@@ -134,10 +134,10 @@ TEST_F(PageCallsGui, a_document_its_web_view_no_longer_shows_cannot_call) {
     // one channel of their web process, in order, so the held call has
     // been delivered, if it was sent at all, once the popup's is answered.
     const auto call_held_then_own = [&](const std::string& text) {
-        return value("popup-1", "const held = window.held('tavlin_teams_dump_report', {text: '" + text + "', " +
-                                    FROM_TEST + ": true}); held.then(() => {}, () => {});"
-                                    "await window.__TAVLIN_SHELL__.core.invoke('tavlin_slack_dump_report', {text: 'x', " +
-                                    FROM_TEST + ": true});"
+        return value("popup-1", "const held = window.held('tavlin_teams_dump_report', {" + FROM_TEST + ": true, text: '" +
+                                    text + "'}); held.then(() => {}, () => {});"
+                                    "await window.__TAVLIN_SHELL__.core.invoke('tavlin_slack_dump_report', {" +
+                                    FROM_TEST + ": true, text: 'x'});"
                                     "return typeof held.then === 'function'");
     };
 

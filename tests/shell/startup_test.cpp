@@ -91,6 +91,35 @@ TEST(StartupPageCalls, a_shell_without_page_calls_is_reported_on_stderr_and_in_t
     EXPECT_EQ(log[1], "page calls unavailable: the extension is missing");
 }
 
+// The user, who reads no standard error, is told in the main window; the
+// web views' lines name no transport.
+TEST(StartupPageCalls, a_shell_without_page_calls_shows_one_notice_and_registers_no_transport) {
+    testing::TemporaryDataDir dir;
+    FakeShell::Options options = testing::with_data_dir(dir);
+    const std::string problem =
+        "page calls unavailable: the web process extension libtavlin-page-transport.so is missing (looked in "
+        "/opt/x/web-extensions, /opt/lib/tavlin/web-extensions)";
+    options.page_calls_unavailable = problem;
+    FakeShell shell(options);
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(setup_app(shell).ok());
+    (void)::testing::internal::GetCapturedStderr();
+    ASSERT_NE(shell.window("main"), nullptr);
+    ASSERT_EQ(shell.window("main")->notices.size(), 1u);
+    const std::string& notice = shell.window("main")->notices[0];
+    for (const char* part : {"libtavlin-page-transport.so", "/opt/x/web-extensions", "/opt/lib/tavlin/web-extensions"})
+        EXPECT_NE(notice.find(part), std::string::npos) << part << " in " << notice;
+    EXPECT_TRUE(shell.window("main")->visible);
+    const auto log = testing::diag_log_messages(dir.path());
+    EXPECT_THAT(log, ::testing::Contains("bridge registered: main profile=teams ipc=none"));
+    EXPECT_THAT(log, ::testing::Not(::testing::Contains(::testing::HasSubstr("ipc=userMessage"))));
+}
+
+TEST_F(StartupTest, a_shell_with_page_calls_shows_no_notice) {
+    ASSERT_TRUE(setup_app(shell).ok());
+    EXPECT_TRUE(shell.window("main")->notices.empty());
+}
+
 TEST_F(StartupTest, setup_registers_chrome_state_without_a_mode) {
     ASSERT_TRUE(setup_app(shell).ok());
     auto* chrome = shell.states().find<ChromeState>();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,10 +12,12 @@
 
 #include "gtk_test_support.hpp"
 #include "local_server.hpp"
+#include "browsing/browsing_state.hpp"
 #include "browsing/main_window.hpp"
 #include "browsing/view_switching.hpp"
 #include "manifest/permission_table.hpp"
 #include "manifest/services.hpp"
+#include "shell/app_menu.hpp"
 #include "shell/command_dispatcher.hpp"
 #include "shell/menu_events.hpp"
 #include "shell/reset_cache.hpp"
@@ -48,10 +51,14 @@ protected:
         admits_ = testing::application_admission();
         ASSERT_TRUE(admits_);
         command_hook_ = handle_command;
+        before_main_window();
         ASSERT_TRUE(build_main_window(shell()).ok());
         settle("main");
         load_page("main", "<html><body><p>teams</p></body></html>", "https://teams.microsoft.com/");
     }
+
+    // What the application does before it builds the main window.
+    virtual void before_main_window() {}
 
     // The engine's own attempt at a web view's address ends (there is no
     // network here) before a fixture page is put in its place.
@@ -223,6 +230,153 @@ TEST_F(WindowsGui, the_copilot_and_full_slack_windows_open_once_however_often_th
     EXPECT_EQ(std::string(gtk_window_get_title(GTK_WINDOW(window_widget(shell(), "copilot")))), "Copilot");
 }
 
+// The user types in the focused window: a key press and its release as
+// the display delivers them.
+void press_key(GtkWidget* window, guint keyval, GdkModifierType modifiers) {
+    GdkDisplay* display = gtk_widget_get_display(window);
+    GdkKeymapKey* keys = nullptr;
+    gint found = 0;
+    gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &keys, &found);
+    for (const GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+        GdkEvent* event = gdk_event_new(type);
+        event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+        event->key.send_event = FALSE;
+        event->key.time = GDK_CURRENT_TIME;
+        event->key.state = modifiers;
+        event->key.keyval = keyval;
+        event->key.hardware_keycode = found > 0 ? guint16(keys[0].keycode) : 0;
+        event->key.group = found > 0 ? guint8(keys[0].group) : 0;
+        gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
+        gtk_main_do_event(event);
+        gdk_event_free(event);
+    }
+    g_free(keys);
+}
+
+// The application's menu bar installed, the main window focused and a page
+// with two inputs, the first focused.
+class EditingKeysGui : public WindowsGui {
+protected:
+    // As at start-up: the menu bar first, then the main window under it.
+    void before_main_window() override {
+        auto bar = build_menu(shell());
+        ASSERT_TRUE(bar.ok());
+        ASSERT_TRUE(shell().install_menu_bar(bar.value()).ok());
+    }
+    void SetUp() override {
+        WindowsGui::SetUp();
+        load_page("main",
+                  "<html><body><input id=a value='typed text'><input id=b>"
+                  "<script>window.seen = []; document.addEventListener('keydown', e => window.seen.push("
+                  "(e.ctrlKey ? 'Ctrl+' : '') + (e.shiftKey ? 'Shift+' : '') + e.key.toLowerCase()), true);"
+                  "</script></body></html>",
+                  "https://teams.microsoft.com/");
+        window_ = window_widget(shell(), "main");
+        gtk_window_present(GTK_WINDOW(window_));
+        gtk_widget_grab_focus(GTK_WIDGET(webview_widget(shell(), "main")));
+        ASSERT_TRUE(run_until([&] { return gtk_window_is_active(GTK_WINDOW(window_)) != FALSE; }));
+        ASSERT_EQ(value("main", "document.getElementById('a').focus(); return document.hasFocus()"), "true");
+    }
+    void press(guint keyval, GdkModifierType modifiers = GDK_CONTROL_MASK) { press_key(window_, keyval, modifiers); }
+
+    GtkWidget* window_ = nullptr;
+};
+
+TEST_F(EditingKeysGui, the_page_sees_each_editing_key_first) {
+    // Ctrl+Z, Ctrl+Shift+Z, Ctrl+X, Ctrl+C, Ctrl+V, Ctrl+A: Undo, Redo,
+    // Cut, Copy, Paste and Select All.
+    ASSERT_EQ(value("main",
+                    "document.addEventListener('keydown', e => e.preventDefault(), true); return true"),
+              "true");
+    press(GDK_KEY_z);
+    press(GDK_KEY_Z, GdkModifierType(GDK_CONTROL_MASK | GDK_SHIFT_MASK));
+    press(GDK_KEY_x);
+    press(GDK_KEY_c);
+    press(GDK_KEY_v);
+    press(GDK_KEY_a);
+    const std::string expected = R"(["Ctrl+z","Ctrl+Shift+z","Ctrl+x","Ctrl+c","Ctrl+v","Ctrl+a"])";
+    EXPECT_TRUE(run_until([&] { return value("main", "return window.seen") == expected; }))
+        << value("main", "return window.seen");
+    // The page took them: the engine neither cut nor pasted.
+    EXPECT_EQ(value("main", "return document.getElementById('a').value"), R"("typed text")");
+    EXPECT_TRUE(menu_events_.empty());
+}
+
+// The engine takes key events one at a time, after the page's scripts run:
+// each step waits for what the key did.
+TEST_F(EditingKeysGui, a_page_that_leaves_the_keys_alone_gets_the_engines_editing) {
+    press(GDK_KEY_a);
+    ASSERT_TRUE(run_until([&] {
+        return value("main", "const a = document.getElementById('a'); return [a.selectionStart, a.selectionEnd]") ==
+               "[0,10]";
+    }));
+    press(GDK_KEY_c);
+    GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+    ASSERT_TRUE(run_until([&] {
+        g_autofree char* text = gtk_clipboard_wait_for_text(clipboard);
+        return text != nullptr && std::string(text) == "typed text";
+    }));
+    ASSERT_EQ(value("main", "document.getElementById('b').focus(); return true"), "true");
+    press(GDK_KEY_v);
+    EXPECT_TRUE(run_until([&] { return value("main", "return document.getElementById('b').value") == R"("typed text")"; }))
+        << value("main", "return document.getElementById('b').value");
+}
+
+TEST_F(EditingKeysGui, choosing_the_items_from_the_menu_edits_in_the_focused_page) {
+    using window_shell::gtk::testing::activate_detailed_action;
+    activate_detailed_action(application_.get(), "app.select-all");
+    activate_detailed_action(application_.get(), "app.copy");
+    ASSERT_EQ(value("main", "document.getElementById('b').focus(); return true"), "true");
+    activate_detailed_action(application_.get(), "app.paste");
+    EXPECT_TRUE(run_until([&] { return value("main", "return document.getElementById('b').value") == R"("typed text")"; }))
+        << value("main", "return document.getElementById('b').value");
+}
+
+// The keys an open menu shows beside its items, by the items' text.
+void shown_keys(GtkWidget* widget, std::map<std::string, std::string>& keys) {
+    if (GTK_IS_ACCEL_LABEL(widget)) {
+        guint key = 0;
+        GdkModifierType modifiers{};
+        gtk_accel_label_get_accel(GTK_ACCEL_LABEL(widget), &key, &modifiers);
+        g_autofree char* name = gtk_accelerator_name(key, modifiers);
+        if (key != 0) keys[gtk_label_get_text(GTK_LABEL(widget))] = name;
+        return;
+    }
+    if (GTK_IS_MENU_ITEM(widget)) {
+        if (GtkWidget* submenu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(widget))) shown_keys(submenu, keys);
+    }
+    // The window's menu bar is one of its internal children.
+    if (GTK_IS_CONTAINER(widget))
+        gtk_container_forall(
+            GTK_CONTAINER(widget),
+            +[](GtkWidget* child, gpointer data) {
+                shown_keys(child, *static_cast<std::map<std::string, std::string>*>(data));
+            },
+            &keys);
+}
+
+TEST_F(EditingKeysGui, the_edit_menu_still_shows_the_editing_keys) {
+    std::map<std::string, std::string> keys;
+    shown_keys(window_, keys);
+    const std::map<std::string, std::string> expected = {
+        {"Undo", "<Primary>z"},     {"Redo", "<Primary><Shift>z"}, {"Cut", "<Primary>x"},
+        {"Copy", "<Primary>c"},     {"Paste", "<Primary>v"},       {"Select All", "<Primary>a"},
+        {"Back", "<Primary>bracketleft"},
+    };
+    for (const auto& [item, key] : expected) {
+        EXPECT_TRUE(keys.contains(item)) << item;
+        if (keys.contains(item)) {
+            EXPECT_EQ(keys.at(item), key) << item;
+        }
+    }
+}
+
+TEST_F(EditingKeysGui, the_navigation_keys_still_reach_their_actions) {
+    press(GDK_KEY_r);
+    press(GDK_KEY_bracketleft);
+    EXPECT_EQ(detailed_menu_events(), (std::vector<std::string>{"resync", "back"}));
+}
+
 // Stands in for the network as the web views' proxy: it answers the Safe
 // Links host itself, as a tenant's service would, and refuses every other
 // request, tunnels included, with 502.
@@ -236,6 +390,8 @@ public:
     SafeLinksProxy& operator=(const SafeLinksProxy&) = delete;
 
     std::string address() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    // A Microsoft host the proxy answers too.
+    static inline const std::string IN_APP_HOST = "contoso.sharepoint.com";
     // The Safe Links requests, as their queries.
     std::vector<std::string> safelinks_queries;
 
@@ -246,6 +402,18 @@ private:
         const std::string method = soup_server_message_get_method(message);
         const std::string host = g_uri_get_host(uri) != nullptr ? g_uri_get_host(uri) : "";
         const std::string query = g_uri_get_query(uri) != nullptr ? g_uri_get_query(uri) : "";
+        const std::string path = g_uri_get_path(uri);
+        if (method != "CONNECT" && host == IN_APP_HOST) {
+            // An in-app address that forwards, by HTTP redirect, to another.
+            if (path == "/chain") {
+                soup_server_message_set_redirect(message, 302, ("http://" + IN_APP_HOST + "/landed").c_str());
+                return;
+            }
+            const std::string page = "<html><body>landed</body></html>";
+            soup_server_message_set_status(message, 200, nullptr);
+            soup_server_message_set_response(message, "text/html", SOUP_MEMORY_COPY, page.data(), page.size());
+            return;
+        }
         if (method == "CONNECT" || !host.ends_with("." + std::string(services::SAFELINKS_HOST))) {
             soup_server_message_set_status(message, 502, nullptr);
             return;
@@ -323,6 +491,81 @@ TEST_F(SafeLinksGui, an_interstitial_that_forwards_by_script_is_still_dismissed)
     expect_closed_like_the_user_closes_it("popup-1");
     // The page had loaded: the Safe Links dismissal closed it.
     EXPECT_TRUE(logged("safelinks dismiss: popup-1 -> close window"));
+}
+
+// What becomes of a page's window.open() calls, carried out by the real
+// engine: which windows open, what the browser gets, and whether a popup
+// stays.
+struct PopupCase {
+    std::string name;
+    // Run in "main"; the first popup is popup-1.
+    std::string opener_script;
+    // Run in popup-1 once it is there (empty: nothing).
+    std::string popup_script;
+    std::vector<std::string> browser_gets;
+    bool popup_stays = false;
+    // For a popup that stays: its address once settled, and a check of
+    // its page that answers true (empty: none).
+    std::string popup_address;
+    std::string popup_check;
+};
+
+TEST_F(SafeLinksGui, popup_cases_follow_the_table) {
+    const std::string safelinks_redirect = "http://nam12." + std::string(services::SAFELINKS_HOST) +
+                                           "/?redirect&url=http%3A%2F%2Fexample.org%2Fclean";
+    const std::string written =
+        "const w = window.open('about:blank'); w.document.write('<a id=x href=\"http://example.org/x\">x</a>'); "
+        "w.document.close(); return true";
+    const std::vector<PopupCase> cases = {
+        {"window.open() gives a blank window", "return window.open() !== null", "", {}, true, "about:blank", ""},
+        {"window.open('') gives a blank window", "return window.open('') !== null", "", {}, true, "about:blank", ""},
+        {"the no-opener pattern ends in the browser with no window left",
+         "const w = window.open(); w.opener = null; w.location = 'http://example.org/x'; return true", "",
+         {"http://example.org/x"}, false, "", ""},
+        {"an opener-written blank popup survives an outside link", written,
+         // The opener's writing gives the popup the opener's address.
+         "document.getElementById('x').click(); return true", {"http://example.org/x"}, true,
+         "https://teams.microsoft.com/",
+         "return document.getElementById('x') !== null"},
+        {"a Safe Links redirect goes to the browser and leaves no window",
+         "window.open('" + safelinks_redirect + "'); return true", "", {"http://example.org/clean"}, false, "", ""},
+        {"an in-app redirect chain stays in its popup",
+         "window.open('http://" + SafeLinksProxy::IN_APP_HOST + "/chain'); return true", "", {}, true,
+         "http://" + SafeLinksProxy::IN_APP_HOST + "/landed", ""},
+    };
+    for (const PopupCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        // Each case starts from the Teams page alone, with nothing opened.
+        for (const auto& label : shell().webview_window_labels())
+            if (label != "main") (void)shell().destroy_window(label);
+        std::filesystem::remove(opened_file_);
+        const std::string popup = "popup-" + std::to_string(popup_registry(shell()).next_number.load());
+        ASSERT_EQ(value("main", row.opener_script), "true");
+        ASSERT_TRUE(run_until([&] { return logged("popup registered: " + popup + " opener=main live children=1"); }));
+        if (!row.popup_script.empty()) {
+            ASSERT_TRUE(run_until([&] { return !webkit_web_view_is_loading(webview_widget(shell(), popup)); }));
+            ASSERT_EQ(value(popup, row.popup_script), "true");
+        }
+        if (row.browser_gets.empty()) {
+            ASSERT_TRUE(run_until([&] {
+                return shell().webview_exists(popup) && shell().current_url(popup).value_or("") == row.popup_address &&
+                       !webkit_web_view_is_loading(webview_widget(shell(), popup));
+            })) << shell().current_url(popup).value_or("(gone)");
+        } else {
+            ASSERT_TRUE(run_until([&] { return opened().size() >= row.browser_gets.size(); }));
+        }
+        run_for(300ms);
+        EXPECT_EQ(opened(), row.browser_gets);
+        EXPECT_EQ(shell().window_exists(popup), row.popup_stays);
+        if (row.popup_stays) {
+            EXPECT_EQ(shell().current_url(popup).value_or(""), row.popup_address);
+            if (!row.popup_check.empty()) {
+                EXPECT_EQ(value(popup, row.popup_check), "true");
+            }
+        } else {
+            EXPECT_TRUE(logged("popup resync: " + popup + " gone; opener=main live children=0"));
+        }
+    }
 }
 
 // A page that notes, as it loads, which of its stored data it still finds.

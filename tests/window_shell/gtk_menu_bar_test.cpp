@@ -1,6 +1,11 @@
 // The menu bar and the tray menu of the GTK shell.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "gtk_test_support.hpp"
 
 namespace tavlin::window_shell::gtk::testing {
@@ -84,6 +89,57 @@ TEST_F(GtkMenus, installs_the_menu_bar_and_reports_each_choice_once) {
     EXPECT_FALSE(shell().set_menu_choice("back", "default").ok());
     EXPECT_FALSE(shell().set_menu_choice("plain-check", "default").ok());
     EXPECT_TRUE(ticked("Default"));
+}
+
+// The accelerator a menu item shows beside its label, found by label.
+std::optional<std::string> shown_accelerator(GMenuModel* model, const std::string& wanted) {
+    for (int i = 0; i < g_menu_model_get_n_items(model); ++i) {
+        g_autofree char* label = nullptr;
+        if (g_menu_model_get_item_attribute(model, i, G_MENU_ATTRIBUTE_LABEL, "s", &label) && label == wanted) {
+            g_autofree char* accel = nullptr;
+            if (!g_menu_model_get_item_attribute(model, i, "accel", "s", &accel)) return std::nullopt;
+            return std::string(accel);
+        }
+        for (const char* link : {G_MENU_LINK_SECTION, G_MENU_LINK_SUBMENU}) {
+            g_autoptr(GMenuModel) inner = g_menu_model_get_item_link(model, i, link);
+            if (inner == nullptr) continue;
+            if (auto found = shown_accelerator(inner, wanted)) return found;
+        }
+    }
+    return std::nullopt;
+}
+
+// The editing keys go to the focused page before any action: the items
+// show them, but GTK holds no application accelerator for them; Quit,
+// Minimize and Close Window keep theirs.
+TEST_F(GtkMenus, the_editing_items_show_their_keys_without_taking_them) {
+    Submenu edit{"Edit", true,
+                 {Standard{StandardItem::Undo, {}}, Standard{StandardItem::Redo, {}}, Separator{},
+                  Standard{StandardItem::Cut, {}}, Standard{StandardItem::Copy, {}}, Standard{StandardItem::Paste, {}},
+                  Standard{StandardItem::SelectAll, {}}}};
+    Submenu window{"Window", true,
+                   {Standard{StandardItem::Quit, {}}, Standard{StandardItem::Minimize, {}},
+                    Standard{StandardItem::CloseWindow, {}}}};
+    ASSERT_TRUE(shell().install_menu_bar(MenuBar{{edit, window}}).ok());
+    GMenuModel* bar = gtk_application_get_menubar(application_.get());
+    // label, action, key shown, application accelerator
+    const std::vector<std::array<std::string, 4>> rows = {
+        {"_Undo", "app.undo", "<Primary>z", ""},
+        {"_Redo", "app.redo", "<Primary><Shift>z", ""},
+        {"Cu_t", "app.cut", "<Primary>x", ""},
+        {"_Copy", "app.copy", "<Primary>c", ""},
+        {"_Paste", "app.paste", "<Primary>v", ""},
+        {"Select _All", "app.select-all", "<Primary>a", ""},
+        {"_Quit", "app.quit", "<Primary>q", "<Primary>q"},
+        {"Mi_nimize", "app.minimize", "<Primary>m", "<Primary>m"},
+        {"_Close Window", "app.close-window", "<Primary>w", "<Primary>w"},
+    };
+    for (const auto& [label, action, shown, accelerator] : rows) {
+        SCOPED_TRACE(label);
+        EXPECT_EQ(shown_accelerator(bar, label), shown);
+        g_auto(GStrv) accels = gtk_application_get_accels_for_action(application_.get(), action.c_str());
+        EXPECT_EQ(accels[0] != nullptr ? std::string(accels[0]) : std::string(), accelerator);
+    }
 }
 
 // Installing a bar again replaces the first one's actions by name.

@@ -363,6 +363,67 @@ TEST_F(GtkShellWindows, runs_the_init_script_in_the_main_frame_only) {
               "\"undefined\"");
 }
 
+// The info bars among a window's widgets, in the overlay's stacking order.
+std::vector<GtkWidget*> notices_in(GtkWidget* window) {
+    std::vector<GtkWidget*> found;
+    GtkWidget* overlay = gtk_bin_get_child(GTK_BIN(window));
+    GList* children = gtk_container_get_children(GTK_CONTAINER(overlay));
+    for (GList* child = children; child != nullptr; child = child->next)
+        if (GTK_IS_INFO_BAR(child->data)) found.push_back(GTK_WIDGET(child->data));
+    g_list_free(children);
+    return found;
+}
+
+std::string notice_text(GtkWidget* bar) {
+    GList* children = gtk_container_get_children(GTK_CONTAINER(gtk_info_bar_get_content_area(GTK_INFO_BAR(bar))));
+    std::string text = children != nullptr && GTK_IS_LABEL(children->data)
+                           ? gtk_label_get_text(GTK_LABEL(children->data))
+                           : "";
+    g_list_free(children);
+    return text;
+}
+
+TEST_F(GtkShellWindows, a_notice_shows_over_the_top_of_the_content_and_leaves_the_page_its_focus) {
+    build("main");
+    GtkWidget* window = window_widget(shell(), "main");
+    GtkWidget* page = GTK_WIDGET(webview_widget(shell(), "main"));
+    gtk_widget_grab_focus(page);
+    ASSERT_TRUE(shell().show_notice("main", "the extension is missing (looked in /a, /b)").ok());
+    auto bars = notices_in(window);
+    ASSERT_EQ(bars.size(), 1u);
+    GtkWidget* bar = bars[0];
+    EXPECT_TRUE(gtk_widget_get_visible(bar));
+    EXPECT_EQ(notice_text(bar), "the extension is missing (looked in /a, /b)");
+    EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(window)), page);
+    // Along the top, the page still filling the window under it.
+    ASSERT_TRUE(run_until([&] {
+        return gtk_widget_get_allocated_height(bar) > 1 &&
+               gtk_widget_get_allocated_width(bar) == gtk_widget_get_allocated_width(page);
+    }));
+    EXPECT_LT(gtk_widget_get_allocated_height(bar), gtk_widget_get_allocated_height(page));
+    int page_y = -1;
+    int bar_y = -2;
+    int x = 0;
+    gtk_widget_translate_coordinates(page, window, 0, 0, &x, &page_y);
+    gtk_widget_translate_coordinates(bar, window, 0, 0, &x, &bar_y);
+    EXPECT_EQ(bar_y, page_y);
+
+    // A web view added later lies under it.
+    ASSERT_TRUE(shell().add_child_webview("main", webview_spec("pane-slack"), {0, 0}, {300, 200}).ok());
+    GtkWidget* overlay = gtk_bin_get_child(GTK_BIN(window));
+    GList* children = gtk_container_get_children(GTK_CONTAINER(overlay));
+    EXPECT_EQ(g_list_last(children)->data, bar);
+    g_list_free(children);
+
+    // A second notice takes the place of the first; the close button hides it.
+    ASSERT_TRUE(shell().show_notice("main", "another").ok());
+    ASSERT_EQ(notices_in(window).size(), 1u);
+    EXPECT_EQ(notice_text(bar), "another");
+    gtk_info_bar_response(GTK_INFO_BAR(bar), GTK_RESPONSE_CLOSE);
+    EXPECT_FALSE(gtk_widget_get_visible(bar));
+    EXPECT_FALSE(shell().show_notice("nowhere", "x").ok());
+}
+
 TEST_F(GtkShellWindows, reports_a_missing_label_as_an_error) {
     EXPECT_FALSE(shell().show_window("nowhere").ok());
     EXPECT_FALSE(shell().window_is_visible("nowhere").ok());

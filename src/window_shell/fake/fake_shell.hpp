@@ -68,6 +68,8 @@ public:
         double scale_factor = 1.0;
         std::optional<Colour> title_bar_colour;
         std::optional<Appearance> appearance;
+        // Every notice shown in the window, in order.
+        std::vector<std::string> notices;
     };
     struct WebViewRecord {
         std::string label, window_label, url, user_agent, init_script;
@@ -205,6 +207,7 @@ public:
     Result<double> scale_factor(const std::string& label) const override;
     Result<PhysicalSize> inner_size(const std::string& label) const override;
     Status set_title_bar_colour(const std::string& label, Colour colour) override;
+    Status show_notice(const std::string& label, const std::string& text) override;
     Status set_appearance(const std::string& label, Appearance appearance) override;
 
     bool webview_exists(const std::string& label) const override;

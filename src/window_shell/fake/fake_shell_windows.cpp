@@ -143,6 +143,10 @@ Status FakeShell::set_window_title(const std::string& label, const std::string& 
     return change_window("set_window_title", label, [&](WindowRecord& window) { window.title = title; });
 }
 
+Status FakeShell::show_notice(const std::string& label, const std::string& text) {
+    return change_window("show_notice", label, [&](WindowRecord& window) { window.notices.push_back(text); });
+}
+
 Result<bool> FakeShell::window_is_visible(const std::string& label) const {
     return read_window("window_is_visible", label, [](const WindowRecord& window) { return window.visible; });
 }

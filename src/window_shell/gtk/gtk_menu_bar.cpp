@@ -1,26 +1,41 @@
 #include "window_shell/gtk/gtk_menu_bar.hpp"
 
+#include <cstdint>
+
 #include "window_shell/gtk/menu_text.hpp"
 
 namespace tavlin::window_shell::gtk {
 namespace {
 
+// How an item's key reaches it.
+enum class KeyRoute : std::uint8_t {
+    // An application accelerator: GTK runs the action before the focused
+    // widget sees the key.
+    Application,
+    // Shown beside the item only: the key goes to the focused widget, so a
+    // page sees its editing keys first, and the engine edits when the page
+    // leaves them alone.
+    FocusedWidget,
+};
+
 struct StandardLook {
     const char* action;
     const char* label;
     const char* accelerator;
+    KeyRoute route = KeyRoute::Application;
 };
 
 StandardLook standard_look(StandardItem item) {
+    constexpr auto page_first = KeyRoute::FocusedWidget;
     switch (item) {
         case StandardItem::About: return {"about", "_About", nullptr};
         case StandardItem::Quit: return {"quit", "_Quit", "<Primary>q"};
-        case StandardItem::Undo: return {"undo", "_Undo", "<Primary>z"};
-        case StandardItem::Redo: return {"redo", "_Redo", "<Primary><Shift>z"};
-        case StandardItem::Cut: return {"cut", "Cu_t", "<Primary>x"};
-        case StandardItem::Copy: return {"copy", "_Copy", "<Primary>c"};
-        case StandardItem::Paste: return {"paste", "_Paste", "<Primary>v"};
-        case StandardItem::SelectAll: return {"select-all", "Select _All", "<Primary>a"};
+        case StandardItem::Undo: return {"undo", "_Undo", "<Primary>z", page_first};
+        case StandardItem::Redo: return {"redo", "_Redo", "<Primary><Shift>z", page_first};
+        case StandardItem::Cut: return {"cut", "Cu_t", "<Primary>x", page_first};
+        case StandardItem::Copy: return {"copy", "_Copy", "<Primary>c", page_first};
+        case StandardItem::Paste: return {"paste", "_Paste", "<Primary>v", page_first};
+        case StandardItem::SelectAll: return {"select-all", "Select _All", "<Primary>a", page_first};
         case StandardItem::Minimize: return {"minimize", "Mi_nimize", "<Primary>m"};
         case StandardItem::Maximize: return {"maximize", "Ma_ximize", nullptr};
         case StandardItem::CloseWindow: return {"close-window", "_Close Window", "<Primary>w"};
@@ -41,6 +56,11 @@ MenuBarActions::MenuBarActions(GtkApplication* application, const MenuBar& bar, 
         g_menu_append_submenu(model_.get(), gtk_mnemonic_label(submenu.title).c_str(), G_MENU_MODEL(section.get()));
     }
     gtk_application_set_menubar(application, G_MENU_MODEL(model_.get()));
+    // GTK makes every key a menu bar item shows an application
+    // accelerator; the editing keys are given back to the focused widget.
+    const char* none[] = {nullptr};
+    for (const auto& detailed : shown_only_)
+        gtk_application_set_accels_for_action(application, detailed.c_str(), none);
 }
 
 MenuBarActions::~MenuBarActions() {
@@ -74,7 +94,7 @@ GMenu* MenuBarActions::build_section(const std::vector<MenuEntry>& entries) {
             // Standard labels are already in GTK's mnemonic syntax.
             add_item(section.get(), {standard->label ? gtk_mnemonic_label(*standard->label) : look.label,
                                      look.accelerator, true, std::nullopt, standard->kind, look.action,
-                                     std::nullopt});
+                                     std::nullopt, look.route == KeyRoute::Application});
         } else if (const auto* submenu = std::get_if<Submenu>(&entry)) {
             auto inner = GObjectPtr<GMenu>::adopt(build_section(submenu->entries));
             g_menu_append_submenu(section.get(), gtk_mnemonic_label(submenu->title).c_str(),
@@ -117,8 +137,12 @@ void MenuBarActions::add_item(GMenu* menu, ItemSpec spec) {
     auto item = GObjectPtr<GMenuItem>::adopt(g_menu_item_new(spec.label.c_str(), detailed.c_str()));
     if (spec.accelerator != nullptr) {
         g_menu_item_set_attribute(item.get(), "accel", "s", spec.accelerator);
-        const char* accelerators[] = {spec.accelerator, nullptr};
-        gtk_application_set_accels_for_action(application_.get(), detailed.c_str(), accelerators);
+        if (spec.application_accelerator) {
+            const char* accelerators[] = {spec.accelerator, nullptr};
+            gtk_application_set_accels_for_action(application_.get(), detailed.c_str(), accelerators);
+        } else {
+            shown_only_.push_back(detailed);
+        }
     }
     g_menu_append_item(menu, item.get());
 }

@@ -21,7 +21,8 @@ namespace tavlin::window_shell::gtk {
 // check items that share a name are one action whose text state is the
 // target of the ticked item (empty when none is), which GTK shows as a
 // choice. The standard items are "app.about", "app.quit", "app.undo" and so
-// on. Main thread.
+// on; the editing items show their keys but leave them to the focused
+// widget. Main thread.
 class MenuBarActions {
 public:
     using ItemHandler = std::function<void(const MenuEvent&)>;
@@ -47,6 +48,9 @@ private:
         std::optional<StandardItem> standard;
         std::string action;  // the wanted name
         std::optional<std::string> target;
+        // False: the accelerator is only shown, and its key goes to the
+        // focused widget.
+        bool application_accelerator = true;
     };
 
     // One application action, the action name its items report (the
@@ -74,6 +78,8 @@ private:
     ItemHandler on_item_;
     StandardHandler on_standard_;
     std::map<std::string, std::unique_ptr<Action>> actions_;  // by name
+    // The detailed actions whose accelerators are only shown.
+    std::vector<std::string> shown_only_;
     GObjectPtr<GMenu> model_;
 };
 

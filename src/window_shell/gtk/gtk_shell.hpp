@@ -65,6 +65,10 @@ struct WindowRecord {
     // A window built for a page's new-window request takes the page's
     // requested geometry once the engine has read it.
     bool wants_page_geometry = false;
+    // The notice along the top of the content, once one was shown, and
+    // its text.
+    GObjectPtr<GtkWidget> notice;
+    GtkWidget* notice_text = nullptr;
     std::vector<SignalConnection> connections;
 };
 
@@ -137,6 +141,7 @@ public:
     Result<double> scale_factor(const std::string& label) const override;
     Result<PhysicalSize> inner_size(const std::string& label) const override;
     Status set_title_bar_colour(const std::string& label, Colour colour) override;
+    Status show_notice(const std::string& label, const std::string& text) override;
     Status set_appearance(const std::string& label, Appearance appearance) override;
 
     bool webview_exists(const std::string& label) const override;
@@ -200,6 +205,7 @@ private:
     void forget_webview(const std::string& label);
     void emit_window_event(const std::string& label, const WindowEvent& event);
     void apply_title_bar_style(WindowRecord& window);
+    void raise_notice(WindowRecord& window);
     void queue_child_layout(const std::string& window_label);
     Status run_script(const std::string& label, const std::string& script);
     Status run_script_then(const std::string& label, const std::string& script, EvaluationDone done);

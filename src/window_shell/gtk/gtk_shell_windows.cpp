@@ -104,6 +104,8 @@ struct WindowSignals {
         return FALSE;
     }
 
+    static void on_notice_response(GtkInfoBar* bar, gint, gpointer) { gtk_widget_hide(GTK_WIDGET(bar)); }
+
     static gboolean relayout(gpointer data) {
         auto* window = static_cast<WindowRecord*>(data);
         window->pending_layout = 0;
@@ -310,6 +312,36 @@ Status GtkShell::set_title_bar_colour(const std::string& label, Colour colour) {
     return {};
 }
 
+// An info bar over the top of the content: the page under it keeps the
+// focus and its input, and the close button hides the bar.
+Status GtkShell::show_notice(const std::string& label, const std::string& text) {
+    auto* window = find_window(label);
+    if (window == nullptr) return no_such("window", label);
+    if (!window->notice) {
+        GtkWidget* bar = gtk_info_bar_new();
+        gtk_info_bar_set_message_type(GTK_INFO_BAR(bar), GTK_MESSAGE_WARNING);
+        gtk_info_bar_set_show_close_button(GTK_INFO_BAR(bar), TRUE);
+        gtk_widget_set_valign(bar, GTK_ALIGN_START);
+        GtkWidget* line = gtk_label_new(nullptr);
+        gtk_label_set_line_wrap(GTK_LABEL(line), TRUE);
+        gtk_label_set_xalign(GTK_LABEL(line), 0);
+        gtk_container_add(GTK_CONTAINER(gtk_info_bar_get_content_area(GTK_INFO_BAR(bar))), line);
+        window->notice = GObjectPtr<GtkWidget>::retain_sink(bar);
+        window->notice_text = line;
+        window->connections.emplace_back(bar, "response", G_CALLBACK(WindowSignals::on_notice_response), nullptr);
+        gtk_overlay_add_overlay(GTK_OVERLAY(window->overlay.get()), bar);
+    }
+    gtk_label_set_text(GTK_LABEL(window->notice_text), text.c_str());
+    raise_notice(*window);
+    gtk_widget_show_all(window->notice.get());
+    return {};
+}
+
+// Web views added later would lie over the notice.
+void GtkShell::raise_notice(WindowRecord& window) {
+    if (window.notice) gtk_overlay_reorder_overlay(GTK_OVERLAY(window.overlay.get()), window.notice.get(), -1);
+}
+
 Status GtkShell::set_appearance(const std::string& label, Appearance appearance) {
     auto* window = find_window(label);
     if (window == nullptr) return no_such("window", label);
@@ -343,6 +375,7 @@ Status GtkShell::add_child_webview(const std::string& window_label, WebViewSpec 
     if (!webview) return webview.error();
     GtkWidget* view = GTK_WIDGET(webview.value()->view.get());
     gtk_overlay_add_overlay(GTK_OVERLAY(window->overlay.get()), view);
+    raise_notice(*window);
     const std::string label = webview.value()->label;
     (void)set_webview_position(label, position);
     (void)set_webview_size(label, size);
