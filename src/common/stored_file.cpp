@@ -80,6 +80,10 @@ RegularFileOpen open_regular_file(const std::filesystem::path& file, int flags) 
     if (::fstat(opened.file.get(), &status) != 0) return fail(errno, error_text(errno));
     if (!S_ISREG(status.st_mode)) return fail(0, "not a regular file");
     opened.size = static_cast<std::uintmax_t>(status.st_size);
+    const std::int64_t seconds = status.st_mtim.tv_sec;
+    opened.modified_ms = seconds < 0 ? 0
+                                     : static_cast<std::uint64_t>(seconds) * 1000 +
+                                           static_cast<std::uint64_t>(status.st_mtim.tv_nsec) / 1'000'000;
     // A regular file on a network or FUSE file system may honour the flag
     // and answer EAGAIN; from here on reads and writes may wait.
     const int now = ::fcntl(opened.file.get(), F_GETFL);

@@ -53,12 +53,14 @@ private:
     int fd_ = -1;
 };
 
-// What opening a file as a regular one gave: the descriptor and the size,
+// What opening a file as a regular one gave: the descriptor, the size and
+// the time of the last change (milliseconds since the epoch, 0 before it),
 // or the system's error number (0 when the file opened but is no regular
 // file) with a short reason such as "not a regular file".
 struct RegularFileOpen {
     FileDescriptor file;
     std::uintmax_t size = 0;
+    std::uint64_t modified_ms = 0;
     int error = 0;
     std::string why;
 };

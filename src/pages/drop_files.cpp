@@ -11,15 +11,6 @@
 #include "pages/drop_bridge.hpp"
 
 namespace tavlin::pages {
-namespace {
-
-void close_fd(int fd) {
-    while (::close(fd) != 0 && errno == EINTR) {
-    }
-}
-
-}  // namespace
-
 std::string drop_file_name(std::string_view path) {
     const auto slash = path.find_last_of('/');
     const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -44,37 +35,20 @@ std::optional<std::uint64_t> regular_file_size(const std::string& path) {
     return static_cast<std::uint64_t>(status.st_size);
 }
 
-FileHandle::~FileHandle() {
-    if (fd_ >= 0) close_fd(fd_);
-}
-
 std::optional<OpenedDropFile> open_drop_file(const std::string& path, std::uint64_t limit) {
     const auto size = regular_file_size(path);
     if (!size || *size > limit) return std::nullopt;
-    // Without O_NONBLOCK a pipe swapped into the file's place since would
-    // block here until a writer came.
-    FileHandle handle(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (handle.fd() < 0) return std::nullopt;
-    struct stat status {};
-    if (::fstat(handle.fd(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0 ||
-        static_cast<std::uint64_t>(status.st_size) > limit)
-        return std::nullopt;
-    // A regular file now: read it blocking, or a slow one (network, FUSE)
-    // fails with EAGAIN.
-    const int flags = ::fcntl(handle.fd(), F_GETFL);
-    if (flags < 0 || ::fcntl(handle.fd(), F_SETFL, flags & ~O_NONBLOCK) != 0) return std::nullopt;
-    const std::int64_t seconds = status.st_mtim.tv_sec;
-    const std::uint64_t modified =
-        seconds < 0 ? 0
-                    : static_cast<std::uint64_t>(seconds) * 1000 +
-                          static_cast<std::uint64_t>(status.st_mtim.tv_nsec) / 1'000'000;
-    return OpenedDropFile{std::move(handle), static_cast<std::uint64_t>(status.st_size), modified};
+    // Judged again once open: a pipe swapped into the file's place since is
+    // neither waited on nor read.
+    RegularFileOpen opened = open_regular_file(path, O_RDONLY);
+    if (!opened.file || opened.size > limit) return std::nullopt;
+    return OpenedDropFile{std::move(opened.file), opened.size, opened.modified_ms};
 }
 
 std::optional<DropFile> read_drop_file(const std::string& path, std::uint64_t limit) {
     auto opened = open_drop_file(path, limit);
     if (!opened) return std::nullopt;
-    const int fd = opened->handle.fd();
+    const int fd = opened->handle.get();
     DropFile file;
     file.bytes.resize(static_cast<std::size_t>(opened->size) + 1);
     std::size_t filled = 0;

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/stored_file.hpp"
+
 // Reading a dropped file for the drop bridge, and the description the page
 // rebuilds it from.
 namespace tavlin::pages {
@@ -36,23 +38,8 @@ struct DropFile {
 // pipe may act on being opened. Any thread.
 std::optional<std::uint64_t> regular_file_size(const std::string& path);
 
-// An open file descriptor, closed when it goes.
-class FileHandle {
-public:
-    explicit FileHandle(int fd) : fd_(fd) {}
-    ~FileHandle();
-    FileHandle(FileHandle&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    FileHandle& operator=(FileHandle&&) = delete;
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    int fd() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 struct OpenedDropFile {
-    FileHandle handle;
+    FileDescriptor handle;
     std::uint64_t size = 0;
     std::uint64_t last_modified_ms = 0;
 };

@@ -1,7 +1,6 @@
 #include "pages/pane_diagnose.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include "common/diag_log.hpp"
 #include "common/diag_rings.hpp"
 #include "common/labels.hpp"
+#include "common/stored_file.hpp"
 #include "common/text_cut.hpp"
 #include "common/white_space.hpp"
 #include "pages/number_text.hpp"
@@ -65,24 +65,17 @@ std::size_t paint_line_count(std::string_view text) {
 // and may even be no regular file. None when it cannot be read.
 std::optional<std::string> log_tail(const std::filesystem::path& log) {
     constexpr std::size_t BLOCK = 16'384;
-    const int fd = ::open(log.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return std::nullopt;
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    auto offset = static_cast<std::uintmax_t>(status.st_size);
+    const RegularFileOpen opened = open_regular_file(log, O_RDONLY);
+    if (!opened.file) return std::nullopt;
+    const int fd = opened.file.get();
+    std::uintmax_t offset = opened.size;
     std::string tail;
     std::string_view whole_lines;
     while (offset > 0 && tail.size() < DIAG_TRIM_ABOVE_BYTES) {
         const auto take = static_cast<std::size_t>(std::min<std::uintmax_t>({BLOCK, offset, DIAG_TRIM_ABOVE_BYTES - tail.size()}));
         std::string block(take, '\0');
         const ssize_t got = ::pread(fd, block.data(), take, static_cast<off_t>(offset - take));
-        if (got != static_cast<ssize_t>(take)) {
-            ::close(fd);
-            return std::nullopt;
-        }
+        if (got != static_cast<ssize_t>(take)) return std::nullopt;
         offset -= take;
         tail.insert(0, block);
         // Before the start of the file, the first line read may be the end
@@ -93,7 +86,6 @@ std::optional<std::string> log_tail(const std::filesystem::path& log) {
                                                        : std::string_view(tail).substr(first_end + 1);
         if (paint_line_count(whole_lines) >= RECENT_PAINTS) break;
     }
-    ::close(fd);
     if (offset == 0) return tail;
     return std::string(whole_lines);
 }

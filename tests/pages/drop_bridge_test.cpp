@@ -322,7 +322,7 @@ TEST(DropRead, a_regular_file_is_read_blocking) {
     const auto opened = open_drop_file((dir.path() / "a").string(), LARGEST_DROP_FILE);
     ASSERT_TRUE(opened.has_value());
     EXPECT_EQ(opened->size, 3u);
-    const int flags = ::fcntl(opened->handle.fd(), F_GETFL);
+    const int flags = ::fcntl(opened->handle.get(), F_GETFL);
     ASSERT_GE(flags, 0);
     EXPECT_EQ(flags & O_NONBLOCK, 0);
 }
