@@ -296,7 +296,10 @@
     return depth;
   }
 
-  function sweep() {
+  function sweep(quiet) {
+    // Without a watcher every sweep starts afresh; with one, an unchanged
+    // page has nothing new to judge.
+    if (quiet === true && watcher) return;
     try {
       if (!document.getElementById(STYLE_ID)) {
         var style = document.createElement('style');

@@ -16,6 +16,7 @@
   var lastStripKey = '';
   var lastStripTime = 0;
   var blurSeen = false;
+  var lastBridge = -1;
 
   function send(kind, detail) {
     try {
@@ -118,9 +119,13 @@
     send('probe', 'invoke wrapper installed');
   }
 
-  function tick() {
+  function tick(quiet) {
     try { installWrapper(); } catch (e) {}
     try {
+      // Everything else in the signature moves only with the page.
+      var bridge = pageApi() ? 1 : 0;
+      if (quiet === true && bridge === lastBridge) return;
+      lastBridge = bridge;
       var current = signature();
       if (current !== lastSignature) {
         lastSignature = current;

@@ -45,6 +45,9 @@
   var landedVia = '';
   var lastInset = 0;
   var switchArmed = false;
+  // The last tick left the rail as it stays while the page does not change:
+  // landed, or nowhere to land.
+  var settled = false;
 
   function noop() {}
 
@@ -282,7 +285,9 @@
     }, true);
   }
 
-  function tick() {
+  function tick(quiet) {
+    if (quiet === true && settled) return;
+    settled = false;
     try {
       ensureStyle();
       var section = currentSection();
@@ -292,6 +297,7 @@
           render(section);
           reportInset(section);
           armViewSwitch();
+          settled = true;
           return;
         }
         grace += 1;
@@ -305,7 +311,10 @@
         renderKey = null;
       }
       candidates = collectCandidates();
-      if (!candidates.length) return;
+      if (!candidates.length) {
+        settled = true;
+        return;
+      }
       if (candidateIndex >= candidates.length) candidateIndex = 0;
       var created = document.createElement('div');
       created.id = SECTION_ID;

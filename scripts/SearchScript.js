@@ -163,7 +163,8 @@
     applyState();
   }
 
-  function tick() {
+  function tick(quiet) {
+    if (quiet === true) return;
     try {
       ensureStyle();
       if (box && !document.contains(box)) {

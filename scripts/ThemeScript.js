@@ -305,7 +305,10 @@
   } catch (e) {}
 
   try {
-    everyTick(function () {
+    everyTick(function (quiet) {
+      // An unchanged page keeps its mode and what is shown; a show still
+      // owed is tried on every tick.
+      if (quiet === true && observerStarted && !unacknowledged) return;
       try { startObserver(); } catch (e) {}
       try { evaluateMode(); } catch (e) {}
       // A show that failed, or elements the page removed or rewrote, are

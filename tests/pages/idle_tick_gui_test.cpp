@@ -78,6 +78,40 @@ Object.defineProperty(StyleSheet.prototype, 'disabled', {
 });
 )JS";
 
+// Every lookup, style or layout read and text read the page's scripts can
+// make, counted by name from now on.
+constexpr const char* COUNT_READS = R"JS(
+window.__idleReads = {};
+(function () {
+  function count(name) { window.__idleReads[name] = (window.__idleReads[name] || 0) + 1; }
+  function wrap(owner, member, name) {
+    var original = owner[member];
+    if (typeof original !== 'function') return;
+    owner[member] = function () { count(name); return original.apply(this, arguments); };
+  }
+  [Document.prototype, Element.prototype, DocumentFragment.prototype].forEach(function (owner) {
+    ['querySelector', 'querySelectorAll', 'getElementsByTagName', 'getElementsByClassName'].forEach(
+      function (member) { wrap(owner, member, member); });
+  });
+  wrap(Document.prototype, 'getElementById', 'getElementById');
+  wrap(Document.prototype, 'createTreeWalker', 'createTreeWalker');
+  wrap(Document.prototype, 'hasFocus', 'hasFocus');
+  ['getBoundingClientRect', 'getClientRects', 'getAttribute', 'hasAttribute', 'matches', 'closest',
+   'getRootNode'].forEach(function (member) { wrap(Element.prototype, member, member); });
+  wrap(Node.prototype, 'contains', 'contains');
+  wrap(window, 'getComputedStyle', 'getComputedStyle');
+  var text = Object.getOwnPropertyDescriptor(Node.prototype, 'textContent');
+  Object.defineProperty(Node.prototype, 'textContent', {
+    configurable: true,
+    get: function () { count('textContent'); return text.get.call(this); },
+    set: text.set
+  });
+})();
+)JS";
+
+const json THEME_ANSWER = {
+    {"tavlin_get_theme_css", {{"value", R"({"light":"body{color:#111}","dark":"body{color:#eee}"})"}}}};
+
 struct IdleCase {
     const char* name;
     std::vector<std::string_view> scripts;
@@ -111,6 +145,59 @@ TEST_P(IdleTick, writes_and_sends_nothing_on_an_unchanged_page) {
     advance(label, milliseconds(12000));
     EXPECT_EQ(read(label, "window.__idleWrites"), json::array());
     EXPECT_TRUE(calls(label).empty()) << calls(label).front().command;
+}
+
+// Past the first tick, the ticks of an unchanged page look nothing up and
+// read no style, layout or text; a change to the page brings the next tick
+// back to work.
+class QuietTick : public PageBench, public ::testing::WithParamInterface<IdleCase> {};
+
+TEST_P(QuietTick, reads_nothing_on_an_unchanged_page_until_it_changes) {
+    const IdleCase& c = GetParam();
+    window_shell::WindowSpec spec;
+    spec.title = "main";
+    spec.inner_size = {1280, 800};
+    spec.webview = web_view_spec(spec.title, "", Profile::Teams);
+    spec.webview.init_script = bench_prelude(PageInvoke::Recording, c.answers);
+    for (std::string_view script : c.scripts) spec.webview.init_script += std::string(script);
+    build(std::move(spec));
+    show("main", TEAMS_PAGE, TEAMS);
+    advance("main", milliseconds(6000));
+    ASSERT_EQ(read("main", c.landed), true) << c.landed;
+
+    run("main", COUNT_READS);
+    advance("main", milliseconds(12000));
+    EXPECT_EQ(read("main", "window.__idleReads"), json::object());
+
+    // An attribute no script looks at: only the change itself counts.
+    run("main", "document.body.setAttribute('data-unrelated', '1'); window.__idleReads = {};");
+    advance("main", milliseconds(1500));
+    EXPECT_NE(read("main", "window.__idleReads"), json::object());
+}
+
+// A change the page can make without a trace (a rule inserted through the
+// CSSOM) is still seen, by the full tick that comes once a minute.
+class FullTick : public PageBench {};
+
+TEST_F(FullTick, a_change_made_only_through_the_cssom_is_seen_within_a_minute) {
+    window_shell::WindowSpec spec;
+    spec.title = "main";
+    spec.inner_size = {1280, 800};
+    spec.webview = web_view_spec(spec.title, "", Profile::Teams);
+    spec.webview.init_script = bench_prelude(PageInvoke::Recording, THEME_ANSWER) + std::string(scripts::ThemeScript);
+    build(std::move(spec));
+    show("main", TEAMS_PAGE, TEAMS);
+    advance("main", milliseconds(6000));
+    forget_calls("main");
+
+    // Into the page's own sheet: the theme rewrites its own elements.
+    run("main", "Array.from(document.styleSheets).find(function (sheet) { return !sheet.ownerNode.id; })"
+                ".insertRule('body{background:rgb(20, 20, 20)}', 0);");
+    advance("main", milliseconds(60000));
+    std::vector<json> modes;
+    for (const auto& call : calls("main"))
+        if (call.command == "tavlin_set_window_mode") modes.push_back(call.args);
+    EXPECT_EQ(modes, std::vector<json>({{{"mode", "dark"}}}));
 }
 
 // The Teams set on the Teams page, past every start-up timer, with every
@@ -153,35 +240,42 @@ TEST_F(SharedTick, a_page_cannot_take_the_clock_away) {
     EXPECT_EQ(read(label, "!!document.querySelector('[data-tavlin-search=\"hidden\"]')"), true);
 }
 
-const json THEME_ANSWER = {
-    {"tavlin_get_theme_css", {{"value", R"({"light":"body{color:#111}","dark":"body{color:#eee}"})"}}}};
 const json SLACK_SHEET = {
     {"tavlin_get_slack_theme_css", {{"value", "*, :root{--sk_primary_background:26, 29, 33!important}"}}}};
 
-INSTANTIATE_TEST_SUITE_P(
-    Scripts, IdleTick,
-    ::testing::Values(
-        IdleCase{"rail", {scripts::RailScript}, false, {{"tavlin_get_slack_shortcuts", {{"value", "[]"}}}},
-                 "!!document.querySelector('#tavlin-rail-actions button')"},
-        IdleCase{"rail_probe",
-                 {scripts::RailScript, scripts::RailProbeScript},
-                 false,
-                 {{"tavlin_get_slack_shortcuts", {{"value", "[]"}}}},
-                 "!!document.querySelector('#tavlin-rail-actions button')"},
+// The cases of the scripts that tick on the page's shared clock. Built on
+// first use: the embedded scripts are other translation units' statics.
+std::vector<IdleCase> clock_cases() {
+    const json no_shortcuts = {{"tavlin_get_slack_shortcuts", {{"value", "[]"}}}};
+    const std::string rail_landed = "!!document.querySelector('#tavlin-rail-actions button')";
+    return {
+        IdleCase{"rail", {scripts::RailScript}, false, no_shortcuts, rail_landed},
+        IdleCase{"rail_probe", {scripts::RailScript, scripts::RailProbeScript}, false, no_shortcuts, rail_landed},
         IdleCase{"search", {scripts::SearchScript}, false, json::object(),
                  "!!document.querySelector('[data-tavlin-search=\"hidden\"]')"},
         IdleCase{"theme", {scripts::ThemeScript}, false, THEME_ANSWER,
                  "document.getElementById('tavlin-theme-light').textContent === 'body{color:#111}'"},
         IdleCase{"banner_sweep", {scripts::BannerSweepScript}, false, json::object(),
                  "!!document.querySelector('[data-tavlin-banner=\"hidden\"]')"},
-        IdleCase{"slack_chrome", {scripts::SlackChromeScript}, true, SLACK_SHEET,
-                 "!!document.getElementById('tavlin-slack-theme') && "
-                 "document.getElementById('tavlin-slack-theme').textContent.length > 0"},
-        IdleCase{"teams_set", TeamsScriptSet, false, THEME_ANSWER,
-                 "!!document.querySelector('#tavlin-rail-actions button')"},
-        IdleCase{"slack_pane_set", SlackPaneScriptSet, true, SLACK_SHEET,
-                 "document.getElementById('tavlin-slack-theme').textContent.length > 0"}),
-    [](const auto& info) { return std::string(info.param.name); });
+        IdleCase{"teams_set", {TeamsScriptSet.begin(), TeamsScriptSet.end()}, false, THEME_ANSWER, rail_landed},
+    };
+}
+
+std::vector<IdleCase> idle_cases() {
+    std::vector<IdleCase> cases = clock_cases();
+    cases.push_back(IdleCase{"slack_chrome", {scripts::SlackChromeScript}, true, SLACK_SHEET,
+                             "!!document.getElementById('tavlin-slack-theme') && "
+                             "document.getElementById('tavlin-slack-theme').textContent.length > 0"});
+    cases.push_back(IdleCase{"slack_pane_set", {SlackPaneScriptSet.begin(), SlackPaneScriptSet.end()}, true,
+                             SLACK_SHEET, "document.getElementById('tavlin-slack-theme').textContent.length > 0"});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, IdleTick, ::testing::ValuesIn(idle_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(Scripts, QuietTick, ::testing::ValuesIn(clock_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tavlin::pages::testing
