@@ -14,6 +14,13 @@
     try { return String(location.pathname || ''); } catch (e) { return ''; }
   }
 
+  // Taken at start, before the page could shadow it.
+  var addressOf = null;
+  try { addressOf = Object.getOwnPropertyDescriptor(Document.prototype, 'URL').get; } catch (e) {}
+  function currentAddress() {
+    try { return addressOf ? addressOf.call(document) : null; } catch (e) { return null; }
+  }
+
   function start() {
     installChromeCss();
     pullTheme();
@@ -33,8 +40,15 @@
   watchDarkness();
   try { setInterval(repullCheck, 2000); } catch (e) {}
   lastPath = currentPath();
+  // The document's address is read first: it is the page's own string and
+  // costs nothing while it stays the same, where the path is made afresh at
+  // each read.
+  var lastAddress = currentAddress();
   try {
     setInterval(function () {
+      var address = currentAddress();
+      if (address !== null && address === lastAddress) return;
+      lastAddress = address;
       var path = currentPath();
       if (path === lastPath) return;
       lastPath = path;
