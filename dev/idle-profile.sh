@@ -16,7 +16,7 @@
 # window: CPU time (ns) and timeslices (wake-ups, plus rare preemptions).
 #
 #   dev/idle-profile.sh [-p small|large] [-s SETTLE] [-w WINDOW] [-r ROUNDS]
-#                       [-S] [-t] [-b BUILD_DIR]
+#                       [-S] [-T THEME] [-F] [-t] [-b BUILD_DIR]
 #
 #   -p  the page: small (about 300 elements, default) or large (a Teams-sized
 #       page of about 17,000 elements)
@@ -24,6 +24,10 @@
 #   -w  seconds in the sampling window (default 60)
 #   -r  rounds, each launching both programs afresh (default 1)
 #   -S  show Tavlin's Slack pane (the slack-in-tavlin action) after start-up
+#   -T  start Tavlin with this theme picked (a theme id, such as darcula)
+#   -F  the bare window also does the periodic work the Parts ask of any
+#       build (bare_webview --parts-floor: the 3 s title poll's evaluation
+#       and one 1,500 ms page timer), so the ratio is Tavlin's over that floor
 #   -t  print every thread that ran: ms and wake-ups per minute
 #   -b  build directory holding tavlin and tests/bench/bare_webview
 #
@@ -39,14 +43,18 @@ window=60
 rounds=1
 slack=0
 threads=0
+theme=
+floor=0
 build=build
-while getopts "p:s:w:r:Stb:h" option; do
+while getopts "p:s:w:r:ST:Ftb:h" option; do
   case "$option" in
     p) page=$OPTARG ;;
     s) settle=$OPTARG ;;
     w) window=$OPTARG ;;
     r) rounds=$OPTARG ;;
     S) slack=1 ;;
+    T) theme=$OPTARG ;;
+    F) floor=1 ;;
     t) threads=1 ;;
     b) build=$OPTARG ;;
     *) awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"; exit 2 ;;
@@ -92,8 +100,8 @@ hosts=(teams.microsoft.com teams.cloud.microsoft login.microsoftonline.com m365.
 cat >"$scratch/inside.sh" <<'INSIDE'
 #!/usr/bin/env bash
 set -euo pipefail
-scratch=$1 page=$2 name=$3 slack=$4
-shift 4
+scratch=$1 page=$2 name=$3 slack=$4 theme=$5
+shift 5
 ip link set lo up
 mount --bind "$scratch/ca.pem" /etc/ssl/certs/ca-certificates.crt
 python3 "$scratch/idle-serve.py" "$scratch/host.pem" "$scratch/host.key" "$page" "$scratch/$name.served" &
@@ -104,6 +112,10 @@ done
 home="$scratch/$name-home"
 mkdir -p "$home/data" "$home/cache" "$home/config" "$home/runtime"
 chmod 700 "$home/runtime"
+if [[ -n $theme ]]; then
+  mkdir -p -m 700 "$home/data/app.tavlin.desktop"
+  printf '%s' "$theme" >"$home/data/app.tavlin.desktop/theme.txt"
+fi
 exec env -i PATH="$PATH" HOME="$home" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
   XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/runtime" LANG="${LANG:-C.UTF-8}" \
   https_proxy=http://127.0.0.1:8080 http_proxy=http://127.0.0.1:8080 \
@@ -130,10 +142,16 @@ source dev/process-tree.sh
 
 
 # "tid process:thread nanoseconds timeslices" for every thread of the pids.
+# Web processes are numbered in the order they started (the main window's
+# first, then a pane's), as their names are all the same.
 sample() {
-  local pid task process name run slices
-  for pid in "$@"; do
+  local pid task process name run slices web=0
+  for pid in $(printf '%s\n' "$@" | sort -n); do
     process=$(cat /proc/"$pid"/comm 2>/dev/null) || continue
+    if [[ $process == WebKitWebProces ]]; then
+      web=$((web + 1))
+      process="WebKitWebProcess#$web"
+    fi
     for task in /proc/"$pid"/task/*; do
       name=$(cat "$task/comm" 2>/dev/null) || continue
       read -r run _ slices <"$task/schedstat" 2>/dev/null || continue
@@ -170,13 +188,16 @@ summarise() {
     }' "$scratch/$name.before" "$scratch/$name.after"
 }
 
-echo "page $page, settle ${settle} s, window ${window} s, Slack pane $([[ $slack == 1 ]] && echo shown || echo hidden)"
+bare_flags=()
+[[ $floor == 1 ]] && bare_flags=(--parts-floor)
+echo "bare window$([[ $floor == 1 ]] && echo " with the Parts' own periodic work (--parts-floor)")"
+echo "page $page, settle ${settle} s, window ${window} s, Slack pane $([[ $slack == 1 ]] && echo shown || echo hidden), theme ${theme:-default}"
 for round in $(seq 1 "$rounds"); do
   declare -A runner=() program=() pids=()
-  setsid unshare -rnm "$scratch/inside.sh" "$scratch" "$page" app "$slack" "$app_binary" >"$scratch/app.log" 2>&1 &
+  setsid unshare -rnm "$scratch/inside.sh" "$scratch" "$page" app "$slack" "$theme" "$app_binary" >"$scratch/app.log" 2>&1 &
   runner[app]=$!
   launched+=("$!")
-  setsid unshare -rnm "$scratch/inside.sh" "$scratch" "$page" bare 0 "$bare_binary" "https://teams.microsoft.com/" \
+  setsid unshare -rnm "$scratch/inside.sh" "$scratch" "$page" bare 0 "" "$bare_binary" "${bare_flags[@]}" "https://teams.microsoft.com/" \
     >"$scratch/bare.log" 2>&1 &
   runner[bare]=$!
   launched+=("$!")
