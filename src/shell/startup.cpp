@@ -43,19 +43,15 @@ void ask_main_for_title(WindowShell& app) {
 
 // Page scripts run all the same, but without the page API they cannot
 // call the application: the log and standard error are told, once.
-void report_page_calls_unavailable(WindowShell& app) {
-    const auto problem = app.page_calls_unavailable();
-    if (!problem) return;
-    std::cerr << "tavlin: " << *problem << std::endl;
-    diag_log(app, *problem);
+void report_page_calls_unavailable(WindowShell& app, const std::string& problem) {
+    std::cerr << "tavlin: " << problem << std::endl;
+    diag_log(app, problem);
 }
 
 // A desktop launch shows no standard error: the user reads it in the main
 // window, which stays usable.
-void show_page_calls_notice(WindowShell& app) {
-    const auto problem = app.page_calls_unavailable();
-    if (!problem) return;
-    const std::string notice = "Themes, the unread badge and the buttons Tavlin adds to pages do not work: " + *problem;
+void show_page_calls_notice(WindowShell& app, const std::string& problem) {
+    const std::string notice = "Themes, the unread badge and the buttons Tavlin adds to pages do not work: " + problem;
     if (Status shown = app.show_notice(std::string(MAIN_LABEL), notice); !shown)
         diag_log(app, "page calls notice not shown: " + shown.error().message);
 }
@@ -68,9 +64,10 @@ Status setup_app(WindowShell& app) {
     pages::load_shortcuts(app);
     theme::load_state(app);
     diag_log_start(app);
-    report_page_calls_unavailable(app);
+    const auto page_calls_problem = app.page_calls_unavailable();
+    if (page_calls_problem) report_page_calls_unavailable(app, *page_calls_problem);
     if (Status built = build_main_window(app); !built) return built;
-    show_page_calls_notice(app);
+    if (page_calls_problem) show_page_calls_notice(app, *page_calls_problem);
     if (Status tray = app.create_tray(tray_spec(app)); !tray) return tray;
     return poll_title(app);
 }

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "shell/startup.hpp"
 #include "window_shell/gtk/gobject_ptr.hpp"
 
 namespace {
@@ -28,13 +29,14 @@ using tavlin::window_shell::gtk::SignalConnection;
 constexpr const char* FLOOR_PAGE_SCRIPT =
     "window.__tavlinReportTitle = function () { return document.title || ''; };"
     "setInterval(function () {}, 1500);";
-constexpr const char* TITLE_POLL = "window.__tavlinReportTitle && window.__tavlinReportTitle()";
 
 void quit_loop(GtkWidget*, gpointer) { gtk_main_quit(); }
 
 gboolean poll_title(gpointer view) {
-    webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(view), TITLE_POLL, -1, nullptr, nullptr, nullptr, nullptr,
-                                        nullptr);
+    // The application's own poll text and period.
+    const std::string_view poll = tavlin::TITLE_POLL_SCRIPT;
+    webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(view), poll.data(), gssize(poll.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
     return G_SOURCE_CONTINUE;
 }
 
@@ -65,7 +67,7 @@ int main(int argc, char** argv) {
 
     if (parts_floor) {
         add_floor_script(WEBKIT_WEB_VIEW(view.get()));
-        g_timeout_add(3000, poll_title, view.get());
+        g_timeout_add(guint(tavlin::TITLE_POLL_PERIOD.count()), poll_title, view.get());
     }
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view.get()), url);
     gtk_widget_show_all(window.get());

@@ -1,6 +1,7 @@
 // Each page script with a standing timer, on a page where it has done its
 // work and nothing changes afterwards: its ticks write nothing to the page
-// (no DOM change, no style sheet switched off and on) and send nothing.
+// (no DOM change, no style sheet switched off and on) and send nothing, and
+// those on the shared clock read nothing either.
 #include <gtest/gtest.h>
 
 #include <ostream>
