@@ -37,14 +37,50 @@ void report_unusable_log(const window_shell::WindowShell& app, const std::filesy
               << std::endl;
 }
 
-// Neither the log nor anything its name leads to is ever cut in place: the
-// kept tail goes to a new file beside it that then takes the log's name. A
-// link, a FIFO or a device at the log's name is not opened at all. The cut
-// is made at the byte count, so the first kept line may be partial; only
-// the kept tail is read, as another program may have made the log huge.
-void trim_log(const std::filesystem::path& log) {
-    const RegularFileOpen opened = open_regular_file(log, O_RDONLY | O_NOFOLLOW);
-    if (!opened.file || opened.size <= DIAG_TRIM_ABOVE_BYTES) return;
+// Says once per run, in the log itself, that the log cannot be kept
+// within its limit; answers whether this is the first time.
+struct UntrimmableLog {
+    std::atomic<bool> reported = false;
+};
+
+bool first_untrimmable(const window_shell::WindowShell& app) {
+    return !app.states().obtain<UntrimmableLog>().reported.exchange(true);
+}
+
+std::string untrimmable_line(std::string_view why) {
+    return std::string(DIAG_LOG_FILE) + " cannot be trimmed: " + std::string(why);
+}
+
+// Cuts the open log to `kept` where it stands: its first bytes become the
+// kept tail and the rest goes.
+std::optional<std::string> trim_in_place(int fd, std::string_view kept) {
+    std::size_t put = 0;
+    while (put < kept.size()) {
+        const ssize_t done = ::pwrite(fd, kept.data() + put, kept.size() - put, static_cast<off_t>(put));
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) return error_text(done < 0 ? errno : EIO);
+        put += static_cast<std::size_t>(done);
+    }
+    if (::ftruncate(fd, static_cast<off_t>(kept.size())) != 0) return error_text(errno);
+    return std::nullopt;
+}
+
+// The log is not cut in place while it can be replaced: the kept tail goes
+// to a new file beside it that then takes the log's name, so another name
+// of the old file (a hard link) keeps it whole. A link, a FIFO or a device
+// at the log's name is not opened at all. The cut is made at the byte
+// count, so the first kept line may be partial; only the kept tail is read,
+// as another program may have made the log huge. The log needs no
+// durability, and this may run on the main thread for every line that
+// passes the limit: the new file is not synced. Where no new file can take
+// the name (a read-only folder holding a writable log), the open log is cut
+// in place instead. Answers why the log could not be trimmed, or none.
+std::optional<std::string> trim_log(const std::filesystem::path& log) {
+    RegularFileOpen opened = open_regular_file(log, O_RDWR | O_NOFOLLOW);
+    // A log that cannot be written to may still be replaced.
+    if (!opened.file && (opened.error == EACCES || opened.error == EPERM || opened.error == EROFS))
+        opened = open_regular_file(log, O_RDONLY | O_NOFOLLOW);
+    if (!opened.file || opened.size <= DIAG_TRIM_ABOVE_BYTES) return std::nullopt;
 
     std::string kept(DIAG_KEEP_BYTES, '\0');
     std::size_t got = 0;
@@ -53,10 +89,20 @@ void trim_log(const std::filesystem::path& log) {
         const ssize_t done = ::pread(opened.file.get(), kept.data() + got, kept.size() - got, at);
         if (done < 0 && errno == EINTR) continue;
         // A file that shrank meanwhile is left as it is.
-        if (done <= 0) return;
+        if (done <= 0) return std::nullopt;
         got += static_cast<std::size_t>(done);
     }
-    (void)replace_file(log, kept);
+    if (replace_file(log, kept, rename_in_place, Durability::Unsynced)) return std::nullopt;
+    const int mode = ::fcntl(opened.file.get(), F_GETFL);
+    if (mode < 0 || (mode & O_ACCMODE) != O_RDWR) return std::string("neither replaced nor writable");
+    return trim_in_place(opened.file.get(), kept);
+}
+
+std::string log_line(std::string_view message) {
+    std::string line = "[" + std::to_string(seconds_since_epoch()) + "] ";
+    line.append(message);
+    line.push_back('\n');
+    return line;
 }
 
 // Appends the line in one write and answers the size of the file after it,
@@ -88,21 +134,22 @@ void diag_log(const window_shell::WindowShell& app, std::string_view message) {
     std::error_code ignored;
     std::filesystem::create_directories(*dir, ignored);
 
-    std::string line = "[" + std::to_string(seconds_since_epoch()) + "] ";
-    line.append(message);
-    line.push_back('\n');
-
     // One open, append and close per line: nothing waits in a buffer if the
     // process ends right after. A tray application runs for weeks and pages
     // write lines at will, so the start-up limit holds while running too.
     const std::filesystem::path log = *dir / DIAG_LOG_FILE;
-    if (const auto size = append_line(app, log, line); size && *size > DIAG_TRIM_ABOVE_BYTES) trim_log(log);
+    const auto size = append_line(app, log, log_line(message));
+    if (!size || *size <= DIAG_TRIM_ABOVE_BYTES) return;
+    if (const auto why = trim_log(log); why && first_untrimmable(app))
+        (void)append_line(app, log, log_line(untrimmable_line(*why)));
 }
 
 // Runs before any other thread writes to the log, so it needs no lock.
 void diag_log_start(window_shell::WindowShell& app) {
-    if (const auto dir = app.data_dir()) trim_log(*dir / DIAG_LOG_FILE);
+    std::optional<std::string> untrimmed;
+    if (const auto dir = app.data_dir()) untrimmed = trim_log(*dir / DIAG_LOG_FILE);
     diag_log(app, START_BANNER);
+    if (untrimmed && first_untrimmable(app)) diag_log(app, untrimmable_line(*untrimmed));
     for (const std::string& line : app.states().obtain<HeldDiagLines>().release()) diag_log(app, line);
 }
 

@@ -15,6 +15,13 @@
 namespace tavlin {
 namespace {
 
+// mkostemp fills these many places with ASCII letters and digits.
+constexpr std::size_t PENDING_SUFFIX_LENGTH = 6;
+
+bool is_ascii_alphanumeric(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
 StoredRead unreadable(std::string why) {
     return {StoredRead::Outcome::Unreadable, {}, std::move(why)};
 }
@@ -110,22 +117,31 @@ void rename_in_place(const std::filesystem::path& from, const std::filesystem::p
     std::filesystem::rename(from, to, error);
 }
 
-bool replace_file(const std::filesystem::path& target, std::string_view bytes, const RenameStep& rename) {
+bool replace_file(const std::filesystem::path& target, std::string_view bytes, const RenameStep& rename,
+                  Durability durability) {
     std::error_code error;
     std::filesystem::create_directories(target.parent_path(), error);
     // mkostemp picks a name no file has and creates it with O_EXCL, which
     // neither opens what is there nor follows a link; a writer in another
     // process gets a name of its own.
-    std::string name = target.string() + ".XXXXXX";
+    std::string name = target.string() + "." + std::string(PENDING_SUFFIX_LENGTH, 'X');
     FileDescriptor pending(::mkostemp(name.data(), O_CLOEXEC | O_NOFOLLOW));
     if (!pending) return false;
-    const bool written = write_all(pending.get(), bytes) && ::fsync(pending.get()) == 0;
+    const bool written =
+        write_all(pending.get(), bytes) && (durability == Durability::Unsynced || ::fsync(pending.get()) == 0);
     if (pending.close() && written) {
         rename(name, target, error);
         if (!error) return true;
     }
     ::unlink(name.c_str());
     return false;
+}
+
+bool is_pending_name(std::string_view name, std::string_view stored) {
+    if (stored.empty() || name.size() != stored.size() + 1 + PENDING_SUFFIX_LENGTH) return false;
+    if (!name.starts_with(stored) || name[stored.size()] != '.') return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(stored.size()) + 1, name.end(),
+                       is_ascii_alphanumeric);
 }
 
 std::string trim_unicode_white_space(std::string_view text) {

@@ -21,17 +21,27 @@ using RenameStep = std::function<void(const std::filesystem::path& from, const s
 
 void rename_in_place(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& error);
 
+// Whether replace_file waits for the bytes to reach the disk before they
+// take the file's name. Unsynced is for what needs no durability (the log):
+// a crash may then leave the file short, but nothing waits on the disk.
+enum class Durability { Synced, Unsynced };
+
 // Replaces the file's content with exactly `bytes`, creating its directory
 // with all missing ancestors first. The bytes go to a pending file of its
 // own name beside the target ("theme.txt.Ab3xZ9", readable by the owner
 // only), created exclusively so that nothing already in the folder (a
 // leftover, a FIFO, a link, a folder) is ever opened; they reach the disk
-// and only then take the file's name. An interrupted write leaves the
-// previous content whole, and of two overlapping writers one whole value
-// stays. Answers whether the file now holds the bytes; callers may ignore
-// it.
+// (unless Unsynced) and only then take the file's name. An interrupted
+// write leaves the previous content whole, and of two overlapping writers
+// one whole value stays. Answers whether the file now holds the bytes;
+// callers may ignore it.
 bool replace_file(const std::filesystem::path& target, std::string_view bytes,
-                  const RenameStep& rename = rename_in_place);
+                  const RenameStep& rename = rename_in_place, Durability durability = Durability::Synced);
+
+// Whether `name` is that of a pending file of the file named `stored`, as
+// replace_file makes them: the stored name, a dot and six ASCII letters or
+// digits ("theme.txt.Ab3xZ9"). Pure.
+bool is_pending_name(std::string_view name, std::string_view stored);
 
 // An open file descriptor, closed with the object.
 class FileDescriptor {

@@ -9,15 +9,17 @@
 namespace tavlin::pages {
 namespace {
 
-std::string_view bounded(std::string_view text, std::size_t characters = PAGE_TEXT_LIMIT) {
+std::string_view bounded(std::string_view text, std::size_t characters = REPORT_DETAIL_CHARACTERS) {
     return cut_characters(text, characters);
 }
+
+std::string_view bounded_kind(std::string_view kind) { return cut_characters(kind, REPORT_KIND_CHARACTERS); }
 
 void log_report(window_shell::WindowShell& app, std::string_view head, std::string_view webview,
                 std::string_view detail) {
     std::string line(head);
     line += " [";
-    line += bounded(webview);
+    line += cut_characters(webview, PAGE_TEXT_LIMIT);
     line += "]: ";
     line += detail;
     diag_log(app, line);
@@ -35,12 +37,12 @@ void tavlin_banner_probe(window_shell::WindowShell& app, const std::string& webv
 
 void tavlin_bridge_report(window_shell::WindowShell& app, const std::string& webview, const std::string& kind,
                           const std::string& detail) {
-    log_report(app, "bridge " + std::string(bounded(kind)), webview, bounded(detail));
+    log_report(app, "bridge " + std::string(bounded_kind(kind)), webview, bounded(detail));
 }
 
 void tavlin_rail_probe_report(window_shell::WindowShell& app, const std::string& webview, const std::string& kind,
                               const std::string& detail) {
-    log_report(app, "rail-probe " + std::string(bounded(kind)), webview,
+    log_report(app, "rail-probe " + std::string(bounded_kind(kind)), webview,
                bounded(detail, RAIL_PROBE_DETAIL_CHARACTERS));
 }
 
@@ -53,13 +55,15 @@ void tavlin_slack_dump_report(window_shell::WindowShell& app, const std::string&
 }
 
 void tavlin_pane_diagnose_report(window_shell::WindowShell& app, const std::string& kind, const std::string& text) {
-    // Logged first, whatever happens to the stash.
+    // Logged first, whatever happens to the stash, which keeps the same text
+    // as the line.
+    const std::string_view kept = bounded(text);
     std::string line = "pane-report [";
-    line += bounded(kind);
+    line += bounded_kind(kind);
     line += "]: ";
-    line += bounded(text);
+    line += kept;
     diag_log(app, line);
-    if (kind == "dms") page_reports(app).dms_answer.set(std::string(bounded(text)));
+    if (kind == "dms") page_reports(app).dms_answer.set(std::string(kept));
 }
 
 }  // namespace tavlin::pages

@@ -9,10 +9,18 @@
 // the application: four log lines naming the calling web view, two layout
 // dumps kept for the pane-diagnose report, and the page report that also
 // carries the Slack pane's answer to the direct-messages request. Every
-// page text is cut to PAGE_TEXT_LIMIT characters before it is logged or
-// kept. Main thread (the dispatcher's).
+// page text is cut before it is logged or kept, as the scripts cut theirs:
+// its first characters, with no mark. Main thread (the dispatcher's).
 namespace tavlin::pages {
 
+// A report line holds at most this much of a page's detail (or text): a
+// page may send reports as fast as it likes, so each line must stay a few
+// KiB for the log to stay small and cheap to trim. The largest report a
+// script sends, the rail probe's, is cut to 2,400 units before it leaves
+// the page.
+inline constexpr std::size_t REPORT_DETAIL_CHARACTERS = 4'000;
+// The kind of a report is one short word.
+inline constexpr std::size_t REPORT_KIND_CHARACTERS = 100;
 inline constexpr std::size_t RAIL_PROBE_DETAIL_CHARACTERS = 4'000;
 inline constexpr std::size_t TEAMS_DUMP_CHARACTERS = 8'000;
 inline constexpr std::size_t SLACK_DUMP_CHARACTERS = 4'000;

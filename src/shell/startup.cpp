@@ -8,8 +8,10 @@
 #include "browsing/web_view_profiles.hpp"
 #include "common/diag_log.hpp"
 #include "common/diag_rings.hpp"
+#include "common/leftover_pending_files.hpp"
 #include "shell/menu_rows.hpp"
 #include "pages/slack_shortcut_store.hpp"
+#include "theme/persistence.hpp"
 #include "theme/theme_state_access.hpp"
 
 namespace tavlin {
@@ -59,6 +61,8 @@ void show_page_calls_notice(WindowShell& app, const std::string& problem) {
 }  // namespace
 
 Status setup_app(WindowShell& app) {
+    remove_leftover_pending_files(app, {theme::THEME_FILE, theme::MODE_FILE, pages::SLACK_SHORTCUTS_FILE,
+                                        DIAG_LOG_FILE});
     // Each layer loads what it keeps; a file that cannot be read leaves a
     // line, held until the log's start banner.
     pages::load_shortcuts(app);

@@ -13,8 +13,9 @@ inline constexpr std::string_view TRAY_ID = "tavlin-tray";
 inline constexpr std::chrono::milliseconds TITLE_POLL_PERIOD{3000};
 inline constexpr std::string_view TITLE_POLL_SCRIPT = "window.__tavlinReportTitle && window.__tavlinReportTitle()";
 
-// Main thread, once, when the event loop is ready: has the pages and theme
-// layers load their stored state (the pinned channels, the colour mode),
+// Main thread, once, when the event loop is ready: removes the pending
+// files that interrupted saves left in the data folder, has the pages and
+// theme layers load their stored state (the pinned channels, the colour mode),
 // starts the diagnostics log, builds the main window, creates the tray icon
 // and starts the title poll. An error ends the application.
 Status setup_app(window_shell::WindowShell& app);

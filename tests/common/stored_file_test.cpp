@@ -114,6 +114,61 @@ TEST_F(StoredFile, leftover_of_an_interrupted_write_is_ignored_and_left_alone) {
     EXPECT_EQ(names(), (std::vector<std::string>{"mode.txt", "mode.txt.Ab12Cd"}));
 }
 
+// The log's trim needs no durability: an unsynced replacement gives the
+// same file, and leaves nothing beside it.
+TEST_F(StoredFile, an_unsynced_replacement_writes_the_same_bytes) {
+    const fs::path file = dir_ / "tavlin-diag.log";
+    write_raw(file, std::string(300'000, 'x'));
+    EXPECT_TRUE(replace_file(file, "kept tail", rename_in_place, Durability::Unsynced));
+    EXPECT_EQ(read_raw(file), "kept tail");
+    EXPECT_EQ(names(), std::vector<std::string>{"tavlin-diag.log"});
+}
+
+TEST(PendingName, is_the_stored_name_a_dot_and_six_letters_or_digits) {
+    struct Case {
+        std::string name;
+        bool pending;
+    };
+    const Case cases[] = {
+        {"theme.txt.Ab3xZ9", true},
+        {"theme.txt.000000", true},
+        {"theme.txt.zzzzzz", true},
+        {"theme.txt.ABCDEF", true},
+        {"theme.txt", false},
+        {"theme.txt.", false},
+        {"theme.txt.tmp", false},
+        {"theme.txt.Ab3xZ", false},
+        {"theme.txt.Ab3xZ9a", false},
+        {"theme.txt.Ab3-Z9", false},
+        {"theme.txt.Ab3xZ.", false},
+        {"theme.txt.Ab3 Z9", false},
+        {"theme.txt.Ab3\xC3\xA9Z", false},
+        {"theme.txtxAb3xZ9", false},
+        {"xtheme.txt.Ab3xZ9", false},
+        {"Theme.txt.Ab3xZ9", false},
+        {"mode.txt.Ab3xZ9", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(is_pending_name(c.name, "theme.txt"), c.pending) << c.name;
+    // Every file of its own: a pending name of one is no pending name of a
+    // shorter one.
+    EXPECT_TRUE(is_pending_name("slack-shortcuts.json.q1W2e3", "slack-shortcuts.json"));
+    EXPECT_FALSE(is_pending_name("slack-shortcuts.json.q1W2e3", "slack-shortcuts"));
+    EXPECT_FALSE(is_pending_name(".Ab3xZ9", ""));
+}
+
+// A real save's pending file (caught by a rename that never comes) has a
+// pending name.
+TEST_F(StoredFile, a_pending_file_of_a_save_has_a_pending_name) {
+    const fs::path file = dir_ / "mode.txt";
+    std::string pending;
+    const RenameStep caught = [&](const fs::path& from, const fs::path&, std::error_code& error) {
+        pending = from.filename().string();
+        error = std::make_error_code(std::errc::io_error);
+    };
+    EXPECT_FALSE(replace_file(file, "dark", caught));
+    EXPECT_TRUE(is_pending_name(pending, "mode.txt")) << pending;
+}
+
 // What stands at the old fixed pending name, "<file>.tmp", is never opened:
 // a FIFO would block the save for good, a link would lead the write to a
 // file elsewhere.

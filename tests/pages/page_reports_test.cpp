@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdint>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -56,23 +58,69 @@ TEST_F(PageReportsTest, rail_probe_detail_is_cut_to_4000_characters) {
     EXPECT_EQ(logged(), std::vector<std::string>{"rail-probe snap [main]: " + repeat(E_ACUTE, 4000)});
 }
 
-TEST_F(PageReportsTest, other_details_are_logged_whole_up_to_the_page_text_limit) {
-    // One call at a time: together the lines would pass the log's size
-    // limit, and the log would be trimmed.
-    const auto logged_alone = [this](const std::function<void()>& report) {
-        std::filesystem::remove(dir.path() / "tavlin-diag.log");
-        report();
-        return logged();
+// A page may send any text: a report line keeps the first 4,000
+// characters of its detail and the first 100 of its kind, cut as the
+// scripts cut theirs (no mark), so that each line stays a few KiB.
+TEST_F(PageReportsTest, report_lines_keep_a_bounded_detail) {
+    struct Case {
+        const char* name;
+        std::function<void()> report;
+        std::string line;
     };
-    EXPECT_EQ(logged_alone([this] { tavlin_bridge_report(app, "main", "page-error", repeat("a", 5000)); }),
-              std::vector<std::string>{"bridge page-error [main]: " + repeat("a", 5000)});
-    EXPECT_EQ(logged_alone([this] { tavlin_drop_probe(app, "main", repeat(E_ACUTE, 65'537)); }),
-              std::vector<std::string>{"drop-probe [main]: " + repeat(E_ACUTE, 65'536)});
-    EXPECT_EQ(logged_alone([this] { tavlin_banner_probe(app, "main", repeat("b", 65'536)); }),
-              std::vector<std::string>{"banner-probe [main]: " + repeat("b", 65'536)});
-    EXPECT_EQ(logged_alone([this] { tavlin_pane_diagnose_report(app, "dms", repeat("c", 70'000)); }),
-              std::vector<std::string>{"pane-report [dms]: " + repeat("c", 65'536)});
-    EXPECT_EQ(pages::page_reports(app).dms_answer.get(), repeat("c", 65'536));
+    const Case cases[] = {
+        {"bridge detail within the bound", [this] { tavlin_bridge_report(app, "main", "page-error", repeat("a", 4000)); },
+         "bridge page-error [main]: " + repeat("a", 4000)},
+        {"bridge detail past it", [this] { tavlin_bridge_report(app, "main", "page-error", repeat("a", 5000)); },
+         "bridge page-error [main]: " + repeat("a", 4000)},
+        {"drop probe", [this] { tavlin_drop_probe(app, "main", repeat(E_ACUTE, 65'537)); },
+         "drop-probe [main]: " + repeat(E_ACUTE, 4000)},
+        {"banner probe", [this] { tavlin_banner_probe(app, "pane-slack", repeat("b", 65'536)); },
+         "banner-probe [pane-slack]: " + repeat("b", 4000)},
+        {"pane report", [this] { tavlin_pane_diagnose_report(app, "dms", repeat("c", 70'000)); },
+         "pane-report [dms]: " + repeat("c", 4000)},
+        {"bridge kind", [this] { tavlin_bridge_report(app, "main", repeat("k", 65'536), "x"); },
+         "bridge " + repeat("k", 100) + " [main]: x"},
+        {"rail probe kind", [this] { tavlin_rail_probe_report(app, "main", repeat(E_ACUTE, 101), "x"); },
+         "rail-probe " + repeat(E_ACUTE, 100) + " [main]: x"},
+        {"pane report kind", [this] { tavlin_pane_diagnose_report(app, repeat("d", 200), "x"); },
+         "pane-report [" + repeat("d", 100) + "]: x"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(dir.path() / "tavlin-diag.log");
+        c.report();
+        EXPECT_EQ(logged(), std::vector<std::string>{c.line}) << c.name;
+    }
+    // The kept answer is the text of the line.
+    tavlin_pane_diagnose_report(app, "dms", repeat("c", 70'000));
+    EXPECT_EQ(pages::page_reports(app).dms_answer.get(), repeat("c", 4000));
+}
+
+// A page may also send reports as fast as it likes. Each trim of the log
+// rewrites its kept 64 KiB, so a flood of the largest reports must leave
+// many lines between trims (the log's 256 KiB limit less the 64 KiB kept,
+// over lines of a few KiB), and the log within its limit throughout.
+TEST_F(PageReportsTest, a_flood_of_huge_reports_keeps_the_log_within_its_limit_and_seldom_trims_it) {
+    const std::string huge = repeat("\xF0\x9F\x98\x80", 65'536);  // four bytes a character
+    const std::function<void()> reports[] = {
+        [&] { tavlin_bridge_report(app, "main", "page-error", huge); },
+        [&] { tavlin_drop_probe(app, "main", huge); },
+        [&] { tavlin_banner_probe(app, "main", huge); },
+        [&] { tavlin_rail_probe_report(app, "main", "snap", huge); },
+        [&] { tavlin_pane_diagnose_report(app, "dms", huge); },
+    };
+    constexpr int FLOOD = 400;
+    const auto log = dir.path() / "tavlin-diag.log";
+    int trims = 0;
+    std::uintmax_t size = 0;
+    for (int i = 0; i < FLOOD; ++i) {
+        reports[i % std::size(reports)]();
+        const std::uintmax_t now = std::filesystem::file_size(log);
+        ASSERT_LE(now, 262'144u) << "after report " << i;
+        if (now < size) ++trims;
+        size = now;
+    }
+    EXPECT_GE(trims, 1);
+    EXPECT_LE(trims, FLOOD / 10);
 }
 
 TEST_F(PageReportsTest, a_line_feed_in_a_detail_is_written_as_it_comes) {

@@ -1,12 +1,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -32,6 +34,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::Contains;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 using ::testing::StartsWith;
@@ -97,12 +100,32 @@ struct HostileFolder {
     // Whether the saves cannot be made (each then leaves its line in the
     // log).
     bool saves_fail = false;
+    // Names the start-up must have removed.
+    std::vector<std::string> gone = {};
+    // What else the row asks of the folder afterwards, given its log's
+    // messages.
+    std::function<void(const fs::path& data, const std::vector<std::string>& lines)> check = {};
 };
 
 // Failures name the row, not its bytes.
 void PrintTo(const HostileFolder& folder, std::ostream* out) { *out << folder.name; }
 
 void fifo(const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }
+
+// Dates the name itself (a link, not what it leads to) the given time ago.
+void last_changed_ago(const fs::path& at, std::chrono::seconds ago) {
+    const auto when = std::chrono::system_clock::now() - ago;
+    const auto whole = std::chrono::duration_cast<std::chrono::seconds>(when.time_since_epoch());
+    const timespec times[2] = {{whole.count(), 0}, {whole.count(), 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, at.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << at;
+}
+
+// A log whose every byte tells its position.
+std::string numbered_log(std::size_t size) {
+    std::string content;
+    for (std::size_t i = 0; content.size() < size; ++i) content += i % 97 == 96 ? '\n' : static_cast<char>('!' + i % 90);
+    return content;
+}
 
 const fs::path LOG = "tavlin-diag.log";
 const std::string LINK_LOOP = "Too many levels of symbolic links";
@@ -126,6 +149,52 @@ std::vector<HostileFolder> hostile_folders() {
              fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
          },
          "Permission denied", true},
+        // Interrupted saves of this instance or another left their pending
+        // files: those older than a minute go; a younger one may be another
+        // instance's save in progress, and lookalikes are not ours.
+        {"leftover_pending_files",
+         [](const fs::path& data, const fs::path& outside) {
+             const std::pair<const char*, std::chrono::seconds> files[] = {
+                 {"theme.txt.Ab3xZ9", std::chrono::seconds(120)},
+                 {"slack-shortcuts.json.x0Y1z2", std::chrono::seconds(3600)},
+                 {"tavlin-diag.log.Qw12Er", std::chrono::seconds(86'400)},
+                 {"mode.txt.Young1", std::chrono::seconds(20)},
+                 {"theme.txt.Ab3xZ", std::chrono::seconds(3600)},
+                 {"mode.txt.Ab3xZ9.old", std::chrono::seconds(3600)},
+                 {"notes.txt.Ab3xZ9", std::chrono::seconds(3600)},
+             };
+             for (const auto& [name, age] : files) {
+                 write_raw(data / name, "partial");
+                 last_changed_ago(data / name, age);
+             }
+             fs::create_symlink(outside / "big.log", data / "mode.txt.Link01");
+             last_changed_ago(data / "mode.txt.Link01", std::chrono::seconds(3600));
+             fs::create_directory(data / "theme.txt.Fold01");
+             last_changed_ago(data / "theme.txt.Fold01", std::chrono::seconds(3600));
+         },
+         "", false, {"theme.txt.Ab3xZ9", "slack-shortcuts.json.x0Y1z2", "tavlin-diag.log.Qw12Er"},
+         [](const fs::path&, const std::vector<std::string>& lines) {
+             EXPECT_THAT(lines, Contains("removed 3 leftover pending file(s)"));
+         }},
+        // No new log can take the old one's name: it is cut where it stands
+        // to its last 64 KiB.
+        {"read_only_folder_with_its_log_past_the_cap",
+         [](const fs::path& data, const fs::path&) {
+             write_raw(data / LOG, numbered_log(300'000));
+             fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
+         },
+         "", true, {},
+         [](const fs::path& data, const std::vector<std::string>& lines) {
+             const std::string log = testing::read_file(data / LOG);
+             EXPECT_LE(log.size(), 262'144u);
+             const std::string tail = numbered_log(300'000).substr(300'000 - 65'536);
+             EXPECT_EQ(log.substr(0, tail.size()), tail);
+             // The old log ends inside a line; the banner's line follows.
+             const std::string after = log.substr(std::min(tail.size(), log.size()));
+             EXPECT_THAT(after, StartsWith("["));
+             EXPECT_THAT(after, HasSubstr("] " + testing::start_banner() + "\n"));
+             EXPECT_THAT(lines, Contains("could not save theme.txt"));
+         }},
     };
     const std::pair<std::string, std::string> saved[] = {
         {"theme_txt", "theme.txt"}, {"mode_txt", "mode.txt"}, {"slack_shortcuts_json", "slack-shortcuts.json"}};
@@ -167,7 +236,7 @@ TEST_P(HostileDataDir, the_window_comes_up_every_save_returns_and_each_failure_l
     write_raw(outside / "big.log", std::string(400'000, 'x'));
     folder.make(data, outside);
     const auto outside_before = snapshot(outside);
-    const auto data_before = snapshot(data);
+    const auto data_before_start = snapshot(data);
 
     FakeShell::Options options;
     options.data_dir = data;
@@ -195,6 +264,10 @@ TEST_P(HostileDataDir, the_window_comes_up_every_save_returns_and_each_failure_l
     // The test reads the log only where it is a file: a FIFO would hold it.
     const bool log_is_a_file = fs::is_regular_file(fs::symlink_status(data / LOG));
     const auto lines = log_is_a_file ? testing::diag_log_messages(data) : std::vector<std::string>{};
+    for (const std::string& name : folder.gone) EXPECT_FALSE(fs::exists(fs::symlink_status(data / name))) << name;
+    if (folder.check) folder.check(data, lines);
+    auto data_before = data_before_start;
+    for (const std::string& name : folder.gone) data_before.erase(name);
     if (folder.saves_fail) {
         auto now = snapshot(data);
         now.erase(LOG.string());
