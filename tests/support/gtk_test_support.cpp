@@ -205,6 +205,10 @@ void GtkShellTest::start_shell() {
     config.admits = [this](std::string_view command, std::string_view window, std::string_view url) {
         return admits_ && admits_(command, window, url);
     };
+    config.argument_limits = argument_limits_;
+    config.reports_oversized_call = [this](WindowShell&, const OversizedCall& call) {
+        oversized_calls_.push_back(call);
+    };
     config.page_api_global = std::string(TEST_PAGE_API_GLOBAL);
     config.web_extensions_dir = std::string(TEST_WEB_EXTENSIONS_DIR);
     config.hardware_acceleration = HardwareAcceleration::Off;

@@ -208,6 +208,10 @@ protected:
     std::unique_ptr<GtkShell> shell_;
     AdmissionCheck admits_;
     CommandHook command_hook_;
+    // Taken when the shell starts (restart_shell() after a change): the
+    // web process gets the limits with its page transport.
+    ArgumentLimits argument_limits_;
+    std::vector<OversizedCall> oversized_calls_;
     // Menu events, in the order the shell delivered them.
     std::vector<MenuEvent> menu_events_;
     // The same, each written as its action's detailed name is: "back",
