@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <span>
 #include <string_view>
@@ -18,7 +19,22 @@ namespace tavlin {
 struct CommandRow {
     std::string_view name;
     std::function<void(window_shell::CommandCall&)> run;
+    // What the call's arguments may weigh as JSON text; the window shell
+    // refuses a heavier call before anything reads it.
+    std::size_t argument_bytes;
 };
+
+// What a command's arguments may weigh unless its row asks for more: the
+// texts the page scripts send (a title, a report, a pinned channel) take a
+// few KiB at most.
+inline constexpr std::size_t DEFAULT_ARGUMENT_BYTES = 64 * 1024;
+
+// Any thread. The row, whose arguments may weigh bytes.
+CommandRow with_argument_limit(std::size_t bytes, CommandRow row);
+
+// Any thread. The argument limits of the table's commands, for the window
+// shell's configuration; any other name gets DEFAULT_ARGUMENT_BYTES.
+window_shell::ArgumentLimits argument_limits(std::span<const CommandRow> table);
 
 // Main thread. Finds the row whose name equals the call's command name byte
 // for byte and runs it; the call is then answered and the result is true.

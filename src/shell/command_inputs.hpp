@@ -119,9 +119,11 @@ void run_command(window_shell::CommandCall& call, const Handler& handler, const 
 // Any thread. One row of a command table.
 template <class Handler, class... Inputs>
 CommandRow command_row(std::string_view name, Handler handler, Inputs... inputs) {
-    return CommandRow{name, [handler = std::move(handler), inputs...](window_shell::CommandCall& call) {
+    return CommandRow{name,
+                      [handler = std::move(handler), inputs...](window_shell::CommandCall& call) {
                           detail::run_command(call, handler, inputs...);
-                      }};
+                      },
+                      DEFAULT_ARGUMENT_BYTES};
 }
 
 }  // namespace tavlin::command_inputs

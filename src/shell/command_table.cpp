@@ -19,6 +19,12 @@ namespace {
 
 using namespace command_inputs;
 
+// The Teams reactions dump goes whole, however long (some 200 lines of up
+// to about 200 characters, up to three bytes each where the page's labels
+// are not Latin); the application keeps its first 8,000 characters. Every
+// other command's arguments fit the default.
+constexpr std::size_t TEAMS_DUMP_ARGUMENT_BYTES = 128 * 1024;
+
 // Every command a page may call, with how its arguments are read; a name
 // without a row is answered "not found" by the window shell.
 std::vector<CommandRow> build_command_table() {
@@ -41,7 +47,9 @@ std::vector<CommandRow> build_command_table() {
                     Text{"detail"}),
         command_row("tavlin_rail_probe_report", &pages::tavlin_rail_probe_report, App{}, CallingWebView{},
                     Text{"kind"}, Text{"detail"}),
-        command_row("tavlin_teams_dump_report", &pages::tavlin_teams_dump_report, App{}, Text{"text"}),
+        with_argument_limit(TEAMS_DUMP_ARGUMENT_BYTES, command_row("tavlin_teams_dump_report",
+                                                                   &pages::tavlin_teams_dump_report, App{},
+                                                                   Text{"text"})),
         command_row("tavlin_slack_dump_report", &pages::tavlin_slack_dump_report, App{}, Text{"text"}),
         command_row("tavlin_pane_diagnose_report", &pages::tavlin_pane_diagnose_report, App{}, Text{"kind"},
                     Text{"text"}),

@@ -10,7 +10,9 @@
 
 #include "shell/app_menu.hpp"
 #include "shell/command_dispatcher.hpp"
+#include "shell/command_table.hpp"
 #include "shell/menu_events.hpp"
+#include "shell/oversized_calls.hpp"
 #include "shell/startup.hpp"
 
 namespace tavlin {
@@ -72,6 +74,8 @@ window_shell::ShellConfig shell_config(const manifest::AppRecord& record) {
     const std::string product(record.identity.product_name);
     config.build_failure_text = "error while building " + product;
     config.setup_failure_text = "error while setting up " + product;
+    config.argument_limits = argument_limits(command_table());
+    config.reports_oversized_call = log_oversized_call;
     return config;
 }
 

@@ -1,5 +1,7 @@
 #include "window_shell/command_call.hpp"
 
+#include <algorithm>
+
 namespace tavlin::window_shell {
 
 CommandCall::CommandCall(WindowShell& app, std::string name, std::string webview_label,
@@ -33,6 +35,12 @@ void CommandCall::reject(std::string error) {
     auto sink = std::move(sink_);
     sink_ = nullptr;
     sink(CommandAnswer{false, nullptr, std::move(error)});
+}
+
+std::size_t ArgumentLimits::limit_for(std::string_view command) const {
+    const auto found = by_command.find(command);
+    const std::size_t limit = found != by_command.end() ? found->second : default_bytes;
+    return std::min(limit, MAX_PAGE_PAYLOAD_BYTES);
 }
 
 std::string not_allowed_text(std::string_view command) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -66,6 +68,32 @@ using CommandHook = std::function<bool(CommandCall&)>;
 // the window labelled window_label?
 using AdmissionCheck =
     std::function<bool(std::string_view command, std::string_view window_label, std::string_view page_url)>;
+
+// What one page call's arguments may weigh in any case: their JSON text,
+// or the byte body.
+inline constexpr std::size_t MAX_PAGE_PAYLOAD_BYTES = 16 * 1024 * 1024;
+
+// What each command's arguments may weigh (their JSON text, or the byte
+// body), checked once a call is admitted and before anything copies or
+// parses them; a command without an entry may send default_bytes. No limit
+// goes past MAX_PAGE_PAYLOAD_BYTES.
+struct ArgumentLimits {
+    std::size_t default_bytes = MAX_PAGE_PAYLOAD_BYTES;
+    std::map<std::string, std::size_t, std::less<>> by_command;
+
+    std::size_t limit_for(std::string_view command) const;
+};
+
+// An admitted call refused for the weight of its arguments.
+struct OversizedCall {
+    std::string webview_label;
+    std::string command;
+    std::size_t bytes = 0;
+    std::size_t limit = 0;
+};
+// Told of the first such call of each command from each web view, so that
+// a page repeating it costs one report. Main thread.
+using OversizedCallReport = std::function<void(WindowShell& app, const OversizedCall& call)>;
 
 // Hands an admitted page call to the hook, and answers "... not found"
 // when the hook does not know the name.

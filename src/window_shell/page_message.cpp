@@ -1,7 +1,11 @@
 #include "window_shell/page_message.hpp"
 
 #include <atomic>
+#include <mutex>
+#include <set>
 #include <utility>
+
+#include "window_shell/window_shell.hpp"
 
 namespace tavlin::window_shell {
 namespace {
@@ -47,6 +51,26 @@ std::optional<std::string> name_rejection(const PageMessage& message) {
     return std::nullopt;
 }
 
+// "16 MiB", "64 KiB", or the bytes where neither fits whole.
+std::string size_text(std::size_t bytes) {
+    constexpr std::size_t KIB = 1024;
+    if (bytes != 0 && bytes % (KIB * KIB) == 0) return std::to_string(bytes / (KIB * KIB)) + " MiB";
+    if (bytes != 0 && bytes % KIB == 0) return std::to_string(bytes / KIB) + " KiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+// The commands each web view has been told off for sending too much, so a
+// page that repeats an oversized call is reported once.
+struct OversizedCallsReported {
+    std::mutex mutex;
+    std::set<std::pair<std::string, std::string>, std::less<>> seen;
+
+    bool first(const std::string& webview_label, const std::string& command) {
+        std::lock_guard lock(mutex);
+        return seen.emplace(webview_label, command).second;
+    }
+};
+
 std::string not_json_text(std::string_view command) {
     return "malformed page call: the arguments of " + std::string(command) + " are not JSON";
 }
@@ -89,12 +113,17 @@ std::uint64_t page_call_bodies_read() { return bodies_read.load(std::memory_orde
 
 std::optional<std::string> payload_rejection(std::string_view command, std::size_t payload_bytes) {
     if (payload_bytes <= MAX_PAGE_PAYLOAD_BYTES) return std::nullopt;
-    return "command " + std::string(command) + " refused: its arguments exceed 16 MiB";
+    return oversized_text(command, MAX_PAGE_PAYLOAD_BYTES);
+}
+
+std::string oversized_text(std::string_view command, std::size_t limit) {
+    return "command " + std::string(command) + " refused: its arguments exceed " + size_text(limit);
 }
 
 std::variant<ReadPageMessage, std::string> read_page_message(const PageMessage& message) {
     if (auto malformed = name_rejection(message)) return *malformed;
     const std::string& command = *message.command;
+    if (message.withheld_body_bytes) return oversized_text(command, MAX_PAGE_PAYLOAD_BYTES);
     if (auto refused = payload_rejection(command, message.body.size())) return *refused;
     bodies_read.fetch_add(1, std::memory_order_relaxed);
     switch (message.body_kind) {
@@ -110,9 +139,10 @@ std::variant<ReadPageMessage, std::string> read_page_message(const PageMessage& 
     return ReadPageMessage{command, std::move(parsed)};
 }
 
-void dispatch_page_message(WindowShell& app, const AdmissionCheck& admits, const CommandHook& hook,
-                           const std::string& webview_label, const std::string& window_label,
-                           const std::string& page_url, const PageMessage& message, AnswerSink sink) {
+void dispatch_page_message(WindowShell& app, const PageCallRules& rules, const std::string& webview_label,
+                           const std::string& window_label, const std::string& page_url,
+                           const PageMessage& message, AnswerSink sink) {
+    const auto& admits = rules.admits;
     if (auto malformed = name_rejection(message)) {
         sink(CommandAnswer{false, nullptr, std::move(*malformed)});
         return;
@@ -123,13 +153,26 @@ void dispatch_page_message(WindowShell& app, const AdmissionCheck& admits, const
         sink(CommandAnswer{false, nullptr, not_allowed_text(*message.command)});
         return;
     }
+    // Nor does one whose arguments weigh more than its command needs: the
+    // size is all that is looked at.
+    const std::size_t limit = rules.limits.limit_for(*message.command);
+    const std::uint64_t bytes = message.withheld_body_bytes.value_or(message.body.size());
+    if (message.withheld_body_bytes || bytes > limit) {
+        if (rules.reports_oversized &&
+            app.states().obtain<OversizedCallsReported>().first(webview_label, *message.command))
+            rules.reports_oversized(app, OversizedCall{webview_label, *message.command,
+                                                       static_cast<std::size_t>(bytes), limit});
+        sink(CommandAnswer{false, nullptr, oversized_text(*message.command, limit)});
+        return;
+    }
     auto read = read_page_message(message);
     if (auto* rejection = std::get_if<std::string>(&read)) {
         sink(CommandAnswer{false, nullptr, std::move(*rejection)});
         return;
     }
     auto& call = std::get<ReadPageMessage>(read);
-    run_admitted_call(app, hook, std::move(call.command), webview_label, std::move(call.arguments), std::move(sink));
+    run_admitted_call(app, rules.hook, std::move(call.command), webview_label, std::move(call.arguments),
+                      std::move(sink));
 }
 
 }  // namespace tavlin::window_shell

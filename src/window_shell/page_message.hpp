@@ -11,8 +11,8 @@
 
 namespace tavlin::window_shell {
 
-// Bounds on what one page call may carry.
-inline constexpr std::size_t MAX_PAGE_PAYLOAD_BYTES = 16 * 1024 * 1024;
+// Bounds on what one page call may carry (MAX_PAGE_PAYLOAD_BYTES, the
+// arguments, is beside ArgumentLimits).
 inline constexpr std::size_t MAX_COMMAND_NAME_BYTES = 256;
 
 // One page call as a backend's transport delivers it, before anything in
@@ -30,6 +30,9 @@ struct PageMessage {
     Body body_kind = Body::Json;
     // Not owned: the transport keeps the bytes while the message is read.
     std::string_view body;
+    // The size of arguments the sender kept back because they exceed their
+    // command's limit; the body is then empty. None: the body is whole.
+    std::optional<std::uint64_t> withheld_body_bytes;
 };
 
 // The command name and arguments of a message that passed.
@@ -51,6 +54,10 @@ std::uint64_t page_call_bodies_read();
 // Why the arguments of a message are refused (too large), or none. Pure.
 std::optional<std::string> payload_rejection(std::string_view command, std::size_t payload_bytes);
 
+// The text a call refused for the weight of its arguments is rejected
+// with: "command X refused: its arguments exceed 64 KiB". Pure.
+std::string oversized_text(std::string_view command, std::size_t limit);
+
 // The JSON text of a page call's arguments with every lone UTF-16
 // surrogate turned into U+FFFD, written as "\ufffd" where the page's JSON
 // escaped it and as its UTF-8 bytes where the text carried it raw. A page
@@ -58,14 +65,26 @@ std::optional<std::string> payload_rejection(std::string_view command, std::size
 // through. Pure.
 std::string mend_lone_surrogates(std::string_view json);
 
+// How a port takes page calls: admission, the weight each command's
+// arguments may have, who hears of calls refused for it, and the hook that
+// answers admitted calls.
+struct PageCallRules {
+    const AdmissionCheck& admits;
+    const ArgumentLimits& limits;
+    const OversizedCallReport& reports_oversized;
+    const CommandHook& hook;
+};
+
 // Takes a message that arrived from the page of the web view webview_label
 // (held by window_label) showing page_url: checks the command name's
 // shape, then admission (a refused call is answered "... not allowed"
-// before anything reads its arguments), then reads the message and hands
-// it to the hook. A message that does not read is rejected through sink
-// with its text. The one entry of page calls in every port.
-void dispatch_page_message(WindowShell& app, const AdmissionCheck& admits, const CommandHook& hook,
-                           const std::string& webview_label, const std::string& window_label,
-                           const std::string& page_url, const PageMessage& message, AnswerSink sink);
+// before anything reads its arguments), then the weight of its arguments
+// against its command's limit (refused at once, the first time from this
+// web view reported), then reads the message and hands it to the hook. A
+// message that does not read is rejected through sink with its text. The
+// one entry of page calls in every port.
+void dispatch_page_message(WindowShell& app, const PageCallRules& rules, const std::string& webview_label,
+                           const std::string& window_label, const std::string& page_url,
+                           const PageMessage& message, AnswerSink sink);
 
 }  // namespace tavlin::window_shell

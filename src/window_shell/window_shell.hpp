@@ -150,6 +150,11 @@ struct ShellConfig {
     std::string external_opener = "xdg-open";
     std::optional<Icon> window_icon;
     AdmissionCheck admits;
+    // What each admitted command's arguments may weigh; a call past its
+    // limit is refused at once, and the first such call of each command
+    // from each web view is reported.
+    ArgumentLimits argument_limits;
+    OversizedCallReport reports_oversized_call;
     // The global through which every page reaches the invoke function.
     std::string page_api_global;
     // None grants no page the camera or microphone.

@@ -263,6 +263,9 @@ TEST_F(ViewSwitchingTest, page_commands_switch_through_the_application_admission
     EXPECT_EQ(active_view(app), "teams");
 }
 
+// A page cannot even send such a text (its call is refused past 64 KiB of
+// arguments); the handler, called as the plain function it is, still keeps
+// no more than 65,536 characters of what it is given.
 TEST_F(ViewSwitchingTest, a_page_view_text_is_cut_to_65536_characters_before_it_is_logged_or_kept) {
     FakeShell app(testing::with_application_admission(testing::with_data_dir(data_dir)));
     ASSERT_TRUE(build_main_window(app).ok());
@@ -272,8 +275,13 @@ TEST_F(ViewSwitchingTest, a_page_view_text_is_cut_to_65536_characters_before_it_
     std::string kept;
     for (int i = 0; i < 65'536; ++i) kept += "\u00e9";
 
+    const auto refused = app.page_call("main", "tavlin_show_view", nlohmann::json{{"view", long_view}});
+    EXPECT_FALSE(refused.resolved);
+    EXPECT_EQ(refused.error, "command tavlin_show_view refused: its arguments exceed 64 KiB");
+    EXPECT_NE(active_view(app), kept);
+
     mark = log().size();
-    EXPECT_TRUE(app.page_call("main", "tavlin_show_view", nlohmann::json{{"view", long_view}}).resolved);
+    tavlin_show_view(app, long_view);
     EXPECT_EQ(active_view(app), kept);
     const auto lines = new_lines();
     ASSERT_FALSE(lines.empty());

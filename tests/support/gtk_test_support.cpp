@@ -108,17 +108,23 @@ void run_main_loop_for(std::chrono::milliseconds duration) {
 std::variant<MeasurePage, std::string> open_measure_page(const TemporaryDataDir& home, const std::string& html,
                                                          const std::string& base_uri, AdmissionCheck admits,
                                                          AppHooks hooks) {
+    ShellConfig config;
+    config.page_api_global = std::string(TEST_PAGE_API_GLOBAL);
+    config.admits = std::move(admits);
+    return open_measure_page(home, html, base_uri, std::move(config), std::move(hooks));
+}
+
+std::variant<MeasurePage, std::string> open_measure_page(const TemporaryDataDir& home, const std::string& html,
+                                                         const std::string& base_uri, ShellConfig config,
+                                                         AppHooks hooks) {
     setenv("XDG_DATA_HOME", home.path().c_str(), 1);
     if (!gtk_init_check(nullptr, nullptr)) return std::string("a display is needed (run under Xvfb)");
     GtkApplication* application = shared_test_application();
-    ShellConfig config;
     config.bundle_identifier = g_application_get_application_id(G_APPLICATION(application));
     config.product_name = "Measure";
-    config.page_api_global = std::string(TEST_PAGE_API_GLOBAL);
     config.web_extensions_dir = std::string(TEST_WEB_EXTENSIONS_DIR);
     config.hardware_acceleration = HardwareAcceleration::Off;
     config.network_proxy = std::string(TEST_NETWORK_PROXY);
-    config.admits = std::move(admits);
     MeasurePage page{std::make_unique<GtkShell>(application, std::move(config), std::move(hooks)), nullptr};
     WindowSpec spec;
     spec.title = "measure";
@@ -198,6 +204,10 @@ void GtkShellTest::start_shell() {
     config.product_name = "Tavlin";
     config.admits = [this](std::string_view command, std::string_view window, std::string_view url) {
         return admits_ && admits_(command, window, url);
+    };
+    config.argument_limits = argument_limits_;
+    config.reports_oversized_call = [this](WindowShell&, const OversizedCall& call) {
+        oversized_calls_.push_back(call);
     };
     config.page_api_global = std::string(TEST_PAGE_API_GLOBAL);
     config.web_extensions_dir = std::string(TEST_WEB_EXTENSIONS_DIR);

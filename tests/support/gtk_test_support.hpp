@@ -93,6 +93,12 @@ struct MeasurePage {
 std::variant<MeasurePage, std::string> open_measure_page(const TemporaryDataDir& home, const std::string& html,
                                                          const std::string& base_uri, AdmissionCheck admits = {},
                                                          AppHooks hooks = {});
+// The same on a configuration of the caller's (the application's own, say):
+// what makes it a measure (its application, extension directory, proxy and
+// acceleration) is set over it.
+std::variant<MeasurePage, std::string> open_measure_page(const TemporaryDataDir& home, const std::string& html,
+                                                         const std::string& base_uri, ShellConfig config,
+                                                         AppHooks hooks);
 
 // Runs an async function body in a web view's main frame and waits for its
 // promise.
@@ -202,6 +208,10 @@ protected:
     std::unique_ptr<GtkShell> shell_;
     AdmissionCheck admits_;
     CommandHook command_hook_;
+    // Taken when the shell starts (restart_shell() after a change): the
+    // web process gets the limits with its page transport.
+    ArgumentLimits argument_limits_;
+    std::vector<OversizedCall> oversized_calls_;
     // Menu events, in the order the shell delivered them.
     std::vector<MenuEvent> menu_events_;
     // The same, each written as its action's detailed name is: "back",

@@ -2,10 +2,13 @@
 // refusal of frames and malformed messages, and the answers pages get.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 
 #include "gtk_test_support.hpp"
 #include "local_server.hpp"
 #include "shell/command_dispatcher.hpp"
+#include "shell/command_table.hpp"
 #include "application_admission.hpp"
 #include "window_shell/page_message.hpp"
 #include "shell_test_support.hpp"
@@ -308,6 +311,52 @@ TEST_F(GtkPageApi, bounds_the_arguments_and_passes_bytes_as_a_raw_body) {
               "rejected command tavlin_big refused: its arguments exceed 16 MiB");
 }
 
+// Each command's arguments have the limit the application gives: a call
+// just within it is read and answered, one just past it is refused with a
+// clear error before anything in the application reads it, and a page
+// repeating it is reported once.
+TEST_F(GtkPageApi, refuses_arguments_past_their_commands_limit_before_reading_them) {
+    argument_limits_ = argument_limits(command_table());
+    restart_shell();
+    build("main");
+    load_page("main", PAGE, "https://teams.microsoft.com/");
+    struct Row {
+        const char* command;
+        std::size_t limit;  // bytes of JSON text
+        const char* key;
+    };
+    const Row ROWS[] = {
+        {"tavlin_set_badge", 64 * 1024, "title"},
+        {"tavlin_bridge_report", 64 * 1024, "detail"},
+        {"tavlin_teams_dump_report", 128 * 1024, "text"},
+    };
+    for (const auto& row : ROWS) {
+        // {"key":"x…"} of exactly n bytes.
+        const auto arguments = [&](std::size_t bytes) {
+            const std::size_t text = bytes - std::string(R"({"":""})").size() - std::strlen(row.key);
+            return "{" + std::string(row.key) + ": 'x'.repeat(" + std::to_string(text) + "), kind: ''}";
+        };
+        const auto read_before = page_call_bodies_read();
+        const std::string within =
+            invoke("main", "'" + std::string(row.command) + "'", arguments(row.limit - std::strlen(R"(,"kind":"")")));
+        EXPECT_EQ(within, "resolved null") << row.command;
+        EXPECT_EQ(page_call_bodies_read(), read_before + 1) << row.command;
+        for (int again = 0; again < 3; ++again)
+            EXPECT_EQ(invoke("main", "'" + std::string(row.command) + "'",
+                             arguments(row.limit + 1 - std::strlen(R"(,"kind":"")"))),
+                      "rejected command " + std::string(row.command) + " refused: its arguments exceed " +
+                          std::to_string(row.limit / 1024) + " KiB");
+        EXPECT_EQ(page_call_bodies_read(), read_before + 1) << row.command;
+    }
+    ASSERT_EQ(oversized_calls_.size(), std::size(ROWS));
+    for (std::size_t i = 0; i < std::size(ROWS); ++i) {
+        EXPECT_EQ(oversized_calls_[i].webview_label, "main");
+        EXPECT_EQ(oversized_calls_[i].command, ROWS[i].command);
+        EXPECT_EQ(oversized_calls_[i].bytes, ROWS[i].limit + 1);
+        EXPECT_EQ(oversized_calls_[i].limit, ROWS[i].limit);
+    }
+}
+
 // A refused call costs the application no reading of its arguments,
 // however big they are: admission comes first. What is read is counted by
 // the shell's own counter of page-call bodies.
@@ -354,19 +403,23 @@ TEST_F(GtkPageApi, never_reads_the_arguments_of_a_refused_call) {
 
 // What one page may have awaiting answers is bounded, in calls and in
 // bytes; a call past the bound is refused at once, and the bound frees up
-// as answers come back.
+// as answers come back. A body past its command's argument limit never
+// leaves the web process, so it takes no share of the bound: it is refused
+// for its size.
 TEST_F(GtkPageApi, bounds_what_one_page_has_awaiting_answers) {
     const std::string REFUSED = "page call refused: this page's calls awaiting answers would exceed 64 calls or 32 MiB";
+    const std::string TOO_BIG = "command tavlin_any refused: its arguments exceed 16 MiB";
     struct Case {
         const char* what;
         int calls;
         const char* arguments;
         int answered;  // the first ones; every later call is refused
+        const std::string& refusal;
     };
     const Case CASES[] = {
-        {"small calls", 100, "{title: '(1)'}", 64},
-        {"12 MiB calls", 4, "{title: 'x'.repeat(12 * 1024 * 1024)}", 2},
-        {"a 40 MiB byte body", 1, "new Uint8Array(40 * 1024 * 1024)", 0},
+        {"small calls", 100, "{title: '(1)'}", 64, REFUSED},
+        {"12 MiB calls", 4, "{title: 'x'.repeat(12 * 1024 * 1024)}", 2, REFUSED},
+        {"a 40 MiB byte body", 1, "new Uint8Array(40 * 1024 * 1024)", 0, TOO_BIG},
     };
     build("main");
     load_page("main", PAGE, "https://teams.microsoft.com/");
@@ -382,7 +435,7 @@ TEST_F(GtkPageApi, bounds_what_one_page_has_awaiting_answers) {
                           "  window.__TAVLIN_SHELL__.core.invoke('tavlin_any', " + c.arguments +
                           ").then(v => v, e => e.message));"
                           "return await Promise.all(answers)"));
-        std::vector<std::string> expected(static_cast<std::size_t>(c.calls), REFUSED);
+        std::vector<std::string> expected(static_cast<std::size_t>(c.calls), c.refusal);
         std::fill_n(expected.begin(), c.answered, "answered");
         EXPECT_EQ(answers, nlohmann::json(expected)) << c.what;
         // Every answer is in: the page may call again.

@@ -65,25 +65,36 @@ GVariant* bytes(std::string_view text) {
 TEST(PageCallMessages, reads_the_agreed_parameters_and_nothing_else) {
     GVariant* fields[] = {bytes("https://teams.microsoft.com/"),
                           g_variant_new_maybe(G_VARIANT_TYPE_BYTESTRING, bytes(std::string_view("a\0b", 3))),
-                          g_variant_new_byte(1), bytes("xyz")};
-    g_autoptr(GVariant) call = g_variant_ref_sink(g_variant_new_tuple(fields, 4));
+                          g_variant_new_byte(1), bytes("xyz"), g_variant_new_maybe(G_VARIANT_TYPE_UINT64, nullptr)};
+    g_autoptr(GVariant) call = g_variant_ref_sink(g_variant_new_tuple(fields, 5));
     auto read = read_page_call_parameters(call);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->page_url, "https://teams.microsoft.com/");
     EXPECT_EQ(read->message.command, std::string("a\0b", 3));
     EXPECT_EQ(read->message.body_kind, PageMessage::Body::Bytes);
     EXPECT_EQ(read->message.body, "xyz");
+    EXPECT_FALSE(read->message.withheld_body_bytes);
 
     GVariant* no_name[] = {bytes(""), g_variant_new_maybe(G_VARIANT_TYPE_BYTESTRING, nullptr), g_variant_new_byte(0),
-                           bytes("{}")};
-    g_autoptr(GVariant) nameless = g_variant_ref_sink(g_variant_new_tuple(no_name, 4));
+                           bytes("{}"), g_variant_new_maybe(G_VARIANT_TYPE_UINT64, nullptr)};
+    g_autoptr(GVariant) nameless = g_variant_ref_sink(g_variant_new_tuple(no_name, 5));
     auto read_nameless = read_page_call_parameters(nameless);
     ASSERT_TRUE(read_nameless);
     EXPECT_FALSE(read_nameless->message.command);
 
+    // Arguments kept back in the web process: only their size comes.
+    GVariant* withheld_fields[] = {bytes(""), g_variant_new_maybe(G_VARIANT_TYPE_BYTESTRING, bytes("c")),
+                                   g_variant_new_byte(0), bytes(""),
+                                   g_variant_new_maybe(G_VARIANT_TYPE_UINT64, g_variant_new_uint64(70000))};
+    g_autoptr(GVariant) withheld = g_variant_ref_sink(g_variant_new_tuple(withheld_fields, 5));
+    auto read_withheld = read_page_call_parameters(withheld);
+    ASSERT_TRUE(read_withheld);
+    EXPECT_EQ(read_withheld->message.withheld_body_bytes, 70000u);
+    EXPECT_TRUE(read_withheld->message.body.empty());
+
     GVariant* odd_kind[] = {bytes(""), g_variant_new_maybe(G_VARIANT_TYPE_BYTESTRING, nullptr), g_variant_new_byte(7),
-                            bytes("")};
-    g_autoptr(GVariant) odd = g_variant_ref_sink(g_variant_new_tuple(odd_kind, 4));
+                            bytes(""), g_variant_new_maybe(G_VARIANT_TYPE_UINT64, nullptr)};
+    g_autoptr(GVariant) odd = g_variant_ref_sink(g_variant_new_tuple(odd_kind, 5));
     EXPECT_FALSE(read_page_call_parameters(odd));
     g_autoptr(GVariant) wrong = g_variant_ref_sink(g_variant_new("(ss)", "a", "b"));
     EXPECT_FALSE(read_page_call_parameters(wrong));

@@ -49,6 +49,8 @@ public:
         std::optional<Icon> window_icon{};
         AdmissionCheck admits{};
         CommandHook on_command{};
+        ArgumentLimits argument_limits{};
+        OversizedCallReport reports_oversized_call{};
         // What page_calls_unavailable() answers.
         std::optional<std::string> page_calls_unavailable{};
     };

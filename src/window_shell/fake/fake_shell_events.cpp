@@ -168,7 +168,9 @@ CommandAnswer FakeShell::page_message(const std::string& webview_label, const Pa
         page_url = found->second.record.url;
     }
     CommandAnswer answer{false, nullptr, "unanswered"};
-    dispatch_page_message(*this, options_.admits, options_.on_command, webview_label, window_label, page_url, message,
+    const PageCallRules rules{options_.admits, options_.argument_limits, options_.reports_oversized_call,
+                              options_.on_command};
+    dispatch_page_message(*this, rules, webview_label, window_label, page_url, message,
                           [&answer](CommandAnswer given) { answer = std::move(given); });
     return answer;
 }

@@ -191,8 +191,10 @@ struct WebViewSignals {
         // The hook may destroy this web view: the labels are copied first.
         const std::string label = record->label;
         const std::string window_label = record->window_label;
-        dispatch_page_message(*shell, shell->config_.admits, shell->hooks_.on_command, label, window_label,
-                              received->page_url, received->message, std::move(sink));
+        const PageCallRules rules{shell->config_.admits, shell->config_.argument_limits,
+                                  shell->config_.reports_oversized_call, shell->hooks_.on_command};
+        dispatch_page_message(*shell, rules, label, window_label, received->page_url, received->message,
+                              std::move(sink));
         return TRUE;
     }
 
@@ -326,8 +328,16 @@ WebKitWebContext* GtkShell::web_context() {
 void GtkShell::load_page_transport(WebKitWebContext* context) {
     if (!web_extensions_dir_) return;
     webkit_web_context_set_web_extensions_directory(context, web_extensions_dir_->c_str());
+    // The argument limits go along, so that a call past its limit leaves
+    // its arguments in the web process.
+    GVariantBuilder limits;
+    g_variant_builder_init(&limits, G_VARIANT_TYPE("a{st}"));
+    for (const auto& [command, bytes] : config_.argument_limits.by_command)
+        g_variant_builder_add(&limits, "{st}", command.c_str(),
+                              static_cast<guint64>(config_.argument_limits.limit_for(command)));
+    const auto default_limit = static_cast<guint64>(config_.argument_limits.limit_for(std::string_view()));
     webkit_web_context_set_web_extensions_initialization_user_data(
-        context, g_variant_new(PAGE_TRANSPORT_SETUP, config_.page_api_global.c_str()));
+        context, g_variant_new(PAGE_TRANSPORT_SETUP, config_.page_api_global.c_str(), default_limit, &limits));
 }
 
 void GtkShell::apply_network_proxy(WebKitWebsiteDataManager* manager) {

@@ -56,6 +56,7 @@ std::optional<ReceivedPageMessage> read_page_call_parameters(GVariant* parameter
     g_autoptr(GVariant) maybe_command = g_variant_get_child_value(parameters, 1);
     g_autoptr(GVariant) kind = g_variant_get_child_value(parameters, 2);
     GVariant* body = g_variant_get_child_value(parameters, 3);
+    g_autoptr(GVariant) maybe_withheld = g_variant_get_child_value(parameters, 4);
 
     ReceivedPageMessage received;
     received.body_bytes = std::shared_ptr<GVariant>(body, g_variant_unref);
@@ -68,6 +69,8 @@ std::optional<ReceivedPageMessage> read_page_call_parameters(GVariant* parameter
         default: return std::nullopt;
     }
     received.message.body = bytes_view(body);
+    if (g_autoptr(GVariant) withheld = g_variant_get_maybe(maybe_withheld))
+        received.message.withheld_body_bytes = g_variant_get_uint64(withheld);
     return received;
 }
 

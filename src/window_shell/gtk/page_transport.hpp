@@ -16,9 +16,11 @@ inline constexpr std::string_view PAGE_TRANSPORT_MODULE = "libtavlin-page-transp
 // The user message of one page call. Its parameters, in this order:
 //   the address of the page's top frame as the web process knows it at
 //   the call (bytes), the command name (bytes, or nothing when the page
-//   passed no string), the kind of body (a PageBodyKind) and the body.
+//   passed no string), the kind of body (a PageBodyKind), the body, and the
+//   size of a body kept back for exceeding its command's argument limit
+//   (the body is then empty; nothing when it is whole).
 inline constexpr const char* PAGE_CALL_MESSAGE = "tavlin-page-call";
-inline constexpr const char* PAGE_CALL_PARAMETERS = "(aymayyay)";
+inline constexpr const char* PAGE_CALL_PARAMETERS = "(aymayyaymt)";
 
 // What one page may have sent and not yet had answered; the extension
 // refuses further calls until answers come back. A call must fit whole.
@@ -32,7 +34,9 @@ enum class PageBodyKind : std::uint8_t { Json = 0, Bytes = 1, Unreadable = 2 };
 inline constexpr const char* PAGE_ANSWER_MESSAGE = "tavlin-page-answer";
 inline constexpr const char* PAGE_ANSWER_PARAMETERS = "(bay)";
 
-// The extension's initialization data: the name of the page API global.
-inline constexpr const char* PAGE_TRANSPORT_SETUP = "(s)";
+// The extension's initialization data: the name of the page API global,
+// the argument limit of commands without one of their own, and the limits
+// by command name.
+inline constexpr const char* PAGE_TRANSPORT_SETUP = "(sta{st})";
 
 }  // namespace tavlin::window_shell::gtk

@@ -3,14 +3,18 @@
 // message of the page's own WebKitWebPage to its WebKitWebView, with the
 // address the web process knows for the top frame at the moment of the
 // call. Frames get nothing. Only the document a page shows calls for it,
-// and what one page may have awaiting answers is bounded. Runs inside
-// WebKit's web process: GLib only.
+// what one page may have awaiting answers is bounded, and a call whose
+// arguments exceed its command's limit goes without them. Once the page is
+// gone, its calls awaiting answers let go of it. Runs inside WebKit's web
+// process: GLib only.
 #include <webkit2/webkit-web-extension.h>
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "window_shell/gtk/page_transport.hpp"
 
@@ -22,6 +26,19 @@ namespace transport = tavlin::window_shell::gtk;
 // The extension lives as long as its web process.
 WebKitWebExtension* the_extension = nullptr;
 std::string page_api_global;
+
+// What the application lets each command's arguments weigh: a call past its
+// command's limit is sent without them, for the application to refuse.
+std::size_t default_argument_limit = 0;
+std::unordered_map<std::string, std::size_t> argument_limits;
+
+std::size_t argument_limit(GBytes* name) {
+    if (name == nullptr) return default_argument_limit;
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(name, &size));
+    const auto found = argument_limits.find(std::string(data != nullptr ? data : "", size));
+    return found != argument_limits.end() ? found->second : default_argument_limit;
+}
 
 // Builds the page API around the native send function. Everything it uses
 // is taken now, before any page script runs and could replace it. The
@@ -58,9 +75,33 @@ struct Binding {
     WebKitFrame* frame;
 };
 
-// What each page has sent and not yet had answered, by page id.
+// The page's resolve and reject functions, kept until the answer comes.
+// They belong to the calling document and root its global object, so they
+// are let go without a call once the page is gone: WebKit never answers a
+// call whose page has closed. The call itself stays with WebKit's pending
+// reply, which may yet come (or fail) and is then ignored.
+struct PendingCall {
+    PendingCall(JSCValue* resolve_, JSCValue* reject_, guint64 page_id_, std::size_t bytes_)
+        : resolve(JSC_VALUE(g_object_ref(resolve_))), reject(JSC_VALUE(g_object_ref(reject_))), page_id(page_id_),
+          bytes(bytes_) {}
+    PendingCall(const PendingCall&) = delete;
+    PendingCall& operator=(const PendingCall&) = delete;
+    ~PendingCall() { release(); }
+    void release() {
+        g_clear_object(&resolve);
+        g_clear_object(&reject);
+    }
+    bool released() const { return resolve == nullptr; }
+    JSCValue* resolve;
+    JSCValue* reject;
+    guint64 page_id;
+    std::size_t bytes;
+};
+
+// What each page has sent and not yet had answered, by page id: its calls
+// and their share of its bound.
 struct InFlight {
-    std::size_t calls = 0;
+    std::unordered_set<PendingCall*> calls;
     std::size_t bytes = 0;
 };
 std::unordered_map<guint64, InFlight> in_flight;
@@ -70,39 +111,48 @@ constexpr const char* OVER_BOUND =
 static_assert(transport::MAX_CALLS_IN_FLIGHT == 64 && transport::MAX_BYTES_IN_FLIGHT == 32 * 1024 * 1024,
               "the refusal names the bounds");
 
-// The page's resolve and reject functions, kept until the answer comes,
-// and the call's share of its page's bound, given back with them.
-struct PendingCall {
-    PendingCall(JSCValue* resolve_, JSCValue* reject_, guint64 page_id_, std::size_t bytes_)
-        : resolve(JSC_VALUE(g_object_ref(resolve_))), reject(JSC_VALUE(g_object_ref(reject_))), page_id(page_id_),
-          bytes(bytes_) {
-        InFlight& page = in_flight[page_id];
-        ++page.calls;
-        page.bytes += bytes;
+// While calls await answers, a look each second for pages the web process
+// no longer has (a closed view, a destroyed window): no signal says so.
+constexpr guint GONE_PAGE_SWEEP_SECONDS = 1;
+guint gone_page_sweep = 0;
+
+gboolean let_go_of_gone_pages(gpointer) {
+    for (auto page = in_flight.begin(); page != in_flight.end();) {
+        if (webkit_web_extension_get_page(the_extension, page->first) != nullptr) {
+            ++page;
+            continue;
+        }
+        for (PendingCall* call : page->second.calls) call->release();
+        page = in_flight.erase(page);
     }
-    PendingCall(const PendingCall&) = delete;
-    PendingCall& operator=(const PendingCall&) = delete;
-    ~PendingCall() {
-        g_object_unref(resolve);
-        g_object_unref(reject);
-        auto found = in_flight.find(page_id);
-        if (found == in_flight.end()) return;
-        --found->second.calls;
-        found->second.bytes -= bytes;
-        if (found->second.calls == 0) in_flight.erase(found);
-    }
-    JSCValue* resolve;
-    JSCValue* reject;
-    guint64 page_id;
-    std::size_t bytes;
-};
+    if (!in_flight.empty()) return G_SOURCE_CONTINUE;
+    gone_page_sweep = 0;
+    return G_SOURCE_REMOVE;
+}
+
+void track(PendingCall* call) {
+    InFlight& page = in_flight[call->page_id];
+    page.calls.insert(call);
+    page.bytes += call->bytes;
+    if (gone_page_sweep == 0)
+        gone_page_sweep = g_timeout_add_seconds(GONE_PAGE_SWEEP_SECONDS, let_go_of_gone_pages, nullptr);
+}
+
+// An answered call gives its share of the bound back.
+void forget(PendingCall* call) {
+    auto found = in_flight.find(call->page_id);
+    if (found == in_flight.end() || found->second.calls.erase(call) == 0) return;
+    found->second.bytes -= call->bytes;
+    if (found->second.calls.empty()) in_flight.erase(found);
+}
 
 // Whether a call of bytes more fits in what the page may have awaiting
 // answers.
 bool within_bound(guint64 page_id, std::size_t bytes) {
     const auto found = in_flight.find(page_id);
-    const InFlight page = found != in_flight.end() ? found->second : InFlight{};
-    return page.calls < transport::MAX_CALLS_IN_FLIGHT && bytes <= transport::MAX_BYTES_IN_FLIGHT - page.bytes;
+    static const InFlight nothing;
+    const InFlight& page = found != in_flight.end() ? found->second : nothing;
+    return page.calls.size() < transport::MAX_CALLS_IN_FLIGHT && bytes <= transport::MAX_BYTES_IN_FLIGHT - page.bytes;
 }
 
 void call_with_text(JSCValue* function, const char* text) {
@@ -153,6 +203,9 @@ void on_answer(GObject* source, GAsyncResult* result, gpointer data) {
     g_autoptr(GError) error = nullptr;
     g_autoptr(WebKitUserMessage) reply =
         webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &error);
+    // The page went before its answer came: nothing of it is left to call.
+    if (pending->released()) return;
+    forget(pending.get());
     if (reply == nullptr) {
         call_with_text(pending->reject, error != nullptr ? error->message : "the call was not answered");
         return;
@@ -228,6 +281,14 @@ void send_call(JSCValue* command, JSCValue* args, JSCValue* resolve, JSCValue* r
         jsc_value_is_string(command) ? jsc_value_to_string_as_bytes(command) : nullptr;
     PageBodyKind kind = PageBodyKind::Json;
     g_autoptr(GBytes) body = read_body(args, kind);
+    // Arguments past their command's limit stay here: the application
+    // refuses the call from its size alone, and copies and parses nothing.
+    std::optional<guint64> withheld;
+    if (size_of(body) > argument_limit(name)) {
+        withheld = size_of(body);
+        g_bytes_unref(body);
+        body = g_bytes_new_static("", 0);
+    }
 
     // Checked before anything is sent: a page cannot queue more work for
     // the application than its bound, whatever its calls carry.
@@ -239,11 +300,14 @@ void send_call(JSCValue* command, JSCValue* args, JSCValue* resolve, JSCValue* r
 
     GVariant* fields[] = {byte_array(address.data(), address.size()),
                           g_variant_new_maybe(G_VARIANT_TYPE_BYTESTRING, name != nullptr ? bytes_of(name) : nullptr),
-                          g_variant_new_byte(static_cast<guchar>(kind)), bytes_of(body)};
+                          g_variant_new_byte(static_cast<guchar>(kind)), bytes_of(body),
+                          g_variant_new_maybe(G_VARIANT_TYPE_UINT64,
+                                              withheld ? g_variant_new_uint64(*withheld) : nullptr)};
     GVariant* parameters = g_variant_new_tuple(fields, G_N_ELEMENTS(fields));
     WebKitUserMessage* message = webkit_user_message_new(transport::PAGE_CALL_MESSAGE, parameters);
-    webkit_web_page_send_message_to_view(page, message, nullptr, on_answer,
-                                         new PendingCall(resolve, reject, binding->page_id, bytes));
+    auto* call = new PendingCall(resolve, reject, binding->page_id, bytes);
+    track(call);
+    webkit_web_page_send_message_to_view(page, message, nullptr, on_answer, call);
 }
 
 // A new document's window in some frame of some page: only a top frame
@@ -276,8 +340,14 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(W
         return;
     }
     const char* global = nullptr;
-    g_variant_get(setup, "(&s)", &global);
+    guint64 default_limit = 0;
+    g_autoptr(GVariantIter) limits = nullptr;
+    g_variant_get(setup, "(&sta{st})", &global, &default_limit, &limits);
     page_api_global = global;
+    default_argument_limit = default_limit;
+    const char* command = nullptr;
+    guint64 limit = 0;
+    while (g_variant_iter_next(limits, "{&st}", &command, &limit)) argument_limits[command] = limit;
     the_extension = extension;
     g_signal_connect(webkit_script_world_get_default(), "window-object-cleared",
                      G_CALLBACK(on_window_object_cleared), nullptr);

@@ -1,0 +1,146 @@
+// Each command's arguments have a limit of their own, checked once the call
+// is admitted and before anything reads them: a call whose arguments are
+// just within it is read and dispatched, one a byte past it is refused at
+// once with a clear error, and a page that repeats an oversized call costs
+// one log line per command.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "application_admission.hpp"
+#include "fake_webview_window.hpp"
+#include "manifest/command_names.hpp"
+#include "manifest/services.hpp"
+#include "shell_test_support.hpp"
+#include "temporary_dir.hpp"
+#include "window_shell/fake/fake_shell.hpp"
+#include "window_shell/page_message.hpp"
+
+namespace tavlin {
+namespace {
+
+using nlohmann::json;
+using window_shell::CommandArguments;
+using window_shell::FakeShell;
+
+constexpr std::size_t KIB = 1024;
+
+// What each command's arguments may weigh as JSON text: 64 KiB, more than
+// any script sends, except the Teams reactions dump, which goes whole.
+struct Limit {
+    const char* command;
+    std::size_t bytes;
+};
+const Limit LIMITS[] = {
+    {"tavlin_set_badge", 64 * KIB},
+    {"tavlin_open_muse", 64 * KIB},
+    {"tavlin_show_view", 64 * KIB},
+    {"tavlin_set_pane_inset", 64 * KIB},
+    {"tavlin_set_window_mode", 64 * KIB},
+    {"tavlin_get_theme_css", 64 * KIB},
+    {"tavlin_theme_applied", 64 * KIB},
+    {"tavlin_get_slack_theme_css", 64 * KIB},
+    {"tavlin_drop_probe", 64 * KIB},
+    {"tavlin_banner_probe", 64 * KIB},
+    {"tavlin_bridge_report", 64 * KIB},
+    {"tavlin_rail_probe_report", 64 * KIB},
+    {"tavlin_pane_diagnose", 64 * KIB},
+    {"tavlin_pane_diagnose_report", 64 * KIB},
+    {"tavlin_teams_dump_report", 128 * KIB},
+    {"tavlin_slack_dump_report", 64 * KIB},
+    {"tavlin_attach_file", 64 * KIB},
+    {"tavlin_open_slack_dms", 64 * KIB},
+    {"tavlin_pin_slack_channel", 64 * KIB},
+    {"tavlin_get_slack_shortcuts", 64 * KIB},
+    {"tavlin_open_slack_shortcut", 64 * KIB},
+    {"tavlin_remove_slack_shortcut", 64 * KIB},
+};
+
+// Arguments whose JSON text is exactly bytes long: a key no command reads,
+// padded.
+json weighing(std::size_t bytes) {
+    json arguments{{"pad", ""}};
+    arguments["pad"] = std::string(bytes - arguments.dump().size(), 'x');
+    return arguments;
+}
+
+std::string refusal(const std::string& command, std::size_t bytes) {
+    return "command " + command + " refused: its arguments exceed " + std::to_string(bytes / KIB) + " KiB";
+}
+
+class ArgumentLimits : public ::testing::Test {
+protected:
+    ArgumentLimits() : shell(testing::with_application_admission(testing::with_data_dir(dir))) {
+        testing::open_webview_window(shell, "main", std::string(services::TEAMS_URL));
+        testing::open_webview_window(shell, "popup-1", std::string(services::TEAMS_URL));
+    }
+
+    window_shell::CommandAnswer send(const std::string& label, const std::string& command, std::size_t bytes) {
+        return shell.page_call(label, command, CommandArguments{weighing(bytes)});
+    }
+
+    // The refusal lines logged for a web view and command.
+    long refusals_logged(const std::string& label, const std::string& command) const {
+        const auto lines = testing::diag_log_messages(dir.path());
+        const std::string start = "page call refused [" + label + "]: " + command + " ";
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.starts_with(start); });
+    }
+
+    testing::TemporaryDataDir dir;
+    FakeShell shell;
+};
+
+TEST_F(ArgumentLimits, every_command_reads_a_call_within_its_limit_and_refuses_one_past_it) {
+    ASSERT_EQ(std::size(LIMITS), manifest::COMMAND_NAMES.size());
+    for (const auto& limit : LIMITS) {
+        const std::string command = limit.command;
+        const auto read_before = window_shell::page_call_bodies_read();
+        const auto within = send("main", command, limit.bytes);
+        EXPECT_EQ(window_shell::page_call_bodies_read(), read_before + 1) << command;
+        EXPECT_EQ(within.error.find("refused"), std::string::npos) << command << ": " << within.error;
+
+        const auto past = send("main", command, limit.bytes + 1);
+        EXPECT_FALSE(past.resolved) << command;
+        EXPECT_EQ(past.error, refusal(command, limit.bytes));
+        // Refused from its size alone: nothing of it was read.
+        EXPECT_EQ(window_shell::page_call_bodies_read(), read_before + 1) << command;
+    }
+}
+
+// A page repeating an oversized call is logged once per command; another
+// web view sending the same is a page of its own.
+TEST_F(ArgumentLimits, logs_one_line_per_page_and_command) {
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(send("main", "tavlin_set_badge", 16 * KIB * KIB).error, refusal("tavlin_set_badge", 64 * KIB));
+        EXPECT_EQ(send("main", "tavlin_bridge_report", 100 * KIB).error, refusal("tavlin_bridge_report", 64 * KIB));
+    }
+    EXPECT_EQ(refusals_logged("main", "tavlin_set_badge"), 1);
+    EXPECT_EQ(refusals_logged("main", "tavlin_bridge_report"), 1);
+    EXPECT_EQ(refusals_logged("popup-1", "tavlin_set_badge"), 0);
+
+    EXPECT_FALSE(send("popup-1", "tavlin_set_badge", 65 * KIB).resolved);
+    EXPECT_FALSE(send("popup-1", "tavlin_set_badge", 65 * KIB).resolved);
+    EXPECT_EQ(refusals_logged("popup-1", "tavlin_set_badge"), 1);
+    EXPECT_EQ(refusals_logged("main", "tavlin_set_badge"), 1);
+
+    const auto lines = testing::diag_log_messages(dir.path());
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "page call refused [main]: tavlin_set_badge sent 16777216 bytes of arguments, over its limit "
+                        "of 65536; its further calls like it are refused without a line"),
+              lines.end());
+}
+
+// A refused call is refused for admission first: its size is not even looked at.
+TEST_F(ArgumentLimits, a_call_no_grant_admits_is_refused_as_not_allowed_whatever_it_weighs) {
+    testing::open_webview_window(shell, "elsewhere", "https://claude.ai/");
+    EXPECT_EQ(send("elsewhere", "tavlin_set_badge", 100 * KIB).error, "command tavlin_set_badge not allowed");
+    EXPECT_EQ(refusals_logged("elsewhere", "tavlin_set_badge"), 0);
+}
+
+}  // namespace
+}  // namespace tavlin

@@ -1,0 +1,194 @@
+// What an admitted page costs the UI process of the running application
+// (its own configuration, admission, command table and log) when it sends
+// granted commands with big arguments, or floods the log with reports.
+// Reported: the UI process's peak resident memory above what it held
+// before (MiB), its longest main-loop stall (ms, the widest gap between the
+// ticks of a 1 ms timer), the calls answered and refused (by answer), and
+// how much the log's size changed (net of its trims).
+// big_arguments: tavlin_set_badge with a title just under 16 MiB, two
+// chains each sending the next call as the last one settles, for 5 s.
+// report_flood: 64 tavlin_bridge_report calls per task (a 60,000-character
+// detail each), a task after another, for 5 s.
+//
+//   xvfb-run -a dbus-run-session -- build/tests/shell/bench/tavlin_admitted_page_bench
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+
+#include "gtk_test_support.hpp"
+#include "manifest/app_record.hpp"
+#include "process_memory.hpp"
+#include "shell/command_dispatcher.hpp"
+#include "shell/entry.hpp"
+
+namespace {
+
+using namespace tavlin;
+using namespace std::chrono_literals;
+using tavlin::testing::reset_peak;
+using tavlin::testing::status_kib;
+namespace gtk = window_shell::gtk;
+
+constexpr int SECONDS = 5;
+// The JSON the badge call's arguments become: {"title":"…"}, just under 16 MiB.
+constexpr std::size_t TITLE_BYTES = 16 * 1024 * 1024 - 64;
+constexpr int REPORTS_PER_TASK = 64;
+constexpr std::size_t DETAIL_CHARACTERS = 60'000;
+
+// The page sends until the deadline, then waits for what it sent to settle.
+const std::string PAGE = R"(<!doctype html><html><body><script>
+window.__run = function (global, mode, seconds, size, perTask) {
+  var invoke = window[global].core.invoke;
+  var until = Date.now() + seconds * 1000;
+  window.__sent = 0;
+  window.__settled = 0;
+  window.__answers = {};
+  window.__done = false;
+  var note = function (key) {
+    window.__answers[key] = (window.__answers[key] || 0) + 1;
+    window.__settled++;
+  };
+  var send = function (command, args) {
+    window.__sent++;
+    return invoke(command, args).then(function () { note('resolved'); }, function (e) { note(e.message); });
+  };
+  var finish = function () {
+    var wait = function () {
+      if (window.__settled === window.__sent) window.__done = true; else setTimeout(wait, 10);
+    };
+    wait();
+  };
+  if (mode === 'badge') {
+    var title = 'x'.repeat(size);
+    var chains = 2, ended = 0;
+    var chain = function () {
+      if (Date.now() >= until) { if (++ended === chains) finish(); return; }
+      send('tavlin_set_badge', {title: title}).then(chain);
+    };
+    for (var c = 0; c < chains; c++) chain();
+  } else {
+    var detail = 'r'.repeat(size);
+    var task = function () {
+      if (Date.now() >= until) { finish(); return; }
+      for (var i = 0; i < perTask; i++) send('tavlin_bridge_report', {kind: 'flood', detail: detail});
+      setTimeout(task, 0);
+    };
+    task();
+  }
+};
+</script></body></html>)";
+
+// The widest gap between two ticks of a 1 ms timer on the main loop while
+// it lives: how long the loop could not turn.
+class StallWatch {
+public:
+    StallWatch() : last_(std::chrono::steady_clock::now()) {
+        source_ = g_timeout_add_full(G_PRIORITY_HIGH, 1, &StallWatch::tick, this, nullptr);
+    }
+    ~StallWatch() { stop(); }
+    StallWatch(const StallWatch&) = delete;
+    StallWatch& operator=(const StallWatch&) = delete;
+
+    double stop() {
+        if (source_ != 0) g_source_remove(source_);
+        source_ = 0;
+        return std::chrono::duration<double, std::milli>(widest_).count();
+    }
+
+private:
+    static gboolean tick(gpointer data) {
+        auto* self = static_cast<StallWatch*>(data);
+        const auto now = std::chrono::steady_clock::now();
+        self->widest_ = std::max(self->widest_, now - self->last_);
+        self->last_ = now;
+        return G_SOURCE_CONTINUE;
+    }
+    guint source_ = 0;
+    std::chrono::steady_clock::time_point last_;
+    std::chrono::steady_clock::duration widest_{};
+};
+
+std::uintmax_t log_bytes(const std::filesystem::path& data_dir) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(data_dir / "tavlin-diag.log", error);
+    return error ? 0 : size;
+}
+
+void admitted_page(benchmark::State& state, const char* mode, std::size_t size) {
+    gtk::testing::TemporaryDataDir home;
+    auto record = manifest::build_app_record();
+    if (!record.ok()) {
+        state.SkipWithError("no application record");
+        return;
+    }
+    window_shell::ShellConfig config = shell_config(record.value());
+    const std::string global = config.page_api_global;
+    window_shell::AppHooks hooks;
+    hooks.on_command = [](window_shell::CommandCall& call) { return handle_command(call); };
+    auto opened = gtk::testing::open_measure_page(home, PAGE, "https://teams.microsoft.com/", std::move(config),
+                                                  std::move(hooks));
+    if (auto* reason = std::get_if<std::string>(&opened)) {
+        state.SkipWithError(reason->c_str());
+        return;
+    }
+    auto* page = &std::get<gtk::testing::MeasurePage>(opened);
+    const auto data_dir = page->shell->data_dir().value_or(home.path());
+
+    double extra = 0;
+    double stall = 0;
+    std::string answers;
+    std::uintmax_t grown = 0;
+    for (auto _ : state) {
+        gtk::testing::run_main_loop_for(500ms);
+        if (!reset_peak()) {
+            state.SkipWithError("the peak resident size cannot be reset here");
+            return;
+        }
+        const long before = status_kib("VmRSS");
+        const auto log_before = log_bytes(data_dir);
+        StallWatch stalls;
+        const std::string start = "window.__run(" + nlohmann::json(global).dump() + ", '" + mode + "', " +
+                                  std::to_string(SECONDS) + ", " + std::to_string(size) + ", " +
+                                  std::to_string(REPORTS_PER_TASK) + ");";
+        webkit_web_view_evaluate_javascript(page->view, start.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+        gtk::testing::run_main_loop_for(std::chrono::seconds(SECONDS));
+        const bool settled = gtk::testing::run_main_loop_until(
+            [&] {
+                auto result = gtk::testing::call_in_page(page->view, "return window.__done === true;", 600s);
+                return result.ok && result.json == "true";
+            },
+            600s);
+        stall = stalls.stop();
+        if (!settled) {
+            state.SkipWithError("the calls did not all settle");
+            return;
+        }
+        extra = static_cast<double>(status_kib("VmHWM") - before) / 1024.0;
+        answers = gtk::testing::call_in_page(page->view, "return window.__answers;", 30s).json;
+        grown = log_bytes(data_dir) - std::min(log_bytes(data_dir), log_before);
+    }
+    state.counters["ui_extra_mib"] = extra;
+    state.counters["longest_stall_ms"] = stall;
+    state.counters["log_size_change_mib"] = static_cast<double>(grown) / (1024.0 * 1024.0);
+    // How the page's promises settled, by answer.
+    state.SetLabel(answers);
+}
+
+BENCHMARK_CAPTURE(admitted_page, big_arguments, "badge", TITLE_BYTES)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(admitted_page, report_flood, "report", DETAIL_CHARACTERS)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

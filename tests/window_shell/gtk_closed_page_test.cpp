@@ -1,0 +1,128 @@
+// A page that is gone leaves nothing of its heap behind in the web process,
+// whatever it was calling when its view went: same-origin popups, each
+// holding a big array, are closed with no call made, with every call
+// answered, and with calls still on their way; the opener keeps a WeakRef
+// to an object of each popup's and churns memory until the engine has
+// collected it.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "gtk_test_support.hpp"
+#include "local_server.hpp"
+
+namespace tavlin::window_shell::gtk::testing {
+namespace {
+
+const std::string OPENER = "<html><body><p>opener</p><script>window.refs = [];</script></body></html>";
+// About 8 MB of the popup's own, reachable only from its global object.
+const std::string POPUP = "<html><body><p id=popup>popup</p><script>"
+                          "window.marker = {heap: new Array(1024 * 1024).fill(0.5)};"
+                          "</script></body></html>";
+
+class GtkClosedPage : public GtkShellTest {
+protected:
+    void SetUp() override {
+        GtkShellTest::SetUp();
+        server_.page("/popup", POPUP);
+        admits_ = [](auto...) { return true; };
+        // A call from the web view named in close_on_call_ closes that web
+        // view's window before it is answered: its page's later calls reach
+        // the application after their view is gone.
+        command_hook_ = [this](CommandCall& call) {
+            if (close_on_call_ && *close_on_call_ == call.webview_label()) {
+                closed_ = call.app().destroy_window(*close_on_call_).ok();
+                close_on_call_.reset();
+            }
+            call.resolve(nullptr);
+            return true;
+        };
+        auto spec = window_spec("main");
+        spec.webview.on_new_window = [this](const std::string&, WindowFeatures features) {
+            auto popup = window_spec("popup-" + std::to_string(++popups_));
+            popup.inner_size = {400, 300};
+            popup.webview.url = "about:blank";
+            popup.features = std::move(features);
+            const std::string label = popup.webview.label;
+            if (!shell().build_window(std::move(popup)).ok()) return NewWindowResponse::deny();
+            return NewWindowResponse::create(label);
+        };
+        build(std::move(spec));
+        load_page("main", OPENER, server_.url("/opener"));
+    }
+
+    // Opens a popup of main on the same origin; main keeps a WeakRef to the
+    // popup's marker, and nothing else of it. Gives the popup's label.
+    std::string open_popup() {
+        const std::string label = "popup-" + std::to_string(popups_ + 1);
+        EXPECT_EQ(value("main", "window.held = window.open('" + server_.url("/popup") + "'); return true"), "true");
+        EXPECT_TRUE(run_until([&] { return shell().webview_exists(label); }));
+        EXPECT_TRUE(run_until([&] {
+            return call("main", "return !!(window.held && window.held.marker && window.held.marker.heap)").json ==
+                   "true";
+        }));
+        EXPECT_EQ(value("main", "window.refs.push(new WeakRef(window.held.marker)); window.held = null; return true"),
+                  "true");
+        return label;
+    }
+
+    // Whether the object of the last popup opened is collected, churning
+    // memory until the engine collects it or a generous while has passed.
+    bool collected() {
+        return value("main", "const ref = window.refs[window.refs.length - 1];"
+                             "for (let round = 0; round < 120; round++) {"
+                             "  let junk = [];"
+                             "  for (let i = 0; i < 48; i++) junk.push(new Array(128 * 1024).fill(round));"
+                             "  junk = null;"
+                             "  await new Promise(r => setTimeout(r, 100));"
+                             "  if (ref.deref() === undefined) return true;"
+                             "}"
+                             "return false") == "true";
+    }
+
+    LocalServer server_;
+    int popups_ = 0;
+    std::optional<std::string> close_on_call_;
+    bool closed_ = false;
+};
+
+constexpr int CALLS = 24;
+
+TEST_F(GtkClosedPage, a_closed_popup_is_collected_whatever_its_calls_were_doing) {
+    const std::string SEND = "for (let i = 0; i < " + std::to_string(CALLS) +
+                             "; i++) window.__TAVLIN_SHELL__.core.invoke('tavlin_any', {i}).then(() => {}, () => {});";
+    struct Row {
+        const char* what;
+        // Run in the popup; then the popup is closed unless the calls
+        // closed it.
+        std::string calls;
+        bool closed_by_a_call;
+    };
+    const Row ROWS[] = {
+        {"with no calls", "return true", false},
+        {"with every call answered",
+         "const sent = []; for (let i = 0; i < " + std::to_string(CALLS) +
+             "; i++) sent.push(window.__TAVLIN_SHELL__.core.invoke('tavlin_any', {i}));"
+             "await Promise.all(sent); return true",
+         false},
+        {"with calls on the way", SEND + "return true", true},
+    };
+    for (const auto& row : ROWS) {
+        const std::string label = open_popup();
+        closed_ = false;
+        if (row.closed_by_a_call) close_on_call_ = label;
+        EXPECT_EQ(value(label, row.calls), "true") << row.what;
+        if (row.closed_by_a_call)
+            ASSERT_TRUE(run_until([&] { return closed_; })) << row.what;
+        else
+            ASSERT_TRUE(shell().destroy_window(label).ok()) << row.what;
+        EXPECT_FALSE(shell().webview_exists(label));
+        EXPECT_TRUE(collected()) << row.what;
+    }
+    // The opener calls as before.
+    EXPECT_EQ(value("main", "return await window.__TAVLIN_SHELL__.core.invoke('tavlin_any', {})"), "null");
+}
+
+}  // namespace
+}  // namespace tavlin::window_shell::gtk::testing
