@@ -471,7 +471,8 @@ TEST_F(ChildWindowsTest, a_blank_popup_counts_as_signed_in_as_its_opener_does) {
             EXPECT_EQ(shell.opened_urls().size(), opened_before);
             EXPECT_TRUE(shell.window_exists(label));
         } else {
-            EXPECT_EQ(shell.opened_urls().back(), outside);
+            EXPECT_EQ(shell.opened_urls().size(), opened_before + 1);
+            EXPECT_THAT(shell.opened_urls(), ::testing::Contains(outside));
             // Sent outside before it held a page: nothing is left of it.
             EXPECT_EQ(shell.window_exists(label), row.reported.size() > 1);
         }
