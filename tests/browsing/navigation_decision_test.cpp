@@ -271,7 +271,8 @@ TEST(DecideNavigation, a_taken_signed_in_state_stands_in_for_the_web_views_own) 
     for (const TakenRow& row : table) {
         SCOPED_TRACE(std::string(profile_log_name(row.profile)) + " asked for \"" + row.address + "\" on " +
                      row.current.value_or("no current address") + ", taking the state of " +
-                     row.taken_address.value_or("a web view gone") + (row.taken_sign_in == SEEN ? ", sign-in seen" : ""));
+                     row.taken_address.value_or("a web view gone") +
+                     (row.taken_sign_in == SEEN ? ", sign-in seen" : ""));
         NavigationRequest request;
         request.profile = row.profile;
         request.address = row.address;

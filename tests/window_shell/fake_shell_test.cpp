@@ -152,8 +152,9 @@ TEST_F(FakeShellTest, a_committed_navigation_and_an_address_change_reach_the_add
     shell_.fire_address_change("main", {AddressChange::Kind::Rewritten, "https://teams.microsoft.com/v2/#x"});
     EXPECT_EQ(shell_.current_url("main").value(), "https://teams.microsoft.com/v2/#x");
     EXPECT_EQ(shell_.document_serial("main").value(), first + 1);
-    EXPECT_EQ(heard, (std::vector<AddressChange>{{AddressChange::Kind::Committed, "https://teams.microsoft.com/v2/"},
-                                                 {AddressChange::Kind::Rewritten, "https://teams.microsoft.com/v2/#x"}}));
+    using enum AddressChange::Kind;
+    EXPECT_EQ(heard, (std::vector<AddressChange>{{Committed, "https://teams.microsoft.com/v2/"},
+                                                 {Rewritten, "https://teams.microsoft.com/v2/#x"}}));
 }
 
 TEST_F(FakeShellTest, page_calls_take_the_window_label_and_address_through_admission) {
