@@ -71,8 +71,9 @@ struct PopupSet {
 struct PopupRegistry {
     std::mutex mutex;
     PopupSet set;
-    // The live children in which the navigation rule has let a page load:
-    // a child refused before that holds nothing and is closed.
+    // The live children that hold a page of their own (child_page.hpp): a
+    // child refused before that holds nothing and is closed, and counts as
+    // signed in only as its opener does.
     std::set<std::string> with_a_page;
     std::atomic<std::uint64_t> next_number{1};
 };

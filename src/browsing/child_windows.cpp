@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "browsing/browsing_state.hpp"
+#include "browsing/child_page.hpp"
 #include "browsing/navigation_policy.hpp"
 #include "browsing/new_window_decision.hpp"
 #include "browsing/safelinks.hpp"
@@ -40,18 +41,40 @@ std::size_t register_popup(WindowShell& app, const std::string& label, const std
     return entries.size();
 }
 
-// Notes that the child holds a page of its own, so that a refused
-// navigation leaves it open.
-void note_child_page(WindowShell& app, const std::string& label) {
+// Keeps the child's mark of holding a page up to date with what its web
+// view reports (child_page.hpp); a child no longer registered is let be.
+void note_address_change(WindowShell& app, const std::string& label, const window_shell::AddressChange& change) {
     PopupRegistry& popups = popup_registry(app);
     std::lock_guard lock(popups.mutex);
-    popups.with_a_page.insert(label);
+    const auto& entries = popups.set.entries;
+    if (std::none_of(entries.begin(), entries.end(), [&](const auto& entry) { return entry.first == label; }))
+        return;
+    if (holds_page_after(popups.with_a_page.contains(label), change)) popups.with_a_page.insert(label);
 }
 
 bool child_has_page(WindowShell& app, const std::string& label) {
     PopupRegistry& popups = popup_registry(app);
     std::lock_guard lock(popups.mutex);
     return popups.with_a_page.contains(label);
+}
+
+// The web view whose signed-in state the web view of the label has: its
+// own, or for a child that holds no page yet its opener's, and so on up a
+// chain of blank children. Each opener was there before its child, so the
+// chain ends.
+std::string signed_in_source(WindowShell& app, const std::string& label) {
+    PopupRegistry& popups = popup_registry(app);
+    std::lock_guard lock(popups.mutex);
+    const auto& entries = popups.set.entries;
+    std::string source = label;
+    for (std::size_t step = 0; step < entries.size(); ++step) {
+        if (popups.with_a_page.contains(source)) break;
+        const auto found =
+            std::find_if(entries.begin(), entries.end(), [&](const auto& entry) { return entry.first == source; });
+        if (found == entries.end()) break;
+        source = found->second;
+    }
+    return source;
 }
 
 std::string next_popup_label(WindowShell& app, std::string_view prefix) {
@@ -78,15 +101,8 @@ NewWindowResponse carry_out_new_window(WindowShell& app, const std::string& open
             const auto url = parse_address(requested);
             if (!url) return NewWindowResponse::deny();
             const std::string label = next_popup_label(app, popup_label_prefix(decision.popup_kind));
-            NewWindowResponse response = build_popup(app, label, opener, decision.popup_title, *url,
-                                                     std::move(features), decision.popup_profile);
-            // A window asked for by the blank address holds what its opener
-            // writes into it: that first address was allowed here, and the
-            // engine shows it without asking again. A window opened without
-            // an address waits for the first one its page is given.
-            if (response.kind == NewWindowResponse::Kind::Create && !reported.empty() && requested == POPUP_BLANK)
-                note_child_page(app, label);
-            return response;
+            return build_popup(app, label, opener, decision.popup_title, *url, std::move(features),
+                               decision.popup_profile);
         }
         case NewWindowOutcome::OpenOutside:
             diag_log(app, "new-window externalized: from=" + opener + " host=" + decision.external_host);
@@ -140,6 +156,9 @@ Result<std::string> build_child_window(WindowShell& app, const std::string& labe
     spec.webview.on_title = [&app, label](const std::string& page_title) {
         handle_child_title(app, label, page_title);
     };
+    spec.webview.on_address = [&app, label](const window_shell::AddressChange& change) {
+        note_address_change(app, label, change);
+    };
     // The shell takes dropped files for the drop bridge; the Muse popups
     // leave them to the engine, whose page takes them itself.
     const bool bridged = profile != Profile::Muse;
@@ -167,12 +186,15 @@ Result<std::string> build_child_window(WindowShell& app, const std::string& labe
 
 NewWindowResponse profile_new_window(WindowShell& app, const std::string& opener, Profile opener_profile,
                                      const std::string& url, window_shell::WindowFeatures features) {
-    const std::optional<std::string> opener_address = readable_current_address(app, opener);
+    // The opener's address counts only for whether it is signed in, which a
+    // blank child takes from its own opener.
+    const std::string signed_in_as = signed_in_source(app, opener);
+    const std::optional<std::string> opener_address = readable_current_address(app, signed_in_as);
     NewWindowRequest request;
     request.opener_profile = opener_profile;
     request.address = url;
     if (opener_address) request.opener_address = *opener_address;
-    request.sign_in_seen = navigation_records(app).sign_in_seen.contains(opener);
+    request.sign_in_seen = navigation_records(app).sign_in_seen.contains(signed_in_as);
     return carry_out_new_window(app, opener, url, decide_new_window(request), std::move(features));
 }
 
@@ -187,18 +209,16 @@ void open_slack_full_window(WindowShell& app) {
 }
 
 bool handle_child_navigation(WindowShell& app, const std::string& label, Profile profile, const std::string& url) {
-    if (profile_navigation_allowed(app, label, profile, url)) {
-        // The blank document a popup starts on is not its first page: a
-        // popup sent on from it is still judged by where it is sent.
-        if (url != POPUP_BLANK) note_child_page(app, label);
-        return true;
-    }
+    // A blank popup that a signed-in page sends outside goes to the browser,
+    // as the page's own link would.
+    if (profile_navigation_allowed(app, label, profile, url, signed_in_source(app, label))) return true;
     const auto address = parse_address(url);
     diag_log(app, "child nav denied: " + label + " host=" + (address ? address_host(*address) : std::string()));
-    // A window refused (or sent to the browser) at its first address would
-    // stay open and blank, as behind a Safe Links service that forwards by
-    // HTTP redirect: it closes the way the user closes it, after the
-    // engine's callback. Once it holds a page, a refused link leaves it.
+    // A window refused (or sent to the browser) before it holds a page
+    // would stay open and blank, as a blank popup sent outside or one
+    // behind a Safe Links service that forwards by HTTP redirect: it closes
+    // the way the user closes it, after the engine's callback. Once it
+    // holds a page, a refused link leaves it.
     if (!child_has_page(app, label))
         (void)app.post([&app, label] {
             if (!child_has_page(app, label)) (void)app.request_close_window(label);

@@ -41,10 +41,11 @@ NavigationDecision decide_in_app(const NavigationRequest& request, const boost::
 // Muse and Slack web views: what stays inside loads; everything else goes
 // to the browser.
 NavigationDecision decide_for_service(const NavigationRequest& request, const boost::urls::url_view& url) {
-    NavigationDecision decision =
-        address_stays_inside(request.profile, url, request.current_address, request.sign_in_seen)
-            ? load(url)
-            : open_outside(request.address);
+    const SignedInState signed_in =
+        request.taken_signed_in.value_or(SignedInState{request.current_address, request.sign_in_seen});
+    NavigationDecision decision = address_stays_inside(request.profile, url, signed_in.address, signed_in.sign_in_seen)
+                                      ? load(url)
+                                      : open_outside(request.address);
     // Recorded whatever the outcome, so that a sign-in handed to the
     // browser still counts.
     const std::string host = address_host(url);

@@ -14,6 +14,14 @@
 // cannot drift apart.
 namespace tavlin {
 
+// What tells whether a service web view shows the signed-in service: the
+// address it shows (none when it is gone or its address cannot be read)
+// and whether it was ever asked to go to a sign-in page.
+struct SignedInState {
+    std::optional<std::string_view> address;
+    bool sign_in_seen = false;
+};
+
 // What the rule looks at. Plain values only, so that a decision can be
 // worked out, and tested, without a window shell.
 struct NavigationRequest {
@@ -25,6 +33,10 @@ struct NavigationRequest {
     std::optional<std::string_view> current_address;
     // Whether the web view's label is in the sign-in record.
     bool sign_in_seen = false;
+    // A web view with no signed-in state of its own yet (a child window
+    // that holds no page) takes another's, given here; none: its own, the
+    // two fields above, counts. Teams and Copilot have no signed-in state.
+    std::optional<SignedInState> taken_signed_in;
 };
 
 enum class NavigationOutcome : std::uint8_t {

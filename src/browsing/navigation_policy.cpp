@@ -97,12 +97,25 @@ std::optional<std::string> readable_current_address(window_shell::WindowShell& a
 
 bool profile_navigation_allowed(window_shell::WindowShell& app, const std::string& label, Profile profile,
                                 const std::string& url) {
+    return profile_navigation_allowed(app, label, profile, url, label);
+}
+
+bool profile_navigation_allowed(window_shell::WindowShell& app, const std::string& label, Profile profile,
+                                const std::string& url, const std::string& signed_in_as) {
     const std::optional<std::string> current = readable_current_address(app, label);
     NavigationRequest request;
     request.profile = profile;
     request.address = url;
     if (current) request.current_address = *current;
     request.sign_in_seen = navigation_records(app).sign_in_seen.contains(label);
+    std::optional<std::string> taken_address;
+    if (signed_in_as != label) {
+        taken_address = readable_current_address(app, signed_in_as);
+        SignedInState taken;
+        if (taken_address) taken.address = *taken_address;
+        taken.sign_in_seen = navigation_records(app).sign_in_seen.contains(signed_in_as);
+        request.taken_signed_in = taken;
+    }
     return carry_out_navigation(app, label, decide_navigation(request));
 }
 

@@ -45,6 +45,11 @@ std::optional<std::string> readable_current_address(window_shell::WindowShell& a
 // false refuses it, and it goes to the browser unless it is no address.
 bool profile_navigation_allowed(window_shell::WindowShell& app, const std::string& label, Profile profile,
                                 const std::string& url);
+// The same for a web view with no signed-in state of its own yet: whether
+// it counts as signed in is read from the web view of signed_in_as (its
+// current address and sign-in record).
+bool profile_navigation_allowed(window_shell::WindowShell& app, const std::string& label, Profile profile,
+                                const std::string& url, const std::string& signed_in_as);
 
 // Whether the address names a file of this machine ("file:" in any case).
 bool is_local_file_address(std::string_view url);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -50,6 +51,23 @@ struct NewWindowResponse {
 using NavigationHandler = std::function<bool(const std::string& url)>;
 using NewWindowHandler = std::function<NewWindowResponse(const std::string& url, WindowFeatures features)>;
 using TitleHandler = std::function<void(const std::string& title)>;
+// What a web view reports of the address of the document its main frame
+// shows, on the main thread.
+struct AddressChange {
+    enum class Kind : std::uint8_t {
+        // A load committed a new document at the address.
+        Committed,
+        // The document shown took the address without a load: a page that
+        // writes into a blank window it opened gives the window's document
+        // its own address, a page that pushes a history entry the entry's.
+        Rewritten,
+    };
+    Kind kind = Kind::Committed;
+    std::string address;
+
+    bool operator==(const AddressChange&) const = default;
+};
+using AddressHandler = std::function<void(const AddressChange& change)>;
 using Task = std::function<void()>;
 // Told on the main thread whether the engine ran an evaluated script to its
 // end: false when the script threw or the web view went away first.
@@ -77,6 +95,7 @@ struct WebViewSpec {
     NavigationHandler on_navigation;
     NewWindowHandler on_new_window;
     TitleHandler on_title;
+    AddressHandler on_address;
     FileDropHandling file_drop = FileDropHandling::Shell;
     // Drops on a web view added to a window (a side pane). Drops on a
     // window's own web view arrive as window events instead.

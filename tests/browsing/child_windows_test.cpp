@@ -26,6 +26,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
+using window_shell::AddressChange;
 using window_shell::FakeShell;
 using window_shell::FileDropHandling;
 using window_shell::LogicalPoint;
@@ -379,29 +380,40 @@ TEST_F(ChildWindowsTest, a_window_opened_without_an_address_is_a_blank_popup_of_
     EXPECT_THAT(shell.opened_urls(), IsEmpty());
 }
 
-// Whether a popup closes when a navigation in it is refused: only when that
-// is the first address decided for it.
-TEST_F(ChildWindowsTest, a_popup_closes_on_a_refusal_only_at_its_first_address) {
+AddressChange committed(std::string address) { return {AddressChange::Kind::Committed, std::move(address)}; }
+AddressChange written(std::string address) { return {AddressChange::Kind::Rewritten, std::move(address)}; }
+
+// Whether a popup closes when a navigation in it is refused: only while it
+// holds no page, whichever way it was opened. The engine commits its blank
+// document in every popup first.
+TEST_F(ChildWindowsTest, a_popup_closes_on_a_refusal_only_while_it_holds_no_page) {
     struct Case {
         std::string name;
-        std::string requested;                // as the engine reports it
-        std::vector<std::string> allowed;     // decided, and loaded, before the refusal
+        std::string requested;               // as the engine reports it
+        std::vector<AddressChange> reported;  // by its web view before the refusal
         bool closes;
     };
+    const std::string blank = "about:blank";
     const std::vector<Case> cases = {
-        {"a window sent on from its blank start", "", {"about:blank"}, true},
-        {"a window opened without an address, refused at once", "", {}, true},
-        {"a window opened without an address that was given a page", "", {"about:blank", SIGN_IN}, false},
-        {"a window asked for the blank address, written by its opener", "about:blank", {}, false},
-        {"the same, its blank start decided too", "about:blank", {"about:blank"}, false},
-        {"a window whose requested page is refused", SIGN_IN, {"about:blank"}, true},
-        {"a window whose requested page loaded", SIGN_IN, {SIGN_IN}, false},
+        {"open(), sent on from its blank document", "", {committed(blank)}, true},
+        {"open(), refused before anything committed", "", {}, true},
+        {"open('about:blank'), sent on from its blank document", blank, {committed(blank)}, true},
+        {"open('about:blank'), refused before anything committed", blank, {}, true},
+        {"open(), written by its opener", "", {committed(blank), written(TEAMS_PAGE)}, false},
+        {"open('about:blank'), written by its opener", blank, {committed(blank), written(TEAMS_PAGE)}, false},
+        {"written before its blank document committed", "", {written(TEAMS_PAGE)}, false},
+        {"the blank document again, with a fragment", "", {committed(blank), committed("about:blank#top")}, true},
+        {"an address change back to blank", "", {committed(blank), written(blank), written("")}, true},
+        {"a requested page refused at its response (a Safe Links redirect)", SIGN_IN, {}, true},
+        {"a requested page that committed", SIGN_IN, {committed(SIGN_IN)}, false},
+        {"a local document that committed", "", {committed(blank), committed("data:text/html,<p>x</p>")}, false},
+        {"a page held once stays held on blank", "", {committed(SIGN_IN), committed(blank)}, false},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         const std::string label = shell.fire_new_window("main", row.requested).label;
         ASSERT_TRUE(shell.window_exists(label));
-        for (const auto& address : row.allowed) EXPECT_TRUE(shell.fire_navigation(label, address));
+        for (const AddressChange& change : row.reported) shell.fire_address_change(label, change);
         new_lines();
         EXPECT_FALSE(shell.fire_navigation(label, "https://example.org/x"));
         shell.run_posted();
@@ -411,7 +423,83 @@ TEST_F(ChildWindowsTest, a_popup_closes_on_a_refusal_only_at_its_first_address) 
         EXPECT_EQ(lines[0], "child nav denied: " + label + " host=example.org");
         EXPECT_EQ(std::count(lines.begin(), lines.end(), "child window close requested: " + label),
                   row.closes ? 1 : 0);
+        EXPECT_EQ(shell.opened_urls().back(), "https://example.org/x");
     }
+}
+
+// A blank popup has no signed-in state of its own: it is judged by its
+// opener's until a page of its own commits in it.
+TEST_F(ChildWindowsTest, a_blank_popup_counts_as_signed_in_as_its_opener_does) {
+    ASSERT_TRUE(ensure_pane(shell, Profile::Slack));
+    ASSERT_TRUE(ensure_pane(shell, Profile::Muse));
+    const std::string workspace = "https://app.slack.com/client/T0123/C456";
+    const std::string outside = "http://example.org/x";
+    struct Case {
+        std::string name;
+        std::string opener;
+        std::string opener_at;
+        bool opener_sent_to_sign_in;
+        std::vector<AddressChange> reported;  // by the popup before it is sent outside
+        bool loads_inside;
+    };
+    const std::vector<Case> cases = {
+        {"blank, from a signed-in Slack pane", "pane-slack", workspace, false, {committed("about:blank")}, false},
+        {"blank before anything committed, from a signed-in Slack pane", "pane-slack", workspace, false, {}, false},
+        {"blank, from a Slack pane not signed in", "pane-slack", "https://app.slack.com/client", false,
+         {committed("about:blank")}, true},
+        {"written by a signed-in Slack pane", "pane-slack", workspace, false,
+         {committed("about:blank"), written(workspace)}, false},
+        {"on a page of its own, not the signed-in client", "pane-slack", workspace, false,
+         {committed("about:blank"), committed("https://slack.com/help")}, true},
+        // The sign-in record only grows: the pane not yet sent to sign in first.
+        {"blank, from a Muse pane never sent to sign in", "pane-muse", "https://claude.ai/new", false,
+         {committed("about:blank")}, true},
+        {"blank, from a signed-in Muse pane", "pane-muse", "https://claude.ai/new", true, {committed("about:blank")},
+         false},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        shell.set_current_url(row.opener, row.opener_at);
+        if (row.opener_sent_to_sign_in) navigation_records(shell).sign_in_seen.insert(row.opener);
+        const std::string label = shell.fire_new_window(row.opener, "").label;
+        ASSERT_TRUE(shell.window_exists(label));
+        for (const AddressChange& change : row.reported) shell.fire_address_change(label, change);
+        const std::size_t opened_before = shell.opened_urls().size();
+        EXPECT_EQ(shell.fire_navigation(label, outside), row.loads_inside);
+        shell.run_posted();
+        if (row.loads_inside) {
+            EXPECT_EQ(shell.opened_urls().size(), opened_before);
+            EXPECT_TRUE(shell.window_exists(label));
+        } else {
+            EXPECT_EQ(shell.opened_urls().size(), opened_before + 1);
+            EXPECT_THAT(shell.opened_urls(), ::testing::Contains(outside));
+            // Sent outside before it held a page: nothing is left of it.
+            EXPECT_EQ(shell.window_exists(label), row.reported.size() > 1);
+        }
+    }
+}
+
+TEST_F(ChildWindowsTest, a_blank_popup_whose_opener_is_gone_counts_as_not_signed_in) {
+    open_slack_full_window(shell);
+    shell.set_current_url("slack-full", "https://app.slack.com/client/T0123/C456");
+    const std::string label = shell.fire_new_window("slack-full", "").label;
+    ASSERT_EQ(label, "slack-popup-1");
+    ASSERT_TRUE(shell.destroy_window("slack-full").ok());
+    EXPECT_TRUE(shell.fire_navigation(label, "http://example.org/x"));
+    EXPECT_THAT(shell.opened_urls(), IsEmpty());
+}
+
+TEST_F(ChildWindowsTest, a_blank_popups_own_new_windows_are_judged_by_its_openers_sign_in) {
+    ASSERT_TRUE(ensure_pane(shell, Profile::Slack));
+    shell.set_current_url("pane-slack", "https://app.slack.com/client/T0123/C456");
+    const std::string label = shell.fire_new_window("pane-slack", "").label;
+    shell.fire_address_change(label, committed("about:blank"));
+    // The opener scripts its blank window into opening an outside page.
+    EXPECT_EQ(shell.fire_new_window(label, "https://example.org/a").kind, NewWindowResponse::Kind::Deny);
+    EXPECT_EQ(shell.opened_urls(), std::vector<std::string>{"https://example.org/a"});
+    // With a page of its own that is not the signed-in client, it opens one.
+    shell.fire_address_change(label, committed("https://slack.com/help"));
+    EXPECT_EQ(shell.fire_new_window(label, "https://example.org/a").kind, NewWindowResponse::Kind::Create);
 }
 
 TEST_F(ChildWindowsTest, a_child_that_showed_a_page_stays_open_when_a_later_navigation_is_refused) {

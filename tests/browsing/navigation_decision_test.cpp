@@ -234,6 +234,58 @@ TEST(DecideNavigation, follows_the_table) {
     }
 }
 
+// A web view with no signed-in state of its own (a blank child window) is
+// judged by the one it takes: for the service profiles, in place of its
+// own address and sign-in record; Teams and Copilot have none, and keep
+// their own address for the Safe Links dismissal.
+TEST(DecideNavigation, a_taken_signed_in_state_stands_in_for_the_web_views_own) {
+    struct TakenRow {
+        Profile profile;
+        std::string address;
+        std::optional<std::string> current;
+        SignIn sign_in;
+        std::optional<std::string> taken_address;
+        SignIn taken_sign_in;
+        NavigationDecision expected;
+    };
+    using enum Profile;
+    const std::string article = "https://example.org/article";
+    const std::vector<TakenRow> table = {
+        {Slack, article, "about:blank", NOT_SEEN, WORKSPACE, NOT_SEEN, outside(article)},
+        {SlackFull, article, "about:blank", NOT_SEEN, WORKSPACE, NOT_SEEN, outside(article)},
+        {Slack, article, "about:blank", NOT_SEEN, "https://app.slack.com/client", NOT_SEEN, load()},
+        {Slack, article, WORKSPACE, NOT_SEEN, "https://app.slack.com/client", NOT_SEEN, load()},
+        {Slack, article, "about:blank", NOT_SEEN, GONE, NOT_SEEN, load()},
+        {Muse, article, "about:blank", NOT_SEEN, MUSE, SEEN, outside(article)},
+        {Muse, article, MUSE, SEEN, MUSE, NOT_SEEN, load()},
+        // What loads whatever the signed-in state still loads.
+        {Slack, "https://files.slack.com/x", "about:blank", NOT_SEEN, WORKSPACE, NOT_SEEN, load()},
+        {Slack, "https://login.live.com/", "about:blank", NOT_SEEN, WORKSPACE, NOT_SEEN, recording_sign_in(load())},
+        {Slack, "mailto:a@example.org", "about:blank", NOT_SEEN, "https://app.slack.com/client", NOT_SEEN,
+         outside("mailto:a@example.org")},
+        // Teams: an opener on an interstitial dismisses nothing in the child.
+        {Teams, article, "about:blank", NOT_SEEN, INTERSTITIAL, NOT_SEEN, outside(article)},
+        {Teams, article, INTERSTITIAL, NOT_SEEN, TEAMS, NOT_SEEN, dismissing(outside(article))},
+        {Copilot, "https://m365.cloud.microsoft/chat", "about:blank", NOT_SEEN, GONE, NOT_SEEN, load()},
+    };
+    for (const TakenRow& row : table) {
+        SCOPED_TRACE(std::string(profile_log_name(row.profile)) + " asked for \"" + row.address + "\" on " +
+                     row.current.value_or("no current address") + ", taking the state of " +
+                     row.taken_address.value_or("a web view gone") +
+                     (row.taken_sign_in == SEEN ? ", sign-in seen" : ""));
+        NavigationRequest request;
+        request.profile = row.profile;
+        request.address = row.address;
+        if (row.current) request.current_address = *row.current;
+        request.sign_in_seen = row.sign_in == SEEN;
+        SignedInState taken;
+        if (row.taken_address) taken.address = *row.taken_address;
+        taken.sign_in_seen = row.taken_sign_in == SEEN;
+        request.taken_signed_in = taken;
+        EXPECT_EQ(decide_navigation(request), row.expected);
+    }
+}
+
 // --- carry_out_navigation against the fake shell ------------------------------
 
 class CarryOutNavigation : public ::testing::Test {

@@ -498,9 +498,9 @@ TEST_F(SafeLinksGui, an_interstitial_that_forwards_by_script_is_still_dismissed)
 // stays.
 struct PopupCase {
     std::string name;
-    // Run in "main"; the first popup is popup-1.
+    // Run in the opener; the popup of the case is the first it opens.
     std::string opener_script;
-    // Run in popup-1 once it is there (empty: nothing).
+    // Run in the popup once it is there (empty: nothing).
     std::string popup_script;
     std::vector<std::string> browser_gets;
     bool popup_stays = false;
@@ -508,40 +508,66 @@ struct PopupCase {
     // its page that answers true (empty: none).
     std::string popup_address;
     std::string popup_check;
+    // "main" on the Teams page, or "pane-slack" on a workspace page, which
+    // is the signed-in Slack client.
+    std::string opener = "main";
 };
 
 TEST_F(SafeLinksGui, popup_cases_follow_the_table) {
     const std::string safelinks_redirect = "http://nam12." + std::string(services::SAFELINKS_HOST) +
                                            "/?redirect&url=http%3A%2F%2Fexample.org%2Fclean";
-    const std::string written =
-        "const w = window.open('about:blank'); w.document.write('<a id=x href=\"http://example.org/x\">x</a>'); "
-        "w.document.close(); return true";
+    // The opener writes a link to an outside address into the window it
+    // opened, asked for with the address given.
+    const auto written = [](const std::string& asked) {
+        return "const w = window.open(" + asked +
+               "); w.document.write('<a id=x href=\"http://example.org/x\">x</a>'); w.document.close(); "
+               "return true";
+    };
+    const std::string click = "document.getElementById('x').click(); return true";
+    const std::string has_link = "return document.getElementById('x') !== null";
+    const std::string no_opener_pattern =
+        "const w = window.open(); w.opener = null; w.location = 'http://example.org/x'; return true";
     const std::vector<PopupCase> cases = {
         {"window.open() gives a blank window", "return window.open() !== null", "", {}, true, "about:blank", ""},
         {"window.open('') gives a blank window", "return window.open('') !== null", "", {}, true, "about:blank", ""},
-        {"the no-opener pattern ends in the browser with no window left",
-         "const w = window.open(); w.opener = null; w.location = 'http://example.org/x'; return true", "",
+        {"the no-opener pattern ends in the browser with no window left", no_opener_pattern, "",
          {"http://example.org/x"}, false, "", ""},
-        {"an opener-written blank popup survives an outside link", written,
-         // The opener's writing gives the popup the opener's address.
-         "document.getElementById('x').click(); return true", {"http://example.org/x"}, true,
-         "https://teams.microsoft.com/",
-         "return document.getElementById('x') !== null"},
+        // The opener's writing gives the popup the opener's address.
+        {"a popup written by its opener after open('about:blank') survives an outside link",
+         written("'about:blank'"), click, {"http://example.org/x"}, true, "https://teams.microsoft.com/", has_link},
+        {"a popup written by its opener after open() survives an outside link", written(""), click,
+         {"http://example.org/x"}, true, "https://teams.microsoft.com/", has_link},
+        {"a blank popup from open('about:blank') sent outside goes to the browser and leaves no window",
+         "const w = window.open('about:blank'); w.location = 'http://example.org/x'; return true", "",
+         {"http://example.org/x"}, false, "", ""},
+        {"a blank popup from open() sent outside goes to the browser and leaves no window",
+         "const w = window.open(); w.location = 'http://example.org/x'; return true", "", {"http://example.org/x"},
+         false, "", ""},
         {"a Safe Links redirect goes to the browser and leaves no window",
          "window.open('" + safelinks_redirect + "'); return true", "", {"http://example.org/clean"}, false, "", ""},
         {"an in-app redirect chain stays in its popup",
          "window.open('http://" + SafeLinksProxy::IN_APP_HOST + "/chain'); return true", "", {}, true,
          "http://" + SafeLinksProxy::IN_APP_HOST + "/landed", ""},
+        {"the no-opener pattern from a signed-in Slack pane ends in the browser with no window left",
+         no_opener_pattern, "", {"http://example.org/x"}, false, "", "", "pane-slack"},
     };
     for (const PopupCase& row : cases) {
         SCOPED_TRACE(row.name);
-        // Each case starts from the Teams page alone, with nothing opened.
+        if (row.opener == "pane-slack" && !shell().webview_exists("pane-slack")) {
+            show_view(shell(), "slack");
+            settle("pane-slack");
+            load_page("pane-slack", "<html><body><p>general</p></body></html>",
+                      "https://app.slack.com/client/T01ABCDEF/C02GHIJKL");
+        }
+        // Each case starts with nothing opened.
         for (const auto& label : shell().webview_window_labels())
             if (label != "main") (void)shell().destroy_window(label);
         std::filesystem::remove(opened_file_);
-        const std::string popup = "popup-" + std::to_string(popup_registry(shell()).next_number.load());
-        ASSERT_EQ(value("main", row.opener_script), "true");
-        ASSERT_TRUE(run_until([&] { return logged("popup registered: " + popup + " opener=main live children=1"); }));
+        const std::string popup = std::string(row.opener == "main" ? "popup-" : "slack-popup-") +
+                                  std::to_string(popup_registry(shell()).next_number.load());
+        ASSERT_EQ(value(row.opener, row.opener_script), "true");
+        ASSERT_TRUE(run_until(
+            [&] { return logged("popup registered: " + popup + " opener=" + row.opener + " live children=1"); }));
         if (!row.popup_script.empty()) {
             ASSERT_TRUE(run_until([&] { return !webkit_web_view_is_loading(webview_widget(shell(), popup)); }));
             ASSERT_EQ(value(popup, row.popup_script), "true");
@@ -563,7 +589,7 @@ TEST_F(SafeLinksGui, popup_cases_follow_the_table) {
                 EXPECT_EQ(value(popup, row.popup_check), "true");
             }
         } else {
-            EXPECT_TRUE(logged("popup resync: " + popup + " gone; opener=main live children=0"));
+            EXPECT_TRUE(logged("popup resync: " + popup + " gone; opener=" + row.opener + " live children=0"));
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
@@ -134,6 +135,26 @@ TEST_F(FakeShellTest, navigation_and_new_window_answers_move_the_pages) {
     EXPECT_EQ(shell_.current_url("popup-1").value(), "https://login.microsoftonline.com/");
     EXPECT_EQ(shell_.window("popup-1")->inner_size.width, 600);
     EXPECT_TRUE(shell_.webview("main")->navigations.empty());
+}
+
+TEST_F(FakeShellTest, a_committed_navigation_and_an_address_change_reach_the_address_handler) {
+    WindowSpec spec = window_spec("main");
+    spec.webview.on_navigation = [](const std::string& url) { return url.starts_with("https://teams."); };
+    std::vector<AddressChange> heard;
+    spec.webview.on_address = [&heard](const AddressChange& change) { heard.push_back(change); };
+    ASSERT_TRUE(shell_.build_window(std::move(spec)).ok());
+    const std::uint64_t first = shell_.document_serial("main").value();
+
+    EXPECT_FALSE(shell_.fire_navigation("main", "https://example.com/"));
+    EXPECT_TRUE(heard.empty());
+    EXPECT_TRUE(shell_.fire_navigation("main", "https://teams.microsoft.com/v2/"));
+    // Written into without a load: the same document, a new address.
+    shell_.fire_address_change("main", {AddressChange::Kind::Rewritten, "https://teams.microsoft.com/v2/#x"});
+    EXPECT_EQ(shell_.current_url("main").value(), "https://teams.microsoft.com/v2/#x");
+    EXPECT_EQ(shell_.document_serial("main").value(), first + 1);
+    using enum AddressChange::Kind;
+    EXPECT_EQ(heard, (std::vector<AddressChange>{{Committed, "https://teams.microsoft.com/v2/"},
+                                                 {Rewritten, "https://teams.microsoft.com/v2/#x"}}));
 }
 
 TEST_F(FakeShellTest, page_calls_take_the_window_label_and_address_through_admission) {

@@ -297,6 +297,53 @@ TEST_F(GtkNewWindow, a_popups_page_calls_under_its_own_label_though_it_shares_it
     EXPECT_EQ(windows, (std::vector<std::string>{"popup-1", "main"}));
 }
 
+TEST_F(GtkNewWindow, a_popup_reports_the_documents_it_commits_and_what_its_opener_writes_into_it) {
+    std::vector<AddressChange> reported;
+    auto spec = window_spec("main");
+    spec.webview.on_new_window = [&](const std::string&, WindowFeatures features) {
+        auto popup = window_spec("popup-1");
+        popup.webview.url = "about:blank";
+        popup.features = std::move(features);
+        popup.webview.on_navigation = [this](const std::string& url) {
+            if (url.find("/inside") != std::string::npos) return true;
+            shell().open_external(url);
+            return false;
+        };
+        popup.webview.on_address = [&reported](const AddressChange& change) { reported.push_back(change); };
+        if (!shell().build_window(std::move(popup)).ok()) return NewWindowResponse::deny();
+        return NewWindowResponse::create("popup-1");
+    };
+    build(std::move(spec));
+    load_page("main", "<html><body>opener</body></html>", "https://teams.microsoft.com/");
+    using enum AddressChange::Kind;
+
+    // The engine commits its blank document in the window first.
+    ASSERT_EQ(value("main", "window.w = window.open(); return true"), "true");
+    ASSERT_TRUE(run_until([&] { return !reported.empty(); }));
+    EXPECT_EQ(reported, (std::vector<AddressChange>{{Committed, "about:blank"}}));
+
+    // Written by its opener, it takes the opener's address without a load.
+    ASSERT_EQ(value("main", "w.document.write('<p id=w>written</p>'); w.document.close(); return true"), "true");
+    ASSERT_TRUE(run_until([&] { return reported.size() == 2; }));
+    EXPECT_EQ(reported.back(), (AddressChange{Rewritten, "https://teams.microsoft.com/"}));
+
+    // A refused load commits nothing, and the address it left is not told
+    // again.
+    const std::string outside = server_.url("/outside");
+    ASSERT_EQ(value("main", "w.location = '" + outside + "'; return true"), "true");
+    ASSERT_TRUE(run_until([&] { return opened_url(outside); }));
+    run_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(reported.size(), 2u);
+
+    const std::string inside = server_.url("/inside");
+    server_.page("/inside", "<html><body>inside</body></html>");
+    ASSERT_EQ(value("main", "w.location = '" + inside + "'; return true"), "true");
+    ASSERT_TRUE(run_until([&] { return reported.size() == 3; }));
+    EXPECT_EQ(reported.back(), (AddressChange{Committed, inside}));
+    run_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(reported.size(), 3u);
+}
+
 TEST_F(GtkNewWindow, a_denied_request_opens_nothing) {
     build_opener(false);
     const std::string target = server_.url("/denied");

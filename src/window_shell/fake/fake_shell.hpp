@@ -134,8 +134,12 @@ public:
     // The user answers the oldest open dialog; false when none is open.
     bool answer_dialog(DialogAnswer answer);
     // The navigation handler's answer, true when none is installed. An
-    // allowed navigation becomes the web view's current address.
+    // allowed navigation commits: it becomes the web view's current
+    // address, and the address handler hears of it as Committed.
     bool fire_navigation(const std::string& webview_label, const std::string& url);
+    // The web view's address changes as the change says (a Committed one
+    // shows a new document), and its address handler hears of it.
+    void fire_address_change(const std::string& webview_label, const AddressChange& change);
     // The new-window handler's answer, deny when none is installed. On
     // create, the engine loads the requested address into the new web view.
     NewWindowResponse fire_new_window(const std::string& webview_label, const std::string& url,
@@ -259,6 +263,7 @@ private:
         NavigationHandler on_navigation;
         NewWindowHandler on_new_window;
         TitleHandler on_title;
+        AddressHandler on_address;
         FileDropHandler on_file_drop;
         bool page_may_close_window = true;
     };

@@ -101,8 +101,21 @@ bool FakeShell::fire_navigation(const std::string& webview_label, const std::str
         handler = found->second.on_navigation;
     }
     const bool allowed = !handler || handler(url);
-    if (allowed) set_current_url(webview_label, url);
+    if (allowed) fire_address_change(webview_label, AddressChange{AddressChange::Kind::Committed, url});
     return allowed;
+}
+
+void FakeShell::fire_address_change(const std::string& webview_label, const AddressChange& change) {
+    AddressHandler handler;
+    {
+        std::lock_guard lock(mutex_);
+        auto found = webviews_.find(webview_label);
+        if (found == webviews_.end()) return;
+        found->second.record.url = change.address;
+        if (change.kind == AddressChange::Kind::Committed) ++found->second.record.document;
+        handler = found->second.on_address;
+    }
+    if (handler) handler(change);
 }
 
 NewWindowResponse FakeShell::fire_new_window(const std::string& webview_label, const std::string& url,

@@ -17,6 +17,7 @@ FakeShell::WebViewEntry FakeShell::make_webview(WebViewSpec& spec, const std::st
     entry.on_navigation = std::move(spec.on_navigation);
     entry.on_new_window = std::move(spec.on_new_window);
     entry.on_title = std::move(spec.on_title);
+    entry.on_address = std::move(spec.on_address);
     entry.on_file_drop = std::move(spec.on_file_drop);
     entry.page_may_close_window = spec.page_may_close_window;
     return entry;

@@ -93,9 +93,13 @@ struct WebViewRecord {
     NavigationHandler on_navigation;
     NewWindowHandler on_new_window;
     TitleHandler on_title;
+    AddressHandler on_address;
     FileDropHandler on_file_drop;
     FileDropHandling file_drop = FileDropHandling::Shell;
     bool page_may_close_window = true;
+    // The address last reported to on_address, so that the engine's
+    // notices of an address that did not change are not passed on.
+    std::string reported_uri;
     // The main-frame address whose response the navigation callback has
     // decided, so a failed load is not decided twice.
     std::string decided_uri;

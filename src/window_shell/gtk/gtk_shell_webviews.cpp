@@ -53,6 +53,18 @@ GObjectPtr<WebKitSettings> webview_settings(const std::string& user_agent, Hardw
     return settings;
 }
 
+// Tells the web view's address callback of the address it shows now,
+// unless that is the one told last.
+void report_address(WebViewRecord& record, AddressChange::Kind kind) {
+    const char* uri = webkit_web_view_get_uri(record.view.get());
+    const std::string address = uri != nullptr ? uri : "";
+    if (kind == AddressChange::Kind::Rewritten && address == record.reported_uri) return;
+    record.reported_uri = address;
+    if (!record.on_address) return;
+    auto callback = record.on_address;  // it may destroy the web view
+    callback(AddressChange{kind, address});
+}
+
 // Asks a web view's navigation callback; no callback loads everything.
 bool navigation_allowed(const WebViewRecord& record, const std::string& uri) {
     if (!record.on_navigation) return true;
@@ -154,7 +166,18 @@ struct WebViewSignals {
     static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
         auto* record = static_cast<WebViewRecord*>(data);
         if (event == WEBKIT_LOAD_STARTED) record->decided_uri.clear();
-        if (event == WEBKIT_LOAD_COMMITTED) ++record->document;
+        if (event == WEBKIT_LOAD_COMMITTED) {
+            ++record->document;
+            report_address(*record, AddressChange::Kind::Committed);
+        }
+    }
+
+    // The engine moves a web view's address while it loads (to the address
+    // asked for, through redirects, back when the load ends uncommitted);
+    // only a move outside any load is the document taking a new address.
+    static void on_uri(WebKitWebView* view, GParamSpec*, gpointer data) {
+        if (webkit_web_view_is_loading(view)) return;
+        report_address(*static_cast<WebViewRecord*>(data), AddressChange::Kind::Rewritten);
     }
 
     static void on_title(WebKitWebView* view, GParamSpec*, gpointer data) {
@@ -364,6 +387,7 @@ Result<WebViewRecord*> GtkShell::create_webview(WebViewSpec spec, const std::str
     record->on_navigation = std::move(spec.on_navigation);
     record->on_new_window = std::move(spec.on_new_window);
     record->on_title = std::move(spec.on_title);
+    record->on_address = std::move(spec.on_address);
     record->on_file_drop = std::move(spec.on_file_drop);
     record->file_drop = spec.file_drop;
     record->page_may_close_window = spec.page_may_close_window;
@@ -388,6 +412,7 @@ Result<WebViewRecord*> GtkShell::create_webview(WebViewSpec spec, const std::str
     connections.emplace_back(widget, "load-failed", G_CALLBACK(WebViewSignals::on_load_failed), raw);
     connections.emplace_back(widget, "load-changed", G_CALLBACK(WebViewSignals::on_load_changed), raw);
     connections.emplace_back(widget, "create", G_CALLBACK(WebViewSignals::on_create), raw);
+    connections.emplace_back(widget, "notify::uri", G_CALLBACK(WebViewSignals::on_uri), raw);
     connections.emplace_back(widget, "notify::title", G_CALLBACK(WebViewSignals::on_title), raw);
     connections.emplace_back(widget, "permission-request", G_CALLBACK(WebViewSignals::on_permission), raw);
     connections.emplace_back(widget, "close", G_CALLBACK(WebViewSignals::on_close), raw);
