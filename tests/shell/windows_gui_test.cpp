@@ -377,6 +377,143 @@ TEST_F(EditingKeysGui, the_navigation_keys_still_reach_their_actions) {
     EXPECT_EQ(detailed_menu_events(), (std::vector<std::string>{"resync", "back"}));
 }
 
+// A field the user types in, and how its text is read.
+struct TypedField {
+    const char* name;
+    const char* id;
+};
+
+const TypedField TYPED_FIELDS[] = {{"an input", "typed-input"}, {"a contenteditable", "typed-editable"}};
+
+// Undo and Redo by key: a page that leaves the keys alone gets them from
+// the engine, in main, in a side pane and in a popup; a page that prevents
+// them keeps its text. The cases type real keys, one at a time, and wait
+// for what each did.
+class UndoKeysGui : public EditingKeysGui {
+protected:
+    // Two empty fields; the page prevents Ctrl+Z and Ctrl+Shift+Z while
+    // window.preventUndoKeys is true.
+    static std::string fields_page(bool prevents) {
+        return std::string("<html><body><input id=typed-input><div id=typed-editable contenteditable "
+                           "style='min-height:2em'></div><script>window.seen = []; window.preventUndoKeys = ") +
+               (prevents ? "true" : "false") +
+               "; document.addEventListener('keydown', e => { if (!e.ctrlKey) return;"
+               " window.seen.push((e.shiftKey ? 'Ctrl+Shift+' : 'Ctrl+') + e.key.toLowerCase());"
+               " if (window.preventUndoKeys && e.key.toLowerCase() === 'z') e.preventDefault(); }, true);"
+               "</script></body></html>";
+    }
+
+    // Puts the fixture page in the web view labelled label and gives it the
+    // keyboard, its window in front.
+    void focus_surface(const std::string& label, const std::string& base_uri, bool prevents) {
+        load_page(label, fields_page(prevents), base_uri);
+        GtkWidget* window = window_widget(shell(), *shell().window_of_webview(label));
+        gtk_window_present(GTK_WINDOW(window));
+        gtk_widget_grab_focus(GTK_WIDGET(webview_widget(shell(), label)));
+        ASSERT_TRUE(run_until([&] { return gtk_window_is_active(GTK_WINDOW(window)) != FALSE; }));
+        window_ = window;
+        label_ = label;
+    }
+
+    // The engine hears of a window's activation a moment after GTK does.
+    void focus_field(const TypedField& field) {
+        const std::string focus = std::string("document.getElementById('") + field.id +
+                                  "').focus(); return document.hasFocus()";
+        ASSERT_TRUE(run_until([&] { return value(label_, focus) == "true"; }));
+    }
+
+    std::string text_of(const TypedField& field) {
+        return value(label_, std::string("const f = document.getElementById('") + field.id +
+                                 "'); return f.value !== undefined ? f.value : f.textContent");
+    }
+
+    void type(const std::string& text) {
+        for (const char c : text) press(gdk_unicode_to_keyval(gunichar(c)), GdkModifierType(0));
+    }
+
+    // Waits until the field holds the text.
+    bool holds(const TypedField& field, const std::string& text) {
+        const std::string quoted = "\"" + text + "\"";
+        return run_until([&] { return text_of(field) == quoted; });
+    }
+
+    void undo_key() { press(GDK_KEY_z); }
+    void redo_key() { press(GDK_KEY_Z, GdkModifierType(GDK_CONTROL_MASK | GDK_SHIFT_MASK)); }
+
+    // Each surface: main, the Slack pane, a sign-in popup.
+    void open_surface(const std::string& surface, bool prevents) {
+        if (surface == "main") {
+            focus_surface("main", "https://teams.microsoft.com/", prevents);
+        } else if (surface == "pane-slack") {
+            show_view(shell(), "slack");
+            settle("pane-slack");
+            focus_surface("pane-slack", "https://app.slack.com/client/T1/C1", prevents);
+        } else {
+            const std::string sign_in = "https://login.microsoftonline.com/common/oauth2/v2.0/authorize?client_id=t";
+            ASSERT_EQ(value("main", "window.open('" + sign_in + "', 'signin', 'width=600,height=400'); return true"),
+                      "true");
+            ASSERT_TRUE(run_until([&] { return shell().window_is_visible("popup-1").value_or(false); }));
+            ASSERT_TRUE(run_until([&] {
+                return shell().current_url("popup-1").value_or("") == sign_in &&
+                       !webkit_web_view_is_loading(webview_widget(shell(), "popup-1"));
+            }));
+            focus_surface("popup-1", sign_in, prevents);
+        }
+    }
+
+    std::string label_;
+};
+
+const char* const UNDO_SURFACES[] = {"main", "pane-slack", "popup-1"};
+
+TEST_F(UndoKeysGui, undo_and_redo_keys_a_page_leaves_alone_undo_and_redo_typing) {
+    for (const char* surface : UNDO_SURFACES) {
+        SCOPED_TRACE(surface);
+        open_surface(surface, false);
+        for (const auto& field : TYPED_FIELDS) {
+            SCOPED_TRACE(field.name);
+            focus_field(field);
+            type("hello");
+            ASSERT_TRUE(holds(field, "hello")) << text_of(field);
+            undo_key();
+            EXPECT_TRUE(holds(field, "")) << text_of(field);
+            redo_key();
+            EXPECT_TRUE(holds(field, "hello")) << text_of(field);
+        }
+        EXPECT_EQ(value(label_, "return window.seen"),
+                  R"(["Ctrl+z","Ctrl+Shift+z","Ctrl+z","Ctrl+Shift+z"])");
+    }
+    EXPECT_TRUE(menu_events_.empty());
+}
+
+// Keys are taken in order: once a later key's letter is in, the undo or
+// redo key before it has done all it will.
+TEST_F(UndoKeysGui, undo_and_redo_keys_a_page_prevents_edit_nothing) {
+    using window_shell::gtk::testing::activate_detailed_action;
+    for (const char* surface : UNDO_SURFACES) {
+        SCOPED_TRACE(surface);
+        open_surface(surface, true);
+        for (const auto& field : TYPED_FIELDS) {
+            SCOPED_TRACE(field.name);
+            focus_field(field);
+            type("hello");
+            ASSERT_TRUE(holds(field, "hello")) << text_of(field);
+            undo_key();
+            type("!");
+            EXPECT_TRUE(holds(field, "hello!")) << text_of(field);
+            // The menu item still undoes; the prevented redo key does not
+            // bring the text back.
+            activate_detailed_action(application_.get(), "app.undo");
+            ASSERT_TRUE(holds(field, "")) << text_of(field);
+            redo_key();
+            type("?");
+            EXPECT_TRUE(holds(field, "?")) << text_of(field);
+        }
+        EXPECT_EQ(value(label_, "return window.seen"),
+                  R"(["Ctrl+z","Ctrl+Shift+z","Ctrl+z","Ctrl+Shift+z"])");
+    }
+}
+
 // Stands in for the network as the web views' proxy: it answers the Safe
 // Links host itself, as a tenant's service would, and refuses every other
 // request, tunnels included, with 502.

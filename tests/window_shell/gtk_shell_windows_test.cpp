@@ -424,6 +424,133 @@ TEST_F(GtkShellWindows, a_notice_shows_over_the_top_of_the_content_and_leaves_th
     EXPECT_FALSE(shell().show_notice("nowhere", "x").ok());
 }
 
+// What the display does with a button press at a point given in a
+// widget's coordinates: the pointer moves there, GDK finds the window under
+// it (input shapes and stacking as the display keeps them), and the press
+// and its release go to that window. The widget that owns the window.
+GtkWidget* press_at(GtkWidget* widget, int x, int y) {
+    GdkDisplay* display = gtk_widget_get_display(widget);
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+    int origin_x = 0;
+    int origin_y = 0;
+    int in_window_x = 0;
+    int in_window_y = 0;
+    GtkWidget* toplevel = gtk_widget_get_toplevel(widget);
+    gtk_widget_translate_coordinates(widget, toplevel, x, y, &in_window_x, &in_window_y);
+    GtkAllocation toplevel_allocation{};
+    gtk_widget_get_allocation(toplevel, &toplevel_allocation);
+    gdk_window_get_origin(gtk_widget_get_window(toplevel), &origin_x, &origin_y);
+    const int root_x = origin_x + toplevel_allocation.x + in_window_x;
+    const int root_y = origin_y + toplevel_allocation.y + in_window_y;
+    gdk_device_warp(pointer, gtk_widget_get_screen(widget), root_x, root_y);
+    gdk_display_sync(display);
+    gint hit_x = 0;
+    gint hit_y = 0;
+    GdkWindow* hit = gdk_device_get_window_at_position(pointer, &hit_x, &hit_y);
+    if (hit == nullptr) return nullptr;
+    for (const GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+        GdkEvent* event = gdk_event_new(type);
+        event->button.window = GDK_WINDOW(g_object_ref(hit));
+        event->button.send_event = FALSE;
+        event->button.time = GDK_CURRENT_TIME;
+        event->button.x = hit_x;
+        event->button.y = hit_y;
+        event->button.x_root = root_x;
+        event->button.y_root = root_y;
+        event->button.button = 1;
+        event->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
+        gdk_event_set_device(event, pointer);
+        gdk_event_set_source_device(event, pointer);
+        gtk_main_do_event(event);
+        gdk_event_free(event);
+    }
+    gpointer owner = nullptr;
+    gdk_window_get_user_data(hit, &owner);
+    return static_cast<GtkWidget*>(owner);
+}
+
+GtkWidget* button_in(GtkWidget* widget) {
+    if (GTK_IS_BUTTON(widget)) return widget;
+    GtkWidget* found = nullptr;
+    if (GTK_IS_CONTAINER(widget))
+        gtk_container_forall(
+            GTK_CONTAINER(widget),
+            +[](GtkWidget* child, gpointer data) {
+                auto* found = static_cast<GtkWidget**>(data);
+                if (*found == nullptr) *found = button_in(child);
+            },
+            &found);
+    return found;
+}
+
+// As long as the notices that name a missing file and the folders it was
+// looked for in.
+const std::string LONG_NOTICE =
+    "Page calls are unavailable: the page transport extension libexample-page-transport.so was found in none "
+    "of /opt/example/bin/web-extensions, /opt/example/lib/example/web-extensions; the badge and the buttons "
+    "added to the pages do not work.";
+
+TEST_F(GtkShellWindows, a_notice_takes_clicks_only_where_it_lies) {
+    build("main");
+    load_page("main",
+              "<html><body style='margin:0;height:100vh'><script>window.presses = [];"
+              "document.addEventListener('mousedown', e => window.presses.push(Math.round(e.clientY)));"
+              "</script></body></html>",
+              "https://teams.microsoft.com/");
+    GtkWidget* window = window_widget(shell(), "main");
+    GtkWidget* page = GTK_WIDGET(webview_widget(shell(), "main"));
+    gtk_window_present(GTK_WINDOW(window));
+    ASSERT_TRUE(shell().show_notice("main", LONG_NOTICE).ok());
+    GtkWidget* bar = notices_in(window).at(0);
+    ASSERT_TRUE(run_until([&] { return gtk_widget_get_allocated_height(bar) > 1; }));
+    run_for(std::chrono::milliseconds(100));
+    int bar_bottom = 0;
+    int x = 0;
+    gtk_widget_translate_coordinates(bar, page, 0, gtk_widget_get_allocated_height(bar), &x, &bar_bottom);
+    ASSERT_GT(bar_bottom, 0);
+    // The bar is its text's height at the window's width, well short of
+    // the page's.
+    EXPECT_LT(bar_bottom, gtk_widget_get_allocated_height(page) / 4);
+
+    // Just under the bar, the page takes the press.
+    const int below = bar_bottom + 4;
+    EXPECT_EQ(press_at(page, gtk_widget_get_allocated_width(page) / 2, below), page);
+    EXPECT_TRUE(run_until([&] { return value("main", "return window.presses") == "[" + std::to_string(below) + "]"; }))
+        << value("main", "return window.presses");
+    // On the bar, the bar does.
+    EXPECT_NE(press_at(page, gtk_widget_get_allocated_width(page) / 2, bar_bottom / 2), page);
+}
+
+TEST_F(GtkShellWindows, closing_a_notice_gives_the_keyboard_back_to_the_web_view_that_had_it) {
+    build("main");
+    ASSERT_TRUE(shell().add_child_webview("main", webview_spec("pane-slack"), {200, 0}, {300, 400}).ok());
+    load_page("main", "<html><body>page</body></html>", "https://teams.microsoft.com/");
+    load_page("pane-slack", "<html><body>pane</body></html>", "https://app.slack.com/client/T1/C1");
+    GtkWidget* window = window_widget(shell(), "main");
+    gtk_window_present(GTK_WINDOW(window));
+    ASSERT_TRUE(run_until([&] { return gtk_window_is_active(GTK_WINDOW(window)) != FALSE; }));
+
+    for (const std::string label : {"main", "pane-slack"}) {
+        SCOPED_TRACE(label);
+        GtkWidget* view = GTK_WIDGET(webview_widget(shell(), label));
+        gtk_widget_grab_focus(view);
+        ASSERT_TRUE(shell().show_notice("main", LONG_NOTICE).ok());
+        GtkWidget* bar = notices_in(window).at(0);
+        GtkWidget* close = button_in(bar);
+        ASSERT_NE(close, nullptr);
+        ASSERT_TRUE(run_until([&] { return gtk_widget_get_allocated_width(close) > 1; }));
+        // The user clicks the close button, which takes the focus on the press.
+        int x = 0;
+        int y = 0;
+        gtk_widget_translate_coordinates(close, view, gtk_widget_get_allocated_width(close) / 2,
+                                         gtk_widget_get_allocated_height(close) / 2, &x, &y);
+        EXPECT_EQ(press_at(view, x, y), close);
+        ASSERT_TRUE(run_until([&] { return !gtk_widget_get_visible(bar); }));
+        EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(window)), view);
+        EXPECT_TRUE(run_until([&] { return value(label, "return document.hasFocus()") == "true"; }));
+    }
+}
+
 TEST_F(GtkShellWindows, reports_a_missing_label_as_an_error) {
     EXPECT_FALSE(shell().show_window("nowhere").ok());
     EXPECT_FALSE(shell().window_is_visible("nowhere").ok());

@@ -50,9 +50,11 @@ private:
 class SignalConnection {
 public:
     SignalConnection() = default;
-    SignalConnection(gpointer instance, const char* signal, GCallback callback, gpointer data)
+    // G_CONNECT_AFTER in flags runs the handler after the class's own.
+    SignalConnection(gpointer instance, const char* signal, GCallback callback, gpointer data,
+                     GConnectFlags flags = GConnectFlags(0))
         : instance_(GObjectPtr<GObject>::retain(G_OBJECT(instance))),
-          id_(g_signal_connect(instance, signal, callback, data)) {}
+          id_(g_signal_connect_data(instance, signal, callback, data, nullptr, flags)) {}
     SignalConnection(SignalConnection&& other) noexcept
         : instance_(std::move(other.instance_)), id_(std::exchange(other.id_, 0)) {}
     SignalConnection& operator=(SignalConnection&& other) noexcept {

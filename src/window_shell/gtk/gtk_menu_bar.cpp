@@ -16,6 +16,9 @@ enum class KeyRoute : std::uint8_t {
     // page sees its editing keys first, and the engine edits when the page
     // leaves them alone.
     FocusedWidget,
+    // As FocusedWidget, but the engine has no binding of its own for the
+    // key: the item's action runs when the page leaves it alone.
+    FocusedWidgetThenAction,
 };
 
 struct StandardLook {
@@ -27,11 +30,12 @@ struct StandardLook {
 
 StandardLook standard_look(StandardItem item) {
     constexpr auto page_first = KeyRoute::FocusedWidget;
+    constexpr auto page_then_item = KeyRoute::FocusedWidgetThenAction;
     switch (item) {
         case StandardItem::About: return {"about", "_About", nullptr};
         case StandardItem::Quit: return {"quit", "_Quit", "<Primary>q"};
-        case StandardItem::Undo: return {"undo", "_Undo", "<Primary>z", page_first};
-        case StandardItem::Redo: return {"redo", "_Redo", "<Primary><Shift>z", page_first};
+        case StandardItem::Undo: return {"undo", "_Undo", "<Primary>z", page_then_item};
+        case StandardItem::Redo: return {"redo", "_Redo", "<Primary><Shift>z", page_then_item};
         case StandardItem::Cut: return {"cut", "Cu_t", "<Primary>x", page_first};
         case StandardItem::Copy: return {"copy", "_Copy", "<Primary>c", page_first};
         case StandardItem::Paste: return {"paste", "_Paste", "<Primary>v", page_first};
@@ -41,6 +45,20 @@ StandardLook standard_look(StandardItem item) {
         case StandardItem::CloseWindow: return {"close-window", "_Close Window", "<Primary>w"};
     }
     return {"", "", nullptr};
+}
+
+// Whether a key press is the accelerator's key: as typed or, on a layout
+// whose letters are not Latin, as the same key in the first layout group,
+// which is how GTK matches its own accelerators.
+bool is_accelerator_key(const GdkEventKey& event, guint keyval, GdkModifierType modifiers) {
+    if ((event.state & gtk_accelerator_get_default_mod_mask()) != modifiers) return false;
+    if (gdk_keyval_to_lower(event.keyval) == keyval) return true;
+    GdkDisplay* display = event.window != nullptr ? gdk_window_get_display(event.window) : gdk_display_get_default();
+    if (display == nullptr) return false;
+    guint first_group = 0;
+    return gdk_keymap_translate_keyboard_state(gdk_keymap_get_for_display(display), event.hardware_keycode,
+                                               GdkModifierType(0), 0, &first_group, nullptr, nullptr, nullptr) &&
+           gdk_keyval_to_lower(first_group) == keyval;
 }
 
 }  // namespace
@@ -94,7 +112,8 @@ GMenu* MenuBarActions::build_section(const std::vector<MenuEntry>& entries) {
             // Standard labels are already in GTK's mnemonic syntax.
             add_item(section.get(), {standard->label ? gtk_mnemonic_label(*standard->label) : look.label,
                                      look.accelerator, true, std::nullopt, standard->kind, look.action,
-                                     std::nullopt, look.route == KeyRoute::Application});
+                                     std::nullopt, look.route == KeyRoute::Application,
+                                     look.route == KeyRoute::FocusedWidgetThenAction});
         } else if (const auto* submenu = std::get_if<Submenu>(&entry)) {
             auto inner = GObjectPtr<GMenu>::adopt(build_section(submenu->entries));
             g_menu_append_submenu(section.get(), gtk_mnemonic_label(submenu->title).c_str(),
@@ -142,6 +161,10 @@ void MenuBarActions::add_item(GMenu* menu, ItemSpec spec) {
             gtk_application_set_accels_for_action(application_.get(), detailed.c_str(), accelerators);
         } else {
             shown_only_.push_back(detailed);
+            guint keyval = 0;
+            GdkModifierType modifiers{};
+            gtk_accelerator_parse(spec.accelerator, &keyval, &modifiers);
+            if (spec.runs_when_left && keyval != 0) left_keys_.push_back({keyval, modifiers, &action});
         }
     }
     g_menu_append_item(menu, item.get());
@@ -205,6 +228,17 @@ void MenuBarActions::on_activate(GSimpleAction*, GVariant* parameter, gpointer d
     // A copy of the handler: it may rebuild the menu bar.
     auto handler = action->owner->on_item_;
     handler(event);
+}
+
+bool MenuBarActions::run_key_left_by_focus(const GdkEventKey& event) {
+    for (const auto& key : left_keys_) {
+        if (!is_accelerator_key(event, key.keyval, key.modifiers)) continue;
+        GAction* action = G_ACTION(key.action->action.get());
+        if (!g_action_get_enabled(action)) return false;
+        g_action_activate(action, nullptr);
+        return true;
+    }
+    return false;
 }
 
 bool MenuBarActions::set_choice(const std::string& action, const std::string& target) {

@@ -22,7 +22,8 @@ namespace tavlin::window_shell::gtk {
 // target of the ticked item (empty when none is), which GTK shows as a
 // choice. The standard items are "app.about", "app.quit", "app.undo" and so
 // on; the editing items show their keys but leave them to the focused
-// widget. Main thread.
+// widget, and Undo and Redo run when it leaves their keys alone
+// (run_key_left_by_focus). Main thread.
 class MenuBarActions {
 public:
     using ItemHandler = std::function<void(const MenuEvent&)>;
@@ -38,6 +39,11 @@ public:
     // the others of its group. False when no check item has them.
     bool set_choice(const std::string& action, const std::string& target);
 
+    // Runs the item whose key the focused widget saw first and left alone,
+    // for the items the engine has no key binding for (Undo, Redo). False
+    // when no such item has the key.
+    bool run_key_left_by_focus(const GdkEventKey& event);
+
 private:
     // What one menu item asks of its action.
     struct ItemSpec {
@@ -51,6 +57,9 @@ private:
         // False: the accelerator is only shown, and its key goes to the
         // focused widget.
         bool application_accelerator = true;
+        // With the accelerator only shown: the action runs on a key the
+        // focused widget left alone.
+        bool runs_when_left = false;
     };
 
     // One application action, the action name its items report (the
@@ -80,6 +89,13 @@ private:
     std::map<std::string, std::unique_ptr<Action>> actions_;  // by name
     // The detailed actions whose accelerators are only shown.
     std::vector<std::string> shown_only_;
+    // The keys whose actions run once the focused widget left them alone.
+    struct LeftKey {
+        guint keyval = 0;
+        GdkModifierType modifiers{};
+        Action* action = nullptr;
+    };
+    std::vector<LeftKey> left_keys_;
     GObjectPtr<GMenu> model_;
 };
 

@@ -69,6 +69,9 @@ struct WindowRecord {
     // its text.
     GObjectPtr<GtkWidget> notice;
     GtkWidget* notice_text = nullptr;
+    // The label of the web view that last had the keyboard focus in this
+    // window; the notice's close button gives the focus back to it.
+    std::string focused_webview;
     std::vector<SignalConnection> connections;
 };
 

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "window_shell/gtk/file_drop.hpp"
+#include "window_shell/gtk/gtk_menu_bar.hpp"
 #include "window_shell/gtk/gtk_shell.hpp"
 #include "window_shell/gtk/page_call_messages.hpp"
 #include "window_shell/gtk/page_transport.hpp"
@@ -196,6 +197,15 @@ struct WebViewSignals {
         else
             webkit_permission_request_deny(request);
         return TRUE;
+    }
+
+    // The engine hands a key back to GTK once the page and the engine both
+    // left it alone; only then does the key get past the web view's own
+    // handler to here. A menu item whose key the engine has no binding for
+    // (Undo, Redo) runs on it, as when chosen from the menu.
+    static gboolean on_key_left(WebKitWebView*, GdkEventKey* event, gpointer data) {
+        GtkShell* shell = static_cast<WebViewRecord*>(data)->shell;
+        return shell->menu_bar_ && shell->menu_bar_->run_key_left_by_focus(*event) ? TRUE : FALSE;
     }
 
     // A page call from the web process extension: sent by this web view's
@@ -417,6 +427,8 @@ Result<WebViewRecord*> GtkShell::create_webview(WebViewSpec spec, const std::str
     connections.emplace_back(widget, "permission-request", G_CALLBACK(WebViewSignals::on_permission), raw);
     connections.emplace_back(widget, "close", G_CALLBACK(WebViewSignals::on_close), raw);
     connections.emplace_back(widget, "user-message-received", G_CALLBACK(WebViewSignals::on_user_message), raw);
+    connections.emplace_back(widget, "key-press-event", G_CALLBACK(WebViewSignals::on_key_left), raw,
+                             G_CONNECT_AFTER);
     if (request != nullptr)
         connections.emplace_back(widget, "ready-to-show", G_CALLBACK(WebViewSignals::on_ready_to_show), raw);
     if (raw->file_drop == FileDropHandling::Shell) {

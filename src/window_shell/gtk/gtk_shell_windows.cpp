@@ -1,5 +1,6 @@
 // Windows of the GTK shell: building, the window operations, their events
 // and the title-bar colours.
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 
@@ -90,9 +91,15 @@ struct WindowSignals {
     }
 
     // Added web views get exactly their stored rectangle, whatever their
-    // own natural size (a web view asks for the width it last had).
-    static gboolean on_child_position(GtkOverlay*, GtkWidget* child, GdkRectangle* allocation, gpointer data) {
+    // own natural size (a web view asks for the width it last had); the
+    // notice gets its own height.
+    static gboolean on_child_position(GtkOverlay* overlay, GtkWidget* child, GdkRectangle* allocation,
+                                      gpointer data) {
         auto* window = static_cast<WindowRecord*>(data);
+        if (window->notice && child == window->notice.get()) {
+            place_notice(overlay, child, allocation);
+            return TRUE;
+        }
         for (const auto& [label, view] : window->shell->webviews_) {
             if (view->window_label != window->label || GTK_WIDGET(view->view.get()) != child) continue;
             allocation->x = int(std::lround(view->placed_position.x));
@@ -104,7 +111,39 @@ struct WindowSignals {
         return FALSE;
     }
 
-    static void on_notice_response(GtkInfoBar* bar, gint, gpointer) { gtk_widget_hide(GTK_WIDGET(bar)); }
+    // The notice spans the top of the content at its natural height for
+    // that width. GTK would give it the height its text needs at its
+    // narrowest, many lines of a wrapped text, and the overlay's input
+    // window of that height would take the page's clicks.
+    static void place_notice(GtkOverlay* overlay, GtkWidget* notice, GdkRectangle* allocation) {
+        int minimum_width = 0;
+        gtk_widget_get_preferred_width(notice, &minimum_width, nullptr);
+        allocation->x = 0;
+        allocation->y = 0;
+        allocation->width = std::max(gtk_widget_get_allocated_width(GTK_WIDGET(overlay)), minimum_width);
+        int natural_height = 0;
+        gtk_widget_get_preferred_height_for_width(notice, allocation->width, nullptr, &natural_height);
+        allocation->height = natural_height;
+    }
+
+    // The close button took the keyboard focus on its press; it goes back
+    // to the web view that last had it, or else the window's own.
+    static void on_notice_response(GtkInfoBar* bar, gint, gpointer data) {
+        auto* window = static_cast<WindowRecord*>(data);
+        gtk_widget_hide(GTK_WIDGET(bar));
+        const WebViewRecord* view = window->shell->find_webview(window->focused_webview);
+        if (view == nullptr || view->window_label != window->label ||
+            !gtk_widget_get_visible(GTK_WIDGET(view->view.get())))
+            view = window->shell->find_webview(window->label);
+        if (view != nullptr) gtk_widget_grab_focus(GTK_WIDGET(view->view.get()));
+    }
+
+    static void on_set_focus(GtkWindow*, GtkWidget* widget, gpointer data) {
+        auto* window = static_cast<WindowRecord*>(data);
+        if (widget == nullptr || !WEBKIT_IS_WEB_VIEW(widget)) return;
+        for (const auto& [label, view] : window->shell->webviews_)
+            if (GTK_WIDGET(view->view.get()) == widget) window->focused_webview = label;
+    }
 
     static gboolean relayout(gpointer data) {
         auto* window = static_cast<WindowRecord*>(data);
@@ -182,6 +221,7 @@ Status GtkShell::build_window(WindowSpec spec) {
     raw->connections.emplace_back(window, "notify::is-active", G_CALLBACK(WindowSignals::on_active), raw);
     raw->connections.emplace_back(window, "notify::scale-factor", G_CALLBACK(WindowSignals::on_scale), raw);
     raw->connections.emplace_back(window, "configure-event", G_CALLBACK(WindowSignals::on_configure), raw);
+    raw->connections.emplace_back(window, "set-focus", G_CALLBACK(WindowSignals::on_set_focus), raw);
     raw->connections.emplace_back(raw->overlay.get(), "size-allocate", G_CALLBACK(WindowSignals::on_allocate),
                                   raw);
     raw->connections.emplace_back(raw->overlay.get(), "get-child-position",
@@ -312,8 +352,9 @@ Status GtkShell::set_title_bar_colour(const std::string& label, Colour colour) {
     return {};
 }
 
-// An info bar over the top of the content: the page under it keeps the
-// focus and its input, and the close button hides the bar.
+// An info bar over the top of the content, as tall as its text needs: the
+// page under it keeps the focus and its input, and the close button hides
+// the bar and gives the focus back to the page.
 Status GtkShell::show_notice(const std::string& label, const std::string& text) {
     auto* window = find_window(label);
     if (window == nullptr) return no_such("window", label);
@@ -328,7 +369,7 @@ Status GtkShell::show_notice(const std::string& label, const std::string& text) 
         gtk_container_add(GTK_CONTAINER(gtk_info_bar_get_content_area(GTK_INFO_BAR(bar))), line);
         window->notice = GObjectPtr<GtkWidget>::retain_sink(bar);
         window->notice_text = line;
-        window->connections.emplace_back(bar, "response", G_CALLBACK(WindowSignals::on_notice_response), nullptr);
+        window->connections.emplace_back(bar, "response", G_CALLBACK(WindowSignals::on_notice_response), window);
         gtk_overlay_add_overlay(GTK_OVERLAY(window->overlay.get()), bar);
     }
     gtk_label_set_text(GTK_LABEL(window->notice_text), text.c_str());
