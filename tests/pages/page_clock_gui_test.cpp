@@ -316,5 +316,52 @@ TEST_F(LateSheetOutcome, a_token_rewrite_through_the_rules_brings_the_mode_repor
     EXPECT_EQ(modes(), std::vector<json>({{{"mode", "dark"}}}));
 }
 
+// The methods and setters the clock wraps answer, throw and name themselves
+// as the engine's own do: a page sees no difference.
+struct WrapperCase {
+    std::string expression;
+    json expected;
+};
+
+class ClockWrappers : public PageBench {};
+
+TEST_F(ClockWrappers, answer_and_throw_as_the_engines_own) {
+    open_window("main", Profile::Teams, PageInvoke::Recording);
+    show("main", page("", "<div id=\"box\">box</div>"), TEAMS);
+    advance("main", TICK);
+    const std::string thrown = "(function (f) { try { f(); return 'none'; } catch (e) { return e.name; } })";
+    const std::vector<WrapperCase> cases = {
+        {"document.getElementById('own').sheet.insertRule('p{}', 1)", 1},
+        {"document.getElementById('own').sheet.deleteRule(1)", nullptr},
+        {"document.getElementById('own').sheet.addRule('p', 'color:red')", -1},
+        {thrown + "(function () { document.getElementById('own').sheet.deleteRule(9); })", "IndexSizeError"},
+        {thrown + "(function () { document.getElementById('own').sheet.insertRule('not a rule'); })", "SyntaxError"},
+        {thrown + "(function () { CSSStyleSheet.prototype.insertRule.call({}, 'p{}'); })", "TypeError"},
+        {thrown + "(function () { new CSSStyleSheet.prototype.insertRule('p{}'); })", "TypeError"},
+        {thrown + "(function () { Object.getOwnPropertyDescriptor(StyleSheet.prototype, 'disabled').set"
+                  ".call({}, true); })",
+         "TypeError"},
+        {"[CSSStyleSheet.prototype.insertRule.name, CSSStyleSheet.prototype.insertRule.length]", json::array({"insertRule", 1})},
+        {"[CSSStyleSheet.prototype.replaceSync.name, CSSStyleSheet.prototype.replaceSync.length]",
+         json::array({"replaceSync", 1})},
+        {"[Element.prototype.animate.name, Element.prototype.animate.length]", json::array({"animate", 1})},
+        {"Object.getOwnPropertyDescriptor(StyleSheet.prototype, 'disabled').set.name", "set disabled"},
+        {"(function () { var s = new CSSStyleSheet(); s.replaceSync('p{color:red}'); return s.cssRules.length; })()",
+         1},
+        {"new CSSStyleSheet().replace('p{}') instanceof Promise", true},
+        {"(function () { var s = new CSSStyleSheet(); document.adoptedStyleSheets = [s];"
+         " return document.adoptedStyleSheets[0] === s; })()",
+         true},
+        {"(function () { var s = document.getElementById('own').sheet; s.disabled = true; var was = s.disabled;"
+         " s.disabled = false; return [was, s.disabled]; })()",
+         json::array({true, false})},
+        {"document.getElementById('box').animate([{opacity: 0}, {opacity: 1}], 10) instanceof Animation", true},
+        {"(function () { var a = document.getElementById('box').animate([{opacity: 0}, {opacity: 1}], 10);"
+         " a.pause(); a.currentTime = 5; return [a.playState, a.currentTime]; })()",
+         json::array({"paused", 5})},
+    };
+    for (const auto& c : cases) EXPECT_EQ(read("main", c.expression), c.expected) << c.expression;
+}
+
 }  // namespace
 }  // namespace tavlin::pages::testing
