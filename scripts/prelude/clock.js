@@ -76,13 +76,17 @@
       if (scheme.addEventListener) scheme.addEventListener('change', mark);
       else scheme.addListener(mark);
     } catch (e) {}
-    // The engine may fire no font loading events; the set's status going
-    // from loading to loaded between two ticks says the same.
+    // The engine may fire no font loading events. The set's status going
+    // from loading to loaded between two ticks says the same, and a new
+    // ready promise says a load began since the last tick (even one that
+    // began after the last tick's reads and ended before this tick).
     var fonts = null;
     var fontStatus = '';
+    var fontsReady = null;
     try {
       fonts = document.fonts;
       fontStatus = String(fonts.status);
+      fontsReady = fonts.ready;
       fonts.addEventListener('loadingdone', mark);
     } catch (e) {}
     try {
@@ -103,8 +107,10 @@
       }
       try {
         var status = String(fonts.status);
-        if (status !== fontStatus) {
+        var ready = fonts.ready;
+        if (status !== fontStatus || ready !== fontsReady) {
           fontStatus = status;
+          fontsReady = ready;
           changed = true;
         }
       } catch (e) {}
