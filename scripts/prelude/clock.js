@@ -6,8 +6,8 @@
   // Each run is given `quiet`: true when the page has shown no sign of
   // change since the previous tick, so a tick whose outcome depends only on
   // the page can skip its lookups, style and layout reads and allocations.
-  // Every 40th tick (once a minute) is never quiet, for changes that leave
-  // no trace the page can watch (a rule inserted through the CSSOM).
+  // Every 40th tick (once a minute) is never quiet, a net for a change no
+  // watch below catches.
   function everyTick(run) {
     var join = null;
     try { join = window.__tavlinTickClock; } catch (e) {}
@@ -31,10 +31,16 @@
 
   // A function telling whether the page may have changed since its last
   // call: its tree, attributes or text, the viewport's size, a scroll, the
-  // focus, the visibility, a load (an image or font changes layout without
-  // touching the tree), the end of a transition or animation, the pointer
-  // entering or leaving an element (hover rules), or a navigation in the
-  // document. The first call, and every 40th, answer true.
+  // focus, the visibility, the pointer entering or leaving an element (hover
+  // rules), a navigation in the document; a load or failed load of any
+  // element (an image or a sheet arriving late changes layout and colours
+  // without touching the tree), a web font loaded or added, a popover or
+  // details element toggled, the desktop's colour scheme, a style write
+  // through the style sheet objects (styleWrites), the end of a transition
+  // or CSS animation, and a Web Animation started or changed by script: its
+  // tick and every tick until the one after its end say changed, while one
+  // without an end (a spinner) leaves the ticks after the first quiet. The
+  // first call, and every 40th, answer true.
   function pageChangeWatch() {
     var changed = true;
     var calls = 0;
@@ -51,13 +57,45 @@
         observing = false;
       });
     } catch (e) {}
-    var events = ['resize', 'scroll', 'load', 'focus', 'blur', 'focusin', 'focusout', 'transitionend',
+    var events = ['resize', 'scroll', 'focus', 'blur', 'focusin', 'focusout', 'transitionend',
       'animationend', 'pointerover', 'pointerout', 'pageshow', 'popstate', 'hashchange'];
     for (var i = 0; i < events.length; i++) {
       try { window.addEventListener(events[i], mark, true); } catch (e) {}
     }
-    try { document.addEventListener('visibilitychange', mark, true); } catch (e) {}
-    try { document.fonts.addEventListener('loadingdone', mark); } catch (e) {}
+    // An element's load never reaches the window; toggle does not bubble.
+    // Captured on the document, they are heard from every element in it.
+    var documentEvents = ['load', 'error', 'toggle', 'visibilitychange'];
+    for (var d = 0; d < documentEvents.length; d++) {
+      try { document.addEventListener(documentEvents[d], mark, true); } catch (e) {}
+    }
+    try { window.addEventListener('load', mark, true); } catch (e) {}
+    // Kept, so the query lives as long as its listener.
+    var scheme = null;
+    try {
+      scheme = window.matchMedia('(prefers-color-scheme: dark)');
+      if (scheme.addEventListener) scheme.addEventListener('change', mark);
+      else scheme.addListener(mark);
+    } catch (e) {}
+    // The engine may fire no font loading events. The set's status going
+    // from loading to loaded between two ticks says the same, and a new
+    // ready promise says a load began since the last tick (even one that
+    // began after the last tick's reads and ended before this tick).
+    var fonts = null;
+    var fontStatus = '';
+    var fontsReady = null;
+    try {
+      fonts = document.fonts;
+      fontStatus = String(fonts.status);
+      fontsReady = fonts.ready;
+      fonts.addEventListener('loadingdone', mark);
+    } catch (e) {}
+    try {
+      var fontSet = window.FontFaceSet && window.FontFaceSet.prototype;
+      ['add', 'delete', 'clear'].forEach(function (name) { wrapMethod(fontSet, name, mark); });
+    } catch (e) {}
+    var writes = styleWrites();
+    var writesSeen = writes.count();
+    var motion = animationWatch(mark);
     return function () {
       if (!observing) {
         try {
@@ -67,9 +105,85 @@
           changed = true;
         }
       }
+      try {
+        var status = String(fonts.status);
+        var ready = fonts.ready;
+        if (status !== fontStatus || ready !== fontsReady) {
+          fontStatus = status;
+          fontsReady = ready;
+          changed = true;
+        }
+      } catch (e) {}
+      try {
+        var count = writes.count();
+        if (count !== writesSeen) {
+          writesSeen = count;
+          changed = true;
+        }
+      } catch (e) {}
+      try { if (motion()) changed = true; } catch (e) {}
       calls += 1;
       var answer = changed || calls % 40 === 1;
       changed = false;
       return answer;
+    };
+  }
+
+  // Web Animations started or changed by script, which fire no DOM event
+  // at their end. Each one touched is kept while it runs toward an end; the
+  // function answers whether any was kept since its last call, and drops
+  // those no longer running or without an end. At most MOST_MOVING are kept
+  // (a page animating more at once is busy anyway); the rest only mark.
+  function animationWatch(mark) {
+    var moving = [];
+    var MOST_MOVING = 200;
+    function track(animation) {
+      mark();
+      if (!animation || moving.length >= MOST_MOVING || moving.indexOf(animation) !== -1) return;
+      moving.push(animation);
+    }
+    function runsToAnEnd(animation) {
+      if (animation.playState !== 'running' || !animation.effect || animation.playbackRate === 0) return false;
+      return isFinite(animation.effect.getComputedTiming().endTime);
+    }
+    try {
+      var element = window.Element.prototype;
+      var d = Object.getOwnPropertyDescriptor(element, 'animate');
+      var animate = d.value;
+      if (typeof animate === 'function') {
+        d.value = {
+          animate() {
+            var animation = animate.apply(this, arguments);
+            track(animation);
+            return animation;
+          }
+        }.animate;
+        Object.defineProperty(d.value, 'length', { value: animate.length });
+        Object.defineProperty(element, 'animate', d);
+      }
+    } catch (e) {}
+    try {
+      var proto = window.Animation.prototype;
+      ['play', 'reverse', 'finish', 'cancel', 'pause', 'updatePlaybackRate'].forEach(function (name) {
+        try { wrapMethod(proto, name, track); } catch (e) {}
+      });
+      ['currentTime', 'startTime', 'playbackRate', 'effect', 'timeline'].forEach(function (name) {
+        try { wrapSetter(proto, name, track); } catch (e) {}
+      });
+    } catch (e) {}
+    try {
+      var effect = window.KeyframeEffect.prototype;
+      wrapMethod(effect, 'setKeyframes', mark);
+      wrapSetter(effect, 'target', mark);
+      wrapMethod(window.AnimationEffect.prototype, 'updateTiming', mark);
+    } catch (e) {}
+    return function () {
+      if (!moving.length) return false;
+      var still = [];
+      for (var i = 0; i < moving.length; i++) {
+        try { if (runsToAnEnd(moving[i])) still.push(moving[i]); } catch (e) {}
+      }
+      moving = still;
+      return true;
     };
   }

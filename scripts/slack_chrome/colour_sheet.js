@@ -28,25 +28,27 @@
 
   // Our own sheet sets the variable being measured, so it is switched off
   // for the measure; disabling it leaves the document untouched, where
-  // emptying its text would be a change every observer sees.
+  // emptying its text would be a change every observer sees. Switched
+  // quietly: our own measure is no style write of the page's.
   function slackDark() {
     var sheet = null;
     var was = false;
     try {
       var el = document.getElementById(THEME_ID);
-      if (el && el.textContent && el.sheet) {
-        sheet = el.sheet;
+      if (el && el.textContent && el.sheet) sheet = el.sheet;
+    } catch (e) { sheet = null; }
+    if (!sheet) return nativeSlackDark();
+    return styleWrites().quietly(function () {
+      try {
         was = sheet.disabled;
         sheet.disabled = true;
-      }
-    } catch (e) { sheet = null; }
-    try {
-      return nativeSlackDark();
-    } finally {
-      if (sheet) {
+      } catch (e) {}
+      try {
+        return nativeSlackDark();
+      } finally {
         try { sheet.disabled = was; } catch (e) {}
       }
-    }
+    });
   }
 
   function pullTheme() {
@@ -68,12 +70,16 @@
   // after something that could move Slack's own colour changed: an attribute
   // of the root element or the body, a style sheet added, removed or
   // rewritten, a sheet element's address, media, disabled state or relation,
-  // the colour-scheme preference or the window's size. A change only marks
-  // the measure stale. Changes made through the style sheet objects alone
-  // leave no such trace; they are caught by a measure at least once a minute.
+  // a sheet element finishing its load (a sheet that arrives after the check
+  // that followed its insertion), a style write through the style sheet
+  // objects (styleWrites), the colour-scheme preference or the window's
+  // size. A change only marks the measure stale. A measure is still taken at
+  // least once a minute.
   var darkStale = true;
   var checksUnmeasured = 0;
   var CHECKS_PER_FORCED_MEASURE = 30;
+  var writes = null;
+  var writesSeen = 0;
 
   function markDarkStale() { darkStale = true; }
 
@@ -121,6 +127,19 @@
       else if (query && query.addListener) query.addListener(markDarkStale);
     } catch (e) {}
     try { window.addEventListener('resize', markDarkStale); } catch (e) {}
+    // A sheet's load or failure does not bubble and never reaches the
+    // window; captured on the document it is heard from every element.
+    function sheetSettled(event) {
+      if (!darkStale && isSheetElement(event.target)) darkStale = true;
+    }
+    try {
+      document.addEventListener('load', sheetSettled, true);
+      document.addEventListener('error', sheetSettled, true);
+    } catch (e) {}
+    try {
+      writes = styleWrites();
+      writesSeen = writes.count();
+    } catch (e) {}
   }
 
   // The root element and the body may not exist yet when the script starts,
@@ -147,6 +166,10 @@
       watchRoot();
       if (lastDark === null) return;
       checksUnmeasured += 1;
+      if (writes && writes.count() !== writesSeen) {
+        writesSeen = writes.count();
+        darkStale = true;
+      }
       if (!darkStale && checksUnmeasured < CHECKS_PER_FORCED_MEASURE) return;
       darkStale = false;
       checksUnmeasured = 0;

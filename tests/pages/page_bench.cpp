@@ -131,6 +131,87 @@ void PageBench::SetUp() {
     pages::load_shortcuts(shell());
 }
 
+void PageBench::TearDown() {
+    // The shell's web context goes with it; requests still waiting are
+    // answered with an error first.
+    for (auto& [name, resource] : late_) {
+        for (auto& request : resource.waiting) {
+            g_autoptr(GError) error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CANCELLED, "bench over");
+            webkit_uri_scheme_request_finish_error(request.get(), error);
+        }
+        resource.waiting.clear();
+    }
+    GtkShellTest::TearDown();
+}
+
+void PageBench::serve_late(const std::string& name, const std::string& mime, std::string body) {
+    auto& resource = late_[name];
+    resource.mime = mime;
+    resource.body = std::move(body);
+}
+
+void PageBench::release(const std::string& name, bool failed) {
+    auto found = late_.find(name);
+    ASSERT_NE(found, late_.end()) << name;
+    found->second.released = true;
+    found->second.failed = failed;
+    for (auto& request : found->second.waiting) answer(request.get(), found->second);
+    found->second.waiting.clear();
+}
+
+int PageBench::late_requests(const std::string& name) const {
+    auto found = late_.find(name);
+    return found == late_.end() ? 0 : found->second.requests;
+}
+
+// Once per web context: the scheme counts as secure (a Teams or Slack page
+// may load from it without mixed content) and answers cross-origin loads
+// (web fonts).
+void PageBench::serve_late_scheme(const std::string& label) {
+    WebKitWebView* view = window_shell::gtk::webview_widget(shell(), label);
+    ASSERT_NE(view, nullptr) << label;
+    WebKitWebContext* context = webkit_web_view_get_context(view);
+    if (!late_contexts_.insert(context).second) return;
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+    webkit_security_manager_register_uri_scheme_as_secure(security, LATE_SCHEME);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, LATE_SCHEME);
+    webkit_web_context_register_uri_scheme(context, LATE_SCHEME, on_late_request, this, nullptr);
+}
+
+void PageBench::on_late_request(WebKitURISchemeRequest* request, gpointer data) {
+    auto* bench = static_cast<PageBench*>(data);
+    const char* path = webkit_uri_scheme_request_get_path(request);
+    std::string name = path != nullptr ? path : "";
+    if (name.starts_with("/")) name.erase(0, 1);
+    auto found = bench->late_.find(name);
+    if (found == bench->late_.end()) {
+        g_autoptr(GError) error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no late resource %s", name.c_str());
+        webkit_uri_scheme_request_finish_error(request, error);
+        return;
+    }
+    found->second.requests += 1;
+    if (found->second.released) answer(request, found->second);
+    else found->second.waiting.push_back(window_shell::gtk::GObjectPtr<WebKitURISchemeRequest>::retain(request));
+}
+
+void PageBench::answer(WebKitURISchemeRequest* request, const LateResource& resource) {
+    if (resource.failed) {
+        g_autoptr(GError) error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, "late resource failed");
+        webkit_uri_scheme_request_finish_error(request, error);
+        return;
+    }
+    auto stream = window_shell::gtk::GObjectPtr<GInputStream>::adopt(
+        g_memory_input_stream_new_from_data(g_memdup2(resource.body.data(), resource.body.size()),
+                                            static_cast<gssize>(resource.body.size()), g_free));
+    auto response = window_shell::gtk::GObjectPtr<WebKitURISchemeResponse>::adopt(
+        webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(resource.body.size())));
+    webkit_uri_scheme_response_set_content_type(response.get(), resource.mime.c_str());
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Access-Control-Allow-Origin", "*");
+    webkit_uri_scheme_response_set_http_headers(response.get(), headers);
+    webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
 void PageBench::open_window(const std::string& label, Profile profile, PageInvoke invoke,
                             const nlohmann::json& answers) {
     window_shell::WindowSpec spec;
@@ -138,12 +219,14 @@ void PageBench::open_window(const std::string& label, Profile profile, PageInvok
     spec.inner_size = {1280, 800};
     spec.webview = bench_spec(label, profile, invoke, answers);
     build(std::move(spec));
+    serve_late_scheme(label);
 }
 
 void PageBench::open_pane(const std::string& window, const std::string& label, Profile profile, PageInvoke invoke,
                           const nlohmann::json& answers) {
     auto added = shell().add_child_webview(window, bench_spec(label, profile, invoke, answers), {68, 0}, {600, 800});
     ASSERT_TRUE(added.ok()) << (added.ok() ? "" : added.error().message);
+    serve_late_scheme(label);
 }
 
 void PageBench::show(const std::string& label, const std::string& html, const std::string& address) {

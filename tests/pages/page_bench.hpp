@@ -3,11 +3,14 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "gtk_test_support.hpp"
 #include "common/profile.hpp"
+#include "window_shell/gtk/gobject_ptr.hpp"
 
 // The bench on which page scripts are proven in the real engine: real
 // WebKitGTK, fixture pages shown under the service's own address (never
@@ -37,9 +40,26 @@ struct RecordedCall {
     nlohmann::json args;
 };
 
+// The scheme of the bench's late resources: a page of the bench may ask for
+// "bench-late:///name" (a sheet, an image, a font) from any page, and gets
+// it only when the test releases it, as from a slow network.
+inline constexpr const char* LATE_SCHEME = "bench-late";
+
 class PageBench : public window_shell::gtk::testing::GtkShellTest {
 protected:
     void SetUp() override;
+    void TearDown() override;
+
+    // The resource "bench-late:///name": its requests wait until release().
+    void serve_late(const std::string& name, const std::string& mime, std::string body);
+    // Answers the requests for name, those waiting and those to come; a
+    // failed resource answers with an error instead.
+    void release(const std::string& name, bool failed = false);
+    // The number of requests for name so far.
+    int late_requests(const std::string& name) const;
+    // Lets the web view labelled label ask for late resources (open_window
+    // and open_pane do it for theirs).
+    void serve_late_scheme(const std::string& label);
 
     // Builds a 1280 × 800 window holding one web view with the production
     // settings of the profile (user agent, joined script set). The bench's
@@ -70,6 +90,21 @@ protected:
     // Messages of the diagnostics log, without their time prefix.
     std::vector<std::string> log_messages() const;
     std::filesystem::path data_dir() const;
+
+private:
+    struct LateResource {
+        std::string mime;
+        std::string body;
+        bool released = false;
+        bool failed = false;
+        int requests = 0;
+        std::vector<window_shell::gtk::GObjectPtr<WebKitURISchemeRequest>> waiting;
+    };
+    static void on_late_request(WebKitURISchemeRequest* request, gpointer data);
+    static void answer(WebKitURISchemeRequest* request, const LateResource& resource);
+
+    std::map<std::string, LateResource> late_;
+    std::set<WebKitWebContext*> late_contexts_;
 };
 
 // The prelude a web view of the bench runs before the application's

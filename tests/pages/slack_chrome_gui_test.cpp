@@ -308,9 +308,10 @@ TEST_F(SlackThemePull, a_style_sheet_that_darkens_slack_brings_the_dark_sheet) {
 
 // Slack switching its own theme, each way a page can switch sheets. The
 // page starts light; after the switch the pane pulls the dark sheet once,
-// within one 2,000 ms check, except for a change made through the style
-// sheet objects alone, which leaves no trace in the document and is caught
-// by the measure taken at least once a minute.
+// within one 2,000 ms check of the switched sheet taking effect, whether the
+// switch leaves a trace in the document or is made through the style sheet
+// objects alone, and when the sheet arrives only after the check that
+// followed its insertion.
 struct SwitchCase {
     const char* name;
     std::string head;      // markup in the head, after the page's own light colour
@@ -319,6 +320,9 @@ struct SwitchCase {
     std::string loaded;    // true once the switched sheet is in force
     milliseconds within;
     bool desktop_dark = false;  // the desktop prefers dark instead of a page change
+    // The late resource the change asks for, held past the check after the
+    // change.
+    std::string late = "";
 };
 
 const std::string DARK_RULE = ":root{--sk_primary_background:26, 29, 33}";
@@ -334,6 +338,7 @@ class SlackSwitch : public SlackThemePull, public ::testing::WithParamInterface<
 
 TEST_P(SlackSwitch, brings_one_dark_pull) {
     const auto& c = GetParam();
+    serve_late("dark.css", "text/css", DARK_RULE);
     open_window(PANE, Profile::Slack, PageInvoke::Recording);
     show(PANE,
          "<!doctype html><html><head><title>general - Acme - Slack</title><style id=\"own\">" + LIGHT_RULE +
@@ -347,6 +352,12 @@ TEST_P(SlackSwitch, brings_one_dark_pull) {
     std::optional<window_shell::gtk::testing::ScopedDesktopSetting> desktop;
     if (c.desktop_dark) desktop.emplace("gtk-application-prefer-dark-theme", true);
     else run(PANE, c.change);
+    if (!c.late.empty()) {
+        ASSERT_TRUE(run_until([&] { return late_requests(c.late) > 0; }));
+        advance(PANE, milliseconds(2000));
+        EXPECT_TRUE(pulled().empty()) << "measured before the sheet came";
+        release(c.late);
+    }
     ASSERT_TRUE(wait_for(PANE, c.loaded));
     advance(PANE, c.within);
     EXPECT_EQ(pulled(), std::vector<bool>{true});
@@ -380,7 +391,17 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{"insert_rule", "<style id=\"r\"></style>", "",
                    "var s = document.getElementById('r').sheet; s.insertRule('" + DARK_RULE +
                        "', s.cssRules.length);",
-                   MEASURED_DARK, milliseconds(60000)},
+                   MEASURED_DARK, milliseconds(2000)},
+        SwitchCase{"replace_sync", "<script>window.__sheet = new CSSStyleSheet();"
+                   " document.adoptedStyleSheets = [window.__sheet];</script>", "",
+                   "window.__sheet.replaceSync('" + DARK_RULE + "');", MEASURED_DARK, milliseconds(2000)},
+        SwitchCase{"late_link_appended", "", "",
+                   "var n = document.createElement('link'); n.rel = 'stylesheet';"
+                   " n.href = 'bench-late:///dark.css'; document.head.appendChild(n);",
+                   MEASURED_DARK, milliseconds(2000), false, "dark.css"},
+        SwitchCase{"late_link_href", "<link id=\"l\" rel=\"stylesheet\" href=\"" + sheet_address(LIGHT_RULE) + "\">",
+                   "", "document.getElementById('l').setAttribute('href', 'bench-late:///dark.css');",
+                   MEASURED_DARK, milliseconds(2000), false, "dark.css"},
         SwitchCase{"prefers_color_scheme",
                    "<style>@media (prefers-color-scheme: dark){" + DARK_RULE + "}</style>", "", "", MEASURED_DARK,
                    milliseconds(2000), true}),

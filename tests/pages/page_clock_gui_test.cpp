@@ -1,0 +1,367 @@
+// The page's shared 1,500 ms clock hears every change a tick depends on,
+// including those that leave no trace in the document: a sheet, image or
+// web font arriving late, the end of a Web Animation, a popover shown, the
+// desktop's colour scheme, and style rules written through the style sheet
+// objects. The first tick after such a change is not quiet, and the page
+// settles again afterwards; an untouched page and an endless spinner stay
+// quiet. Then what each ticking script does with it: its outcome comes at
+// the next tick, not at the full tick a minute later.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "page_bench.hpp"
+#include "page_scripts.hpp"
+#include "browsing/web_view_profiles.hpp"
+
+namespace tavlin::pages::testing {
+namespace {
+
+using nlohmann::json;
+using std::chrono::milliseconds;
+
+const std::string TEAMS = "https://teams.microsoft.com/v2/";
+const milliseconds TICK(1500);
+
+// A web font the machine has (the bench's fonts); served late under a
+// family of its own.
+std::string font_bytes() {
+    std::ifstream file("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+const std::string PICTURE = R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="30"></svg>)";
+const std::string DARK_BODY = "body{background:rgb(20, 20, 20)}";
+
+// The late resources every case may ask for.
+struct Late {
+    const char* name;
+    const char* mime;
+    std::string body;
+};
+
+std::vector<Late> late_resources() {
+    return {{"dark.css", "text/css", DARK_BODY},
+            {"picture.svg", "image/svg+xml", PICTURE},
+            {"font.ttf", "font/ttf", font_bytes()}};
+}
+
+struct SignalCase {
+    const char* name;
+    std::string head;     // markup in the head
+    std::string body;     // markup in the body
+    std::string trigger;  // page statements that change the page
+    // The late resource the trigger asks for: held past the tick that
+    // follows the trigger, then answered (or failed).
+    std::string late;
+    bool failed = false;
+    std::string done;  // true once the change has taken effect in the page
+    bool desktop_dark = false;  // the desktop turns dark instead of a trigger
+    bool wakes = true;          // false: the control rows, which stay quiet
+};
+
+void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
+
+std::string page(const std::string& head, const std::string& body) {
+    return "<!doctype html><html><head><title>Chat | Microsoft Teams</title><style id=\"own\">body{margin:0}</style>" +
+           head + "</head><body><div id=\"app\">Chats</div>" + body + "</body></html>";
+}
+
+// Records whether each tick of the shared clock was quiet.
+constexpr const char* RECORD_TICKS =
+    "window.__ticks = []; window.__tavlinTickClock(function (quiet) { window.__ticks.push(quiet); });";
+
+class ClockSignal : public PageBench, public ::testing::WithParamInterface<SignalCase> {
+protected:
+    json ticks_over(milliseconds span) {
+        run("main", "window.__ticks.length = 0;");
+        advance("main", span);
+        return read("main", "window.__ticks");
+    }
+};
+
+TEST_P(ClockSignal, the_first_tick_after_the_change_is_not_quiet) {
+    const SignalCase& c = GetParam();
+    for (const auto& late : late_resources()) serve_late(late.name, late.mime, late.body);
+    window_shell::WindowSpec spec;
+    spec.title = "main";
+    spec.inner_size = {1280, 800};
+    spec.webview = web_view_spec(spec.title, "", Profile::Teams);
+    spec.webview.init_script = bench_prelude(PageInvoke::Recording, json::object()) + std::string(scripts::SearchScript);
+    build(std::move(spec));
+    serve_late_scheme("main");
+    show("main", page(c.head, c.body), TEAMS);
+    advance("main", milliseconds(6000));
+    run("main", RECORD_TICKS);
+    ASSERT_EQ(ticks_over(2 * TICK), json::array({true, true})) << "a settled page";
+
+    std::optional<window_shell::gtk::testing::ScopedDesktopSetting> desktop;
+    if (c.desktop_dark) desktop.emplace("gtk-application-prefer-dark-theme", true);
+    if (!c.trigger.empty()) run("main", c.trigger);
+    if (!c.late.empty()) {
+        // The resource is asked for and still on its way at the tick after
+        // the change and at the one after that, which is quiet.
+        ASSERT_TRUE(run_until([&] { return late_requests(c.late) > 0; })) << c.late;
+        advance("main", TICK);
+        EXPECT_EQ(ticks_over(TICK), json::array({true})) << "while " << c.late << " is on its way";
+        release(c.late, c.failed);
+    }
+    ASSERT_TRUE(wait_for("main", c.done)) << c.done;
+    EXPECT_EQ(ticks_over(TICK), json::array({!c.wakes})) << "the first tick after the change";
+    EXPECT_EQ(ticks_over(2 * TICK), json::array({true, true})) << "the page settles";
+}
+
+const std::string APPEND_SHEET =
+    "var l = document.createElement('link'); l.rel = 'stylesheet'; l.href = 'bench-late:///dark.css';"
+    " document.head.appendChild(l);";
+const std::string SWAP_SHEET = "document.getElementById('light').setAttribute('href', 'bench-late:///dark.css');";
+const std::string DARKENED = "getComputedStyle(document.body).backgroundColor === 'rgb(20, 20, 20)'";
+const std::string APPEND_PICTURE =
+    "var i = new Image(); i.id = 'late'; i.onerror = function () { window.__failed = true; };"
+    " i.src = 'bench-late:///picture.svg'; document.body.appendChild(i);";
+const std::string PICTURE_SHOWN = "document.getElementById('late').naturalWidth === 40";
+const std::string OWN_SHEET = "document.getElementById('own').sheet";
+
+std::vector<SignalCase> signal_cases() {
+    return {
+        SignalCase{"sheet_appended", "", "", APPEND_SHEET, "dark.css", false, DARKENED},
+        SignalCase{"sheet_swapped",
+                   "<link id=\"light\" rel=\"stylesheet\" href=\"data:text/css,body{background:rgb(250,250,250)}\">",
+                   "", SWAP_SHEET, "dark.css", false, DARKENED},
+        SignalCase{"image_appended", "", "", APPEND_PICTURE, "picture.svg", false, PICTURE_SHOWN},
+        SignalCase{"image_swapped", "",
+                   "<img id=\"late\" src=\"data:image/svg+xml,<svg xmlns='http://www.w3.org/2000/svg' width='10' "
+                   "height='10'></svg>\">",
+                   "document.getElementById('late').src = 'bench-late:///picture.svg';", "picture.svg", false,
+                   PICTURE_SHOWN},
+        SignalCase{"image_failed", "", "", APPEND_PICTURE, "picture.svg", true, "window.__failed === true"},
+        SignalCase{"web_font", "<style>@font-face{font-family:Late;src:url(bench-late:///font.ttf)}</style>",
+                   "<p id=\"word\">Hello</p>", "document.getElementById('word').style.fontFamily = 'Late, serif';",
+                   "font.ttf", false, "document.fonts.status === 'loaded' && document.fonts.check('16px Late')"},
+        SignalCase{"animation_slide", "", "<div id=\"slide\">Banner</div>",
+                   "window.__slide = document.getElementById('slide').animate("
+                   "[{transform: 'translateY(-48px)'}, {transform: 'none'}], {duration: 400});",
+                   "", false, "window.__slide.playState === 'finished'"},
+        // Its one tick, then quiet although it runs on.
+        SignalCase{"animation_endless", "", "<div id=\"spin\">o</div>",
+                   "window.__spin = document.getElementById('spin').animate("
+                   "[{transform: 'rotate(0)'}, {transform: 'rotate(360deg)'}], {duration: 500, iterations: Infinity});",
+                   "", false, "window.__spin.playState === 'running'"},
+        SignalCase{"popover_shown", "", "<div id=\"pop\" popover>Turn on desktop notifications</div>",
+                   "var p = document.getElementById('pop');"
+                   " p.addEventListener('toggle', function () { window.__toggled = true; }); p.showPopover();",
+                   "", false, "window.__toggled === true"},
+        SignalCase{"colour_scheme", "", "", "", "", false,
+                   "window.matchMedia('(prefers-color-scheme: dark)').matches", true},
+        SignalCase{"insert_rule", "", "", OWN_SHEET + ".insertRule('" + DARK_BODY + "', 1);", "", false, DARKENED},
+        SignalCase{"delete_then_insert_rule", "", "",
+                   "var s = " + OWN_SHEET + "; s.deleteRule(0); s.insertRule('body{margin:0;" +
+                       "background:rgb(20, 20, 20)}', 0);",
+                   "", false, DARKENED},
+        SignalCase{"replace_sync_adopted", "",
+                   "<script>window.__adopted = new CSSStyleSheet();"
+                   " document.adoptedStyleSheets = [window.__adopted];</script>",
+                   "window.__adopted.replaceSync('" + DARK_BODY + "');", "", false, DARKENED},
+        SignalCase{"adopted_set", "",
+                   "<script>window.__spare = new CSSStyleSheet(); window.__spare.replaceSync('" + DARK_BODY +
+                       "');</script>",
+                   "document.adoptedStyleSheets = [window.__spare];", "", false, DARKENED},
+        SignalCase{"shadow_adopted_set", "",
+                   "<div id=\"host\"></div><script>window.__root = document.getElementById('host')"
+                   ".attachShadow({mode: 'open'}); window.__root.appendChild(document.createTextNode('inside'));"
+                   " window.__spare = new CSSStyleSheet(); window.__spare.replaceSync(':host{display:block;"
+                   "height:40px}');</script>",
+                   "window.__root.adoptedStyleSheets = [window.__spare];", "", false,
+                   "document.getElementById('host').getBoundingClientRect().height === 40"},
+        SignalCase{"sheet_disabled", "<style id=\"dark\">" + DARK_BODY + "</style>", "",
+                   "document.getElementById('dark').sheet.disabled = true;", "", false,
+                   "getComputedStyle(document.body).backgroundColor !== 'rgb(20, 20, 20)'"},
+        SignalCase{"rule_declaration", "", "", OWN_SHEET + ".cssRules[0].style.setProperty('background', "
+                   "'rgb(20, 20, 20)');", "", false, DARKENED},
+        // Controls.
+        SignalCase{"untouched", "", "", "", "", false, "true", false, false},
+        SignalCase{"endless_css_spinner",
+                   "<style>@keyframes spin{to{transform:rotate(360deg)}}"
+                   "#spin{width:20px;height:20px;animation:spin 1s linear infinite}</style>",
+                   "<div id=\"spin\"></div>", "", "", false, "document.getAnimations().length === 1", false, false},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ClockSignal, ::testing::ValuesIn(signal_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- What each ticking script does with a late sheet ------------------------
+
+// A Teams page on which every clock script lands, with what a sheet that
+// arrives late changes for each: #app turns dark (theme), the notification
+// strip opens to its height (banner sweep), the app bar widens (rail), the
+// search box gets its height (search).
+const std::string TEAMS_PAGE = R"HTML(<!doctype html><html><head><title>(2) Chat | Microsoft Teams</title>
+<style id="own">body{margin:0;font:14px sans-serif}#app{background:rgb(245, 245, 245)}</style>
+<style id="fluent">.fui-FluentProvider1{--colorNeutralBackground1:#ffffff}</style></head><body>
+<div id="app" class="fui-FluentProvider1" style="background:var(--colorNeutralBackground1, rgb(245, 245, 245))">
+<div data-tid="app-header" style="height:56px;display:flex;align-items:center">
+  <div style="width:200px">Teams</div>
+  <div data-tid="search-box" style="width:420px;height:0;overflow:hidden;display:flex"><form style="width:100%;height:100%;margin:0">
+    <input type="search" placeholder="Search" style="height:32px;margin:0;padding:0;border:0;width:400px"></form></div>
+  <div data-tid="me-avatar" style="width:32px;height:32px"></div>
+</div>
+<div id="note" style="height:0;overflow:hidden">Turn on desktop notifications <button aria-label="Dismiss">Dismiss</button></div>
+<div data-tid="app-bar" style="position:absolute;left:0;top:104px;width:68px;height:600px;display:flex;flex-direction:column">
+  <button aria-label="Activity" data-tid="app-bar-activity" style="height:48px">A</button>
+  <button aria-label="Chat" data-tid="app-bar-chat" style="height:48px">C</button>
+</div></div></body></html>)HTML";
+
+const std::string LATE_SHEET =
+    "#app{background:rgb(20, 20, 20)!important}"
+    "#note{height:48px!important}"
+    "[data-tid=\"app-bar\"]{width:80px!important}"
+    "[data-tid=\"search-box\"]{height:32px!important}";
+
+const json ANSWERS = {
+    {"tavlin_get_theme_css", {{"value", R"({"light":"body{color:#111}","dark":"body{color:#eee}"})"}}},
+    {"tavlin_get_slack_shortcuts", {{"value", "[]"}}}};
+
+struct OutcomeCase {
+    const char* name;
+    std::vector<std::string_view> scripts;
+    std::string before;  // true on the settled page, before the sheet
+    std::string after;   // true once the script has acted on the sheet
+};
+
+void PrintTo(const OutcomeCase& c, std::ostream* out) { *out << c.name; }
+
+class LateSheetOutcome : public PageBench, public ::testing::WithParamInterface<OutcomeCase> {
+protected:
+    void open(const std::vector<std::string_view>& set) {
+        serve_late("teams.css", "text/css", LATE_SHEET);
+        window_shell::WindowSpec spec;
+        spec.title = "main";
+        spec.inner_size = {1280, 800};
+        spec.webview = web_view_spec(spec.title, "", Profile::Teams);
+        spec.webview.init_script = bench_prelude(PageInvoke::Recording, ANSWERS);
+        for (std::string_view script : set) spec.webview.init_script += std::string(script);
+        build(std::move(spec));
+        serve_late_scheme("main");
+        show("main", TEAMS_PAGE, TEAMS);
+        advance("main", milliseconds(6000));
+    }
+    std::vector<json> modes() {
+        std::vector<json> found;
+        for (const auto& call : calls_of("main", "tavlin_set_window_mode")) found.push_back(call.args);
+        return found;
+    }
+};
+
+TEST_P(LateSheetOutcome, comes_at_the_first_tick_after_the_sheet) {
+    const OutcomeCase& c = GetParam();
+    open(c.scripts);
+    ASSERT_EQ(read("main", c.before), true) << c.before;
+    forget_calls("main");
+    run("main", "var l = document.createElement('link'); l.rel = 'stylesheet'; l.href = 'bench-late:///teams.css';"
+                " document.head.appendChild(l);");
+    ASSERT_TRUE(run_until([&] { return late_requests("teams.css") > 0; }));
+    // The change itself and the tick after it pass before the sheet comes.
+    advance("main", 2 * TICK);
+    ASSERT_EQ(read("main", c.before), true) << "before the sheet: " << c.before;
+    release("teams.css");
+    ASSERT_TRUE(wait_for("main", "getComputedStyle(document.getElementById('note')).height === '48px'"));
+    advance("main", TICK);
+    EXPECT_EQ(read("main", c.after), true) << c.after;
+}
+
+std::vector<OutcomeCase> outcome_cases() {
+    return {
+        OutcomeCase{"theme_mode_and_variant", {scripts::ThemeScript},
+                    "document.getElementById('tavlin-theme-light').textContent === 'body{color:#111}'",
+                    "window.__benchCalls.some(function (c) { return c.command === 'tavlin_set_window_mode' && "
+                    "c.args.mode === 'dark'; }) && document.getElementById('tavlin-theme-dark').textContent === "
+                    "'body{color:#eee}' && document.getElementById('tavlin-theme-light').textContent === ''"},
+        OutcomeCase{"banner_hidden", {scripts::BannerSweepScript},
+                    "!document.getElementById('note').hasAttribute('data-tavlin-banner')",
+                    "document.getElementById('note').getAttribute('data-tavlin-banner') === 'hidden'"},
+        OutcomeCase{"rail_inset", {scripts::RailScript},
+                    "!!document.querySelector('#tavlin-rail-actions button') && !window.__benchCalls.some("
+                    "function (c) { return c.command === 'tavlin_set_pane_inset' && c.args.px === 80; })",
+                    "window.__benchCalls.some(function (c) { return c.command === 'tavlin_set_pane_inset' && "
+                    "c.args.px === 80; })"},
+        OutcomeCase{"search_decorated", {scripts::SearchScript}, "!document.getElementById('tavlin-search-toggle')",
+                    "!!document.getElementById('tavlin-search-toggle') && "
+                    "document.querySelector('[data-tid=\"search-box\"]').getAttribute('data-tavlin-search') === "
+                    "'hidden'"},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, LateSheetOutcome, ::testing::ValuesIn(outcome_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Fluent UI's theme provider writes the colour tokens by deleting its rule
+// and inserting the new one; nothing in the document changes. The mode
+// report follows within two ticks.
+TEST_F(LateSheetOutcome, a_token_rewrite_through_the_rules_brings_the_mode_report) {
+    open({scripts::ThemeScript});
+    ASSERT_EQ(modes(), std::vector<json>({{{"mode", "light"}}}));
+    forget_calls("main");
+    run("main", "var s = document.getElementById('fluent').sheet; s.deleteRule(0);"
+                " s.insertRule('.fui-FluentProvider1{--colorNeutralBackground1:#141414}', 0);");
+    advance("main", milliseconds(3000));
+    EXPECT_EQ(modes(), std::vector<json>({{{"mode", "dark"}}}));
+}
+
+// The methods and setters the clock wraps answer, throw and name themselves
+// as the engine's own do: a page sees no difference.
+struct WrapperCase {
+    std::string expression;
+    json expected;
+};
+
+class ClockWrappers : public PageBench {};
+
+TEST_F(ClockWrappers, answer_and_throw_as_the_engines_own) {
+    open_window("main", Profile::Teams, PageInvoke::Recording);
+    show("main", page("", "<div id=\"box\">box</div>"), TEAMS);
+    advance("main", TICK);
+    const std::string thrown = "(function (f) { try { f(); return 'none'; } catch (e) { return e.name; } })";
+    const std::vector<WrapperCase> cases = {
+        {"document.getElementById('own').sheet.insertRule('p{}', 1)", 1},
+        {"document.getElementById('own').sheet.deleteRule(1)", nullptr},
+        {"document.getElementById('own').sheet.addRule('p', 'color:red')", -1},
+        {thrown + "(function () { document.getElementById('own').sheet.deleteRule(9); })", "IndexSizeError"},
+        {thrown + "(function () { document.getElementById('own').sheet.insertRule('not a rule'); })", "SyntaxError"},
+        {thrown + "(function () { CSSStyleSheet.prototype.insertRule.call({}, 'p{}'); })", "TypeError"},
+        {thrown + "(function () { new CSSStyleSheet.prototype.insertRule('p{}'); })", "TypeError"},
+        {thrown + "(function () { Object.getOwnPropertyDescriptor(StyleSheet.prototype, 'disabled').set"
+                  ".call({}, true); })",
+         "TypeError"},
+        {"[CSSStyleSheet.prototype.insertRule.name, CSSStyleSheet.prototype.insertRule.length]", json::array({"insertRule", 1})},
+        {"[CSSStyleSheet.prototype.replaceSync.name, CSSStyleSheet.prototype.replaceSync.length]",
+         json::array({"replaceSync", 1})},
+        {"[Element.prototype.animate.name, Element.prototype.animate.length]", json::array({"animate", 1})},
+        {"Object.getOwnPropertyDescriptor(StyleSheet.prototype, 'disabled').set.name", "set disabled"},
+        {"(function () { var s = new CSSStyleSheet(); s.replaceSync('p{color:red}'); return s.cssRules.length; })()",
+         1},
+        {"new CSSStyleSheet().replace('p{}') instanceof Promise", true},
+        {"(function () { var s = new CSSStyleSheet(); document.adoptedStyleSheets = [s];"
+         " return document.adoptedStyleSheets[0] === s; })()",
+         true},
+        {"(function () { var s = document.getElementById('own').sheet; s.disabled = true; var was = s.disabled;"
+         " s.disabled = false; return [was, s.disabled]; })()",
+         json::array({true, false})},
+        {"document.getElementById('box').animate([{opacity: 0}, {opacity: 1}], 10) instanceof Animation", true},
+        {"(function () { var a = document.getElementById('box').animate([{opacity: 0}, {opacity: 1}], 10);"
+         " a.pause(); a.currentTime = 5; return [a.playState, a.currentTime]; })()",
+         json::array({"paused", 5})},
+    };
+    for (const auto& c : cases) EXPECT_EQ(read("main", c.expression), c.expected) << c.expression;
+}
+
+}  // namespace
+}  // namespace tavlin::pages::testing
