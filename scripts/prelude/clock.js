@@ -35,12 +35,15 @@
   // rules), a navigation in the document; a load or failed load of any
   // element (an image or a sheet arriving late changes layout and colours
   // without touching the tree), a web font loaded or added, a popover or
-  // details element toggled, the desktop's colour scheme, a style write
-  // through the style sheet objects (styleWrites), the end of a transition
-  // or CSS animation, and a Web Animation started or changed by script: its
-  // tick and every tick until the one after its end say changed, while one
-  // without an end (a spinner) leaves the ticks after the first quiet. The
-  // first call, and every 40th, answer true.
+  // details element toggled, a desktop preference the page's media queries
+  // can read (colour scheme, reduced motion, contrast, forced or inverted
+  // colours, reduced transparency) or the display's resolution, a style
+  // write through the style sheet objects (styleWrites), the end of a
+  // transition or CSS animation, and a Web Animation started or changed by
+  // script: its tick and every tick until the one after its end say
+  // changed, while one without an end (a spinner) leaves the ticks after
+  // the first quiet. All of these inside shadow trees as well. The first
+  // call, and every 40th, answer true.
   function pageChangeWatch() {
     var changed = true;
     var calls = 0;
@@ -69,13 +72,23 @@
       try { document.addEventListener(documentEvents[d], mark, true); } catch (e) {}
     }
     try { window.addEventListener('load', mark, true); } catch (e) {}
-    // Kept, so the query lives as long as its listener.
-    var scheme = null;
-    try {
-      scheme = window.matchMedia('(prefers-color-scheme: dark)');
-      if (scheme.addEventListener) scheme.addEventListener('change', mark);
-      else scheme.addListener(mark);
-    } catch (e) {}
+    mediaWatch(mark);
+    // A shadow tree: its changes reach no observer of the document, and the
+    // events that are not composed stop at its root. Each new root is
+    // observed at once when the observer is armed, and with the document
+    // whenever it is armed again.
+    var SHADOW_EVENTS = ['load', 'error', 'toggle', 'scroll', 'transitionend', 'animationend'];
+    var roots = shadowRoots();
+    function observeRoot(root) { observer.observe(root, TREE); }
+    roots.listen(function (root) {
+      for (var s = 0; s < SHADOW_EVENTS.length; s++) {
+        try { root.addEventListener(SHADOW_EVENTS[s], mark, true); } catch (e) {}
+      }
+      if (observing) {
+        try { observeRoot(root); } catch (e) {}
+      }
+      changed = true;
+    });
     // The engine may fire no font loading events. The set's status going
     // from loading to loaded between two ticks says the same, and a new
     // ready promise says a load began since the last tick (even one that
@@ -100,6 +113,7 @@
       if (!observing) {
         try {
           observer.observe(document, TREE);
+          roots.each(observeRoot);
           observing = true;
         } catch (e) {
           changed = true;
@@ -127,6 +141,38 @@
       changed = false;
       return answer;
     };
+  }
+
+  // The desktop preferences a page's media queries read, and the display's
+  // resolution: each change calls mark. A move to a display of another
+  // scale changes devicePixelRatio, which no event announces; the query on
+  // the resolution in effect is asked again after each of its changes.
+  var PREFERENCES = ['(prefers-color-scheme: dark)', '(prefers-reduced-motion: reduce)', '(prefers-contrast: more)',
+    '(prefers-contrast: less)', '(forced-colors: active)', '(inverted-colors: inverted)',
+    '(prefers-reduced-transparency: reduce)'];
+  function mediaWatch(mark) {
+    function hear(text, heard) {
+      var query = window.matchMedia(text);
+      if (query.addEventListener) query.addEventListener('change', heard);
+      else query.addListener(heard);
+      return query;
+    }
+    for (var i = 0; i < PREFERENCES.length; i++) {
+      try { hear(PREFERENCES[i], mark); } catch (e) {}
+    }
+    var resolution = null;
+    function resolutionChanged() {
+      mark();
+      try {
+        if (resolution.removeEventListener) resolution.removeEventListener('change', resolutionChanged);
+        else resolution.removeListener(resolutionChanged);
+      } catch (e) {}
+      hearResolution();
+    }
+    function hearResolution() {
+      try { resolution = hear('(resolution: ' + window.devicePixelRatio + 'dppx)', resolutionChanged); } catch (e) {}
+    }
+    hearResolution();
   }
 
   // Web Animations started or changed by script, which fire no DOM event

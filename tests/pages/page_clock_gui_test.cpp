@@ -64,8 +64,10 @@ struct SignalCase {
     std::string late;
     bool failed = false;
     std::string done;  // true once the change has taken effect in the page
-    bool desktop_dark = false;  // the desktop turns dark instead of a trigger
-    bool wakes = true;          // false: the control rows, which stay quiet
+    // A desktop setting turned to desktop_value instead of a trigger.
+    const char* desktop = nullptr;
+    bool wakes = true;  // false: the control rows, which stay quiet
+    bool desktop_value = true;
 };
 
 void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
@@ -104,7 +106,7 @@ TEST_P(ClockSignal, the_first_tick_after_the_change_is_not_quiet) {
     ASSERT_EQ(ticks_over(2 * TICK), json::array({true, true})) << "a settled page";
 
     std::optional<window_shell::gtk::testing::ScopedDesktopSetting> desktop;
-    if (c.desktop_dark) desktop.emplace("gtk-application-prefer-dark-theme", true);
+    if (c.desktop != nullptr) desktop.emplace(c.desktop, c.desktop_value);
     if (!c.trigger.empty()) run("main", c.trigger);
     if (!c.late.empty()) {
         // The resource is asked for and still on its way at the tick after
@@ -129,6 +131,14 @@ const std::string APPEND_PICTURE =
     " i.src = 'bench-late:///picture.svg'; document.body.appendChild(i);";
 const std::string PICTURE_SHOWN = "document.getElementById('late').naturalWidth === 40";
 const std::string OWN_SHEET = "document.getElementById('own').sheet";
+// A host whose shadow root the page keeps in window.__root.
+std::string shadow_host(const std::string& mode) {
+    return "<div id=\"host\"></div><script>window.__root = document.getElementById('host').attachShadow({mode: '" +
+           mode + "'}); window.__root.appendChild(document.createTextNode(''));</script>";
+}
+const std::string FILL_ROOT =
+    "var d = document.createElement('div'); d.style.height = '40px'; window.__root.appendChild(d);";
+const std::string HOST_40 = "document.getElementById('host').getBoundingClientRect().height === 40";
 
 std::vector<SignalCase> signal_cases() {
     return {
@@ -160,7 +170,7 @@ std::vector<SignalCase> signal_cases() {
                    " p.addEventListener('toggle', function () { window.__toggled = true; }); p.showPopover();",
                    "", false, "window.__toggled === true"},
         SignalCase{"colour_scheme", "", "", "", "", false,
-                   "window.matchMedia('(prefers-color-scheme: dark)').matches", true},
+                   "window.matchMedia('(prefers-color-scheme: dark)').matches", "gtk-application-prefer-dark-theme"},
         SignalCase{"insert_rule", "", "", OWN_SHEET + ".insertRule('" + DARK_BODY + "', 1);", "", false, DARKENED},
         SignalCase{"delete_then_insert_rule", "", "",
                    "var s = " + OWN_SHEET + "; s.deleteRule(0); s.insertRule('body{margin:0;" +
@@ -186,12 +196,54 @@ std::vector<SignalCase> signal_cases() {
                    "getComputedStyle(document.body).backgroundColor !== 'rgb(20, 20, 20)'"},
         SignalCase{"rule_declaration", "", "", OWN_SHEET + ".cssRules[0].style.setProperty('background', "
                    "'rgb(20, 20, 20)');", "", false, DARKENED},
+        // A rule's declarations by a named property, camel-cased or dashed,
+        // on a block the page fetched long before.
+        SignalCase{"rule_named_property", "", "",
+                   OWN_SHEET + ".cssRules[0].style.backgroundColor = 'rgb(20, 20, 20)';", "", false, DARKENED},
+        SignalCase{"rule_fetched_earlier", "", "<script>window.__block = " + OWN_SHEET + ".cssRules[0].style;</script>",
+                   "window.__block['background-color'] = 'rgb(20, 20, 20)';", "", false, DARKENED},
+        // Adopted sheets changed in place: no setter runs.
+        SignalCase{"adopted_pushed", "",
+                   "<script>window.__spare = new CSSStyleSheet(); window.__spare.replaceSync('" + DARK_BODY +
+                       "');</script>",
+                   "document.adoptedStyleSheets.push(window.__spare);", "", false, DARKENED},
+        SignalCase{"adopted_spliced", "",
+                   "<script>window.__spare = new CSSStyleSheet(); window.__spare.replaceSync('" + DARK_BODY +
+                       "'); document.adoptedStyleSheets = [window.__spare];</script>",
+                   "document.adoptedStyleSheets.splice(0, 1);", "", false,
+                   "getComputedStyle(document.body).backgroundColor !== 'rgb(20, 20, 20)'"},
+        SignalCase{"adopted_index_set", "",
+                   "<script>window.__spare = new CSSStyleSheet(); window.__spare.replaceSync('" + DARK_BODY +
+                       "'); document.adoptedStyleSheets = [new CSSStyleSheet()];</script>",
+                   "document.adoptedStyleSheets[0] = window.__spare;", "", false, DARKENED},
+        SignalCase{"shadow_adopted_pushed", "", shadow_host("open") +
+                   "<script>window.__spare = new CSSStyleSheet(); window.__spare.replaceSync(':host{display:block;"
+                   "height:40px}');</script>",
+                   "window.__root.adoptedStyleSheets.push(window.__spare);", "", false, HOST_40},
+        // Shadow trees: one attached, changed inside (open or closed), an
+        // image arriving late and a popover shown inside.
+        SignalCase{"shadow_attached", "", "<div id=\"host\"><p style=\"height:40px;margin:0\">light</p></div>",
+                   "document.getElementById('host').attachShadow({mode: 'open'});", "", false,
+                   "document.getElementById('host').getBoundingClientRect().height === 0"},
+        SignalCase{"shadow_tree_changed", "", shadow_host("open"), FILL_ROOT, "", false, HOST_40},
+        SignalCase{"closed_shadow_tree_changed", "", shadow_host("closed"), FILL_ROOT, "", false, HOST_40},
+        SignalCase{"shadow_image_late", "", shadow_host("open"),
+                   "var i = document.createElement('img'); i.id = 'late'; i.src = 'bench-late:///picture.svg';"
+                   " window.__root.appendChild(i);",
+                   "picture.svg", false, "window.__root.getElementById('late').naturalWidth === 40"},
+        SignalCase{"shadow_popover_shown", "",
+                   shadow_host("open") + "<script>window.__pop = document.createElement('div');"
+                   " window.__pop.popover = 'auto'; window.__pop.textContent = 'Notifications';"
+                   " window.__root.appendChild(window.__pop);</script>",
+                   "window.__pop.addEventListener('toggle', function () { window.__toggled = true; });"
+                   " window.__pop.showPopover();",
+                   "", false, "window.__toggled === true"},
         // Controls.
-        SignalCase{"untouched", "", "", "", "", false, "true", false, false},
+        SignalCase{"untouched", "", "", "", "", false, "true", nullptr, false},
         SignalCase{"endless_css_spinner",
                    "<style>@keyframes spin{to{transform:rotate(360deg)}}"
                    "#spin{width:20px;height:20px;animation:spin 1s linear infinite}</style>",
-                   "<div id=\"spin\"></div>", "", "", false, "document.getAnimations().length === 1", false, false},
+                   "<div id=\"spin\"></div>", "", "", false, "document.getAnimations().length === 1", nullptr, false},
     };
 }
 
@@ -356,6 +408,34 @@ TEST_F(ClockWrappers, answer_and_throw_as_the_engines_own) {
          " s.disabled = false; return [was, s.disabled]; })()",
          json::array({true, false})},
         {"document.getElementById('box').animate([{opacity: 0}, {opacity: 1}], 10) instanceof Animation", true},
+        {"[Element.prototype.attachShadow.name, Element.prototype.attachShadow.length]",
+         json::array({"attachShadow", 1})},
+        {"(function () { var h = document.createElement('div'); var r = h.attachShadow({mode: 'closed'});"
+         " return [r instanceof ShadowRoot, r.mode, r.host === h, h.shadowRoot]; })()",
+         json::array({true, "closed", true, nullptr})},
+        {thrown + "(function () { var h = document.createElement('div'); h.attachShadow({mode: 'open'});"
+                  " h.attachShadow({mode: 'open'}); })",
+         "NotSupportedError"},
+        {thrown + "(function () { document.createElement('div').attachShadow({}); })", "TypeError"},
+        {thrown + "(function () { Element.prototype.attachShadow.call({}, {mode: 'open'}); })", "TypeError"},
+        {thrown + "(function () { new Element.prototype.attachShadow({mode: 'open'}); })", "TypeError"},
+        {"Object.getOwnPropertyDescriptor(CSSStyleRule.prototype, 'style').get.name", "get style"},
+        {"(function () { var r = document.getElementById('own').sheet.cssRules[0]; var s = r.style;"
+         " s.paddingTop = '3px'; s['padding-left'] = '4px'; document.getElementById('box').style.color = 'red';"
+         " return [r.style === s, s.paddingTop, s.paddingLeft, document.getElementById('box').style.color]; })()",
+         json::array({true, "3px", "4px", "red"})},
+        {"Object.getOwnPropertyDescriptor(CSSStyleProperties.prototype, 'backgroundColor').set.name",
+         "set backgroundColor"},
+        {thrown + "(function () { Object.getOwnPropertyDescriptor(CSSStyleProperties.prototype, 'color').set"
+                  ".call({}, 'red'); })",
+         "TypeError"},
+        {"(function () { var r = document.getElementById('own').sheet.cssRules[0]; r.style = 'margin: 1px';"
+         " return r.style.margin; })()",
+         "1px"},
+        {"(function () { var s = new CSSStyleSheet(); document.adoptedStyleSheets.push(s);"
+         " var n = document.adoptedStyleSheets.length; document.adoptedStyleSheets.splice(0, n);"
+         " return [n > 0, document.adoptedStyleSheets.length]; })()",
+         json::array({true, 0})},
         {"(function () { var a = document.getElementById('box').animate([{opacity: 0}, {opacity: 1}], 10);"
          " a.pause(); a.currentTime = 5; return [a.playState, a.currentTime]; })()",
          json::array({"paused", 5})},
@@ -365,3 +445,4 @@ TEST_F(ClockWrappers, answer_and_throw_as_the_engines_own) {
 
 }  // namespace
 }  // namespace tavlin::pages::testing
+
