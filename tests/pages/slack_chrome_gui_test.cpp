@@ -395,6 +395,9 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{"replace_sync", "<script>window.__sheet = new CSSStyleSheet();"
                    " document.adoptedStyleSheets = [window.__sheet];</script>", "",
                    "window.__sheet.replaceSync('" + DARK_RULE + "');", MEASURED_DARK, milliseconds(2000)},
+        SwitchCase{"adopted_pushed", "<script>window.__sheet = new CSSStyleSheet(); window.__sheet.replaceSync('" +
+                   DARK_RULE + "');</script>", "",
+                   "document.adoptedStyleSheets.push(window.__sheet);", MEASURED_DARK, milliseconds(2000)},
         SwitchCase{"late_link_appended", "", "",
                    "var n = document.createElement('link'); n.rel = 'stylesheet';"
                    " n.href = 'bench-late:///dark.css'; document.head.appendChild(n);",
