@@ -56,8 +56,8 @@ xvfb-run --auto-servernum --server-args="-screen 0 1920x1080x24" \
 # the sanitizers and runs them.
 sanitized() {
   local tree=$1 sanitizers=$2 label=$3
-  # Warnings are judged by the main build: the sanitizers' instrumentation
-  # makes GCC warn falsely (maybe-uninitialized).
+  # Warnings are judged by the main build; the sanitizer trees only quiet
+  # the false maybe-uninitialized warnings their instrumentation brings.
   cmake -S . -B "$tree" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVLIN_WERROR=OFF \
     -DTAVLIN_SANITIZE="$sanitizers" -DTAVLIN_TESTS="$label"
   cmake --build "$tree" -j"$jobs" --target selected_tests
