@@ -192,22 +192,7 @@
       if (animation.playState !== 'running' || !animation.effect || animation.playbackRate === 0) return false;
       return isFinite(animation.effect.getComputedTiming().endTime);
     }
-    try {
-      var element = window.Element.prototype;
-      var d = Object.getOwnPropertyDescriptor(element, 'animate');
-      var animate = d.value;
-      if (typeof animate === 'function') {
-        d.value = {
-          animate() {
-            var animation = animate.apply(this, arguments);
-            track(animation);
-            return animation;
-          }
-        }.animate;
-        Object.defineProperty(d.value, 'length', { value: animate.length });
-        Object.defineProperty(element, 'animate', d);
-      }
-    } catch (e) {}
+    try { wrapMethod(window.Element.prototype, 'animate', null, track); } catch (e) {}
     try {
       var proto = window.Animation.prototype;
       ['play', 'reverse', 'finish', 'cancel', 'pause', 'updatePlaybackRate'].forEach(function (name) {

@@ -1,9 +1,8 @@
   // The shadow roots the page attaches, open or closed. A shadow tree is
   // outside the document's observers, and its elements' load, error and
   // toggle stop at its root; so the watchers need each root. attachShadow
-  // is wrapped once per page, at document start, before the page's own
-  // scripts run: it does exactly what it did (same `this`, arguments,
-  // answer and exceptions) and then hands the new root to the listeners.
+  // is wrapped (wrapMethod) once per page, at document start, before the
+  // page's own scripts run: it hands each new root to the listeners.
   // Roots are held weakly: a removed host or a closed page frees its tree.
   //   each(fn)    calls fn(root) for every root still alive
   //   listen(fn)  calls fn(root) for every root alive now and every new one
@@ -37,23 +36,7 @@
         try { listeners[i](root); } catch (e) {}
       }
     }
-    try {
-      var element = window.Element.prototype;
-      var d = Object.getOwnPropertyDescriptor(element, 'attachShadow');
-      var attach = d && d.value;
-      if (typeof attach === 'function') {
-        // A method, so that like the original it refuses `new`.
-        d.value = {
-          attachShadow() {
-            var root = attach.apply(this, arguments);
-            remember(root);
-            return root;
-          }
-        }.attachShadow;
-        Object.defineProperty(d.value, 'length', { value: attach.length });
-        Object.defineProperty(element, 'attachShadow', d);
-      }
-    } catch (e) {}
+    try { wrapMethod(window.Element.prototype, 'attachShadow', null, remember); } catch (e) {}
     shared = Object.freeze({
       each: each,
       listen: function (fn) {
