@@ -1,5 +1,7 @@
 #include "common/leftover_pending_files.hpp"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +26,41 @@ bool pending_of_any(std::string_view name, std::initializer_list<std::string_vie
                        [name](std::string_view file) { return is_pending_name(name, file); });
 }
 
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+enum class Verdict { Removed, Kept, Failed };
+
+struct Outcome {
+    Verdict verdict;
+    int error = 0;  // Failed: the system's error number
+};
+
+// Removes one candidate the sweep saw as `seen` (its name's own status),
+// unless a save holds it.
+Outcome remove_unless_held(const std::filesystem::path& file, const struct stat& seen) {
+    // No link is followed and a FIFO put in its place meanwhile cannot hold
+    // the open; whatever is opened must be the file that was judged.
+    const FileDescriptor opened(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!opened) {
+        if (errno == ENOENT || errno == ELOOP) return {Verdict::Kept};
+        return {Verdict::Failed, errno};
+    }
+    struct stat status {};
+    if (::fstat(opened.get(), &status) != 0 || !same_file(status, seen)) return {Verdict::Kept};
+    // A save in progress, in this instance or another, holds its pending
+    // file locked until the rename, however long the disk keeps it. Where
+    // the file system has no such locks, the saver could not take one
+    // either and the age test alone judges.
+    if (::flock(opened.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return {Verdict::Kept};
+    // The file is ours now; its name may have gone meanwhile, but cannot
+    // have become a new save's file.
+    struct stat named {};
+    if (::lstat(file.c_str(), &named) != 0 || !same_file(named, seen)) return {Verdict::Kept};
+    if (::unlink(file.c_str()) == 0) return {Verdict::Removed};
+    if (errno == ENOENT) return {Verdict::Kept};
+    return {Verdict::Failed, errno};
+}
+
 }  // namespace
 
 LeftoverSweep remove_leftover_pending_files(const std::filesystem::path& dir,
@@ -35,18 +72,35 @@ LeftoverSweep remove_leftover_pending_files(const std::filesystem::path& dir,
     if (error) return sweep;
     for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
         const std::filesystem::path& file = entries->path();
-        if (!pending_of_any(file.filename().native(), stored)) continue;
+        const std::string name = file.filename().string();
+        if (!pending_of_any(name, stored)) continue;
         // The name itself, never what a link leads to.
         struct stat status {};
         if (::lstat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
         if (now - modified_at(status) <= LEFTOVER_PENDING_AGE) continue;
-        if (::unlink(file.c_str()) == 0) {
-            ++sweep.removed;
-        } else if (errno != ENOENT) {
-            if (sweep.not_removed++ == 0) sweep.why = error_text(errno);
+        const Outcome outcome = remove_unless_held(file, status);
+        switch (outcome.verdict) {
+            case Verdict::Removed: sweep.removed.push_back(name); break;
+            case Verdict::Kept: break;
+            case Verdict::Failed:
+                if (sweep.not_removed++ == 0) sweep.why = error_text(outcome.error);
+                break;
         }
     }
+    // The folder's order is the file system's; the log's is fixed.
+    std::sort(sweep.removed.begin(), sweep.removed.end());
     return sweep;
+}
+
+std::string removed_leftovers_line(const std::vector<std::string>& removed) {
+    std::string line = "removed " + std::to_string(removed.size()) + " leftover pending file(s): ";
+    const std::size_t named = std::min(removed.size(), LEFTOVER_NAMES_LOGGED);
+    for (std::size_t i = 0; i < named; ++i) {
+        if (i > 0) line += ", ";
+        line += removed[i];
+    }
+    if (removed.size() > named) line += ", and " + std::to_string(removed.size() - named) + " more";
+    return line;
 }
 
 void remove_leftover_pending_files(const window_shell::WindowShell& app,
@@ -54,8 +108,7 @@ void remove_leftover_pending_files(const window_shell::WindowShell& app,
     const auto dir = app.data_dir();
     if (!dir) return;
     const LeftoverSweep sweep = remove_leftover_pending_files(*dir, stored, std::chrono::system_clock::now());
-    if (sweep.removed > 0)
-        diag_log_after_start(app, "removed " + std::to_string(sweep.removed) + " leftover pending file(s)");
+    if (!sweep.removed.empty()) diag_log_after_start(app, removed_leftovers_line(sweep.removed));
     if (sweep.not_removed > 0)
         diag_log_after_start(app, "could not remove " + std::to_string(sweep.not_removed) +
                                       " leftover pending file(s): " + sweep.why);

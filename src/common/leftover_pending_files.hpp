@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "window_shell/window_shell.hpp"
 
@@ -14,24 +15,34 @@
 // removes it, so start-up does.
 namespace tavlin {
 
-// A pending file this recent may belong to another instance in the middle
-// of its save.
+// A pending file this recent may belong to a save in progress whose lock
+// could not be taken or seen; the lock is the first guard, the age the
+// second.
 inline constexpr std::chrono::seconds LEFTOVER_PENDING_AGE{60};
 
 struct LeftoverSweep {
-    std::size_t removed = 0;
+    std::vector<std::string> removed;  // the names removed, sorted
     std::size_t not_removed = 0;
     std::string why;  // the reason of the first failed removal
 };
 
 // Removes from `dir` the regular files named as a pending file of one of
-// `stored` (see is_pending_name) and last changed more than
-// LEFTOVER_PENDING_AGE before `now`. A link, a folder or any other kind of
-// file at such a name, and every other name, is left alone; so is
+// `stored` (see is_pending_name), last changed more than
+// LEFTOVER_PENDING_AGE before `now` and not locked by a save in progress.
+// A candidate is opened without following a link and without waiting, and
+// only when it is still the file its name showed. A link, a folder or any
+// other kind of file at such a name, a locked one, and every other name
+// (a user's "theme.txt.backup" or "theme.txt.ORIG01") is left alone; so is
 // everything when the folder cannot be listed. Any thread.
 LeftoverSweep remove_leftover_pending_files(const std::filesystem::path& dir,
                                             std::initializer_list<std::string_view> stored,
                                             std::chrono::system_clock::time_point now);
+
+// The log line that names what a sweep removed: "removed {n} leftover
+// pending file(s): {name}, {name}, ..."; past LEFTOVER_NAMES_LOGGED names
+// it ends in ", and {m} more", as a hostile folder may hold any number.
+inline constexpr std::size_t LEFTOVER_NAMES_LOGGED = 10;
+std::string removed_leftovers_line(const std::vector<std::string>& removed);
 
 // The same in the application's data folder, now; what was removed, and
 // what could not be, is logged (held until the log's start banner). Main

@@ -1,6 +1,7 @@
 #include "common/stored_file.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,7 +16,7 @@
 namespace tavlin {
 namespace {
 
-// mkostemp fills these many places with ASCII letters and digits.
+// mkostemps fills these many places with ASCII letters and digits.
 constexpr std::size_t PENDING_SUFFIX_LENGTH = 6;
 
 bool is_ascii_alphanumeric(char c) {
@@ -121,12 +122,20 @@ bool replace_file(const std::filesystem::path& target, std::string_view bytes, c
                   Durability durability) {
     std::error_code error;
     std::filesystem::create_directories(target.parent_path(), error);
-    // mkostemp picks a name no file has and creates it with O_EXCL, which
+    // mkostemps picks a name no file has and creates it with O_EXCL, which
     // neither opens what is there nor follows a link; a writer in another
     // process gets a name of its own.
-    std::string name = target.string() + "." + std::string(PENDING_SUFFIX_LENGTH, 'X');
-    FileDescriptor pending(::mkostemp(name.data(), O_CLOEXEC | O_NOFOLLOW));
+    std::string name = target.string() + "." + std::string(PENDING_SUFFIX_LENGTH, 'X') + std::string(PENDING_MARK);
+    FileDescriptor pending(::mkostemps(name.data(), static_cast<int>(PENDING_MARK.size()), O_CLOEXEC | O_NOFOLLOW));
     if (!pending) return false;
+    // Only a sweep that took this file for a leftover could hold it already:
+    // never wait for it. Where the file system has no such locks the sweep
+    // has none either, and its age test alone keeps the save safe.
+    (void)::flock(pending.get(), LOCK_EX | LOCK_NB);
+    // The lock lasts while any descriptor of this open file does: a second
+    // one keeps it through the rename, while the first is closed before it
+    // so that a write error reported at close still stops the save.
+    const FileDescriptor held(::fcntl(pending.get(), F_DUPFD_CLOEXEC, 0));
     const bool written =
         write_all(pending.get(), bytes) && (durability == Durability::Unsynced || ::fsync(pending.get()) == 0);
     if (pending.close() && written) {
@@ -138,10 +147,10 @@ bool replace_file(const std::filesystem::path& target, std::string_view bytes, c
 }
 
 bool is_pending_name(std::string_view name, std::string_view stored) {
-    if (stored.empty() || name.size() != stored.size() + 1 + PENDING_SUFFIX_LENGTH) return false;
-    if (!name.starts_with(stored) || name[stored.size()] != '.') return false;
-    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(stored.size()) + 1, name.end(),
-                       is_ascii_alphanumeric);
+    if (stored.empty() || name.size() != stored.size() + 1 + PENDING_SUFFIX_LENGTH + PENDING_MARK.size()) return false;
+    if (!name.starts_with(stored) || name[stored.size()] != '.' || !name.ends_with(PENDING_MARK)) return false;
+    const std::string_view suffix = name.substr(stored.size() + 1, PENDING_SUFFIX_LENGTH);
+    return std::all_of(suffix.begin(), suffix.end(), is_ascii_alphanumeric);
 }
 
 std::string trim_unicode_white_space(std::string_view text) {

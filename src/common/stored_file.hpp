@@ -28,19 +28,25 @@ enum class Durability { Synced, Unsynced };
 
 // Replaces the file's content with exactly `bytes`, creating its directory
 // with all missing ancestors first. The bytes go to a pending file of its
-// own name beside the target ("theme.txt.Ab3xZ9", readable by the owner
-// only), created exclusively so that nothing already in the folder (a
-// leftover, a FIFO, a link, a folder) is ever opened; they reach the disk
-// (unless Unsynced) and only then take the file's name. An interrupted
-// write leaves the previous content whole, and of two overlapping writers
-// one whole value stays. Answers whether the file now holds the bytes;
-// callers may ignore it.
+// own name beside the target ("theme.txt.Ab3xZ9.tavlin-pending", readable
+// by the owner only), created exclusively so that nothing already in the
+// folder (a leftover, a FIFO, a link, a folder) is ever opened; they reach
+// the disk (unless Unsynced) and only then take the file's name. From its
+// creation until the rename the pending file is held under an exclusive
+// flock, which tells any instance's start-up sweep that the save is in
+// progress. An interrupted write leaves the previous content whole, and of
+// two overlapping writers one whole value stays. Answers whether the file
+// now holds the bytes; callers may ignore it.
 bool replace_file(const std::filesystem::path& target, std::string_view bytes,
                   const RenameStep& rename = rename_in_place, Durability durability = Durability::Synced);
 
+// The mark that ends the name of every pending file: no name a user gives
+// a copy of a file ends so.
+inline constexpr std::string_view PENDING_MARK = ".tavlin-pending";
+
 // Whether `name` is that of a pending file of the file named `stored`, as
-// replace_file makes them: the stored name, a dot and six ASCII letters or
-// digits ("theme.txt.Ab3xZ9"). Pure.
+// replace_file makes them: the stored name, a dot, six ASCII letters or
+// digits and the pending mark ("theme.txt.Ab3xZ9.tavlin-pending"). Pure.
 bool is_pending_name(std::string_view name, std::string_view stored);
 
 // An open file descriptor, closed with the object.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "common/diag_log.hpp"
+#include "common/stored_file.hpp"
+#include "interrupted_save.hpp"
 #include "shell_test_support.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 
@@ -38,7 +41,7 @@ void set_modified(const fs::path& at, Clock::time_point when) {
     ASSERT_EQ(::utimensat(AT_FDCWD, at.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << at;
 }
 
-enum class Kind { File, Link, Folder, Fifo };
+enum class Kind { File, Held, Link, Folder, Fifo };
 
 struct Leftover {
     std::string name;
@@ -60,6 +63,15 @@ protected:
         const fs::path at = data / leftover.name;
         switch (leftover.kind) {
             case Kind::File: write_raw(at, "partial"); break;
+            case Kind::Held: {
+                // Locked through an open file description of its own, as a
+                // save of another instance holds it.
+                write_raw(at, "partial");
+                FileDescriptor lock(::open(at.c_str(), O_RDONLY | O_CLOEXEC));
+                ASSERT_EQ(::flock(lock.get(), LOCK_EX | LOCK_NB), 0) << at;
+                held.push_back(std::move(lock));
+                break;
+            }
             case Kind::Link: fs::create_symlink(outside / "precious", at); break;
             case Kind::Folder: fs::create_directory(at); break;
             case Kind::Fifo: ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); break;
@@ -71,73 +83,148 @@ protected:
     fs::path data = root.path() / "data";
     fs::path outside = root.path() / "outside";
     Clock::time_point now = Clock::now();
+    std::vector<FileDescriptor> held;
 };
 
 // Only a regular file named exactly after a stored file plus a pending
-// suffix, and older than a minute, is a leftover of an interrupted save.
-TEST_F(LeftoverPendingFiles, removes_only_old_regular_pending_files_of_the_stored_files) {
+// suffix, older than a minute and locked by no save, is a leftover of an
+// interrupted save.
+TEST_F(LeftoverPendingFiles, removes_only_old_unlocked_regular_pending_files_of_the_stored_files) {
     fs::create_directory(data);
     fs::create_directory(outside);
     write_raw(outside / "precious", "keep me");
     set_modified(outside / "precious", now - seconds(3600));
     const Leftover leftovers[] = {
-        {"theme.txt.Ab3xZ9", Kind::File, seconds(3600), true},
-        {"mode.txt.000000", Kind::File, seconds(61), true},
-        {"slack-shortcuts.json.zzzzzz", Kind::File, seconds(120), true},
-        {"tavlin-diag.log.QwErTy", Kind::File, seconds(86'400), true},
+        {"theme.txt.Ab3xZ9.tavlin-pending", Kind::File, seconds(3600), true},
+        {"mode.txt.000000.tavlin-pending", Kind::File, seconds(61), true},
+        {"slack-shortcuts.json.zzzzzz.tavlin-pending", Kind::File, seconds(120), true},
+        {"tavlin-diag.log.QwErTy.tavlin-pending", Kind::File, seconds(86'400), true},
         // Another instance may be saving right now.
-        {"theme.txt.Young1", Kind::File, seconds(30), false},
-        {"mode.txt.Minute", Kind::File, seconds(60), false},
-        {"slack-shortcuts.json.Future", Kind::File, seconds(-600), false},
+        {"theme.txt.Young1.tavlin-pending", Kind::File, seconds(30), false},
+        {"mode.txt.Minute.tavlin-pending", Kind::File, seconds(60), false},
+        {"slack-shortcuts.json.Future.tavlin-pending", Kind::File, seconds(-600), false},
+        // A save in progress holds its lock, however old its file looks.
+        {"theme.txt.Held01.tavlin-pending", Kind::Held, seconds(86'400), false},
+        {"tavlin-diag.log.Held02.tavlin-pending", Kind::Held, seconds(3600), false},
+        // The user's own copies, however they are named.
+        {"slack-shortcuts.json.backup", Kind::File, seconds(86'400), false},
+        {"theme.txt.before", Kind::File, seconds(86'400), false},
+        {"tavlin-diag.log.ORIG01", Kind::File, seconds(86'400), false},
+        {"mode.txt.Ab3xZ9", Kind::File, seconds(86'400), false},
         // Lookalikes.
         {"theme.txt", Kind::File, seconds(3600), false},
         {"theme.txt.tmp", Kind::File, seconds(3600), false},
-        {"theme.txt.Ab3xZ", Kind::File, seconds(3600), false},
-        {"theme.txt.Ab3xZ9a", Kind::File, seconds(3600), false},
-        {"theme.txt.Ab3-Z9", Kind::File, seconds(3600), false},
-        {"xtheme.txt.Ab3xZ9", Kind::File, seconds(3600), false},
-        {"notes.txt.Ab3xZ9", Kind::File, seconds(3600), false},
+        {"theme.txt.Ab3xZ.tavlin-pending", Kind::File, seconds(3600), false},
+        {"theme.txt.Ab3xZ9a.tavlin-pending", Kind::File, seconds(3600), false},
+        {"theme.txt.Ab3-Z9.tavlin-pending", Kind::File, seconds(3600), false},
+        {"theme.txt.Ab3xZ9.tavlin-pending.old", Kind::File, seconds(3600), false},
+        {"xtheme.txt.Ab3xZ9.tavlin-pending", Kind::File, seconds(3600), false},
+        {"notes.txt.Ab3xZ9.tavlin-pending", Kind::File, seconds(3600), false},
         // Not regular files.
-        {"mode.txt.Link01", Kind::Link, seconds(3600), false},
-        {"slack-shortcuts.json.Fold01", Kind::Folder, seconds(3600), false},
-        {"tavlin-diag.log.Fifo01", Kind::Fifo, seconds(3600), false},
+        {"mode.txt.Link01.tavlin-pending", Kind::Link, seconds(3600), false},
+        {"slack-shortcuts.json.Fold01.tavlin-pending", Kind::Folder, seconds(3600), false},
+        {"tavlin-diag.log.Fifo01.tavlin-pending", Kind::Fifo, seconds(3600), false},
     };
     std::vector<std::string> kept;
+    std::vector<std::string> removed;
     for (const Leftover& leftover : leftovers) {
         make(leftover);
-        if (!leftover.removed) kept.push_back(leftover.name);
+        (leftover.removed ? removed : kept).push_back(leftover.name);
     }
     std::sort(kept.begin(), kept.end());
+    std::sort(removed.begin(), removed.end());
 
     const LeftoverSweep sweep = remove_leftover_pending_files(
         data, {"theme.txt", "mode.txt", "slack-shortcuts.json", "tavlin-diag.log"}, now);
 
     EXPECT_EQ(names_in(data), kept);
-    EXPECT_EQ(sweep.removed, 4u);
+    EXPECT_EQ(sweep.removed, removed);
     EXPECT_EQ(sweep.not_removed, 0u);
     EXPECT_EQ(testing::read_file(outside / "precious"), "keep me");
 }
 
 TEST_F(LeftoverPendingFiles, a_missing_folder_is_nothing_to_sweep) {
     const LeftoverSweep sweep = remove_leftover_pending_files(data / "missing", {"theme.txt"}, now);
-    EXPECT_EQ(sweep.removed, 0u);
+    EXPECT_TRUE(sweep.removed.empty());
     EXPECT_EQ(sweep.not_removed, 0u);
 }
 
-// What the sweep removed at start-up is told in the log, after the banner.
-TEST_F(LeftoverPendingFiles, the_application_sweep_leaves_a_line_after_the_start_banner) {
+// What a save killed before its rename leaves goes once it is older than a
+// minute; a younger one may still be another instance's save.
+TEST_F(LeftoverPendingFiles, the_pending_file_of_a_killed_save_goes_once_older_than_a_minute) {
+    fs::create_directory(data);
+    const std::string old_one = testing::pending_file_of_a_killed_save(data / "theme.txt", "tokyo");
+    const std::string young_one = testing::pending_file_of_a_killed_save(data / "mode.txt", "dark");
+    ASSERT_TRUE(is_pending_name(old_one, "theme.txt")) << old_one;
+    ASSERT_TRUE(is_pending_name(young_one, "mode.txt")) << young_one;
+    set_modified(data / old_one, now - seconds(61));
+    set_modified(data / young_one, now - seconds(59));
+
+    const LeftoverSweep sweep = remove_leftover_pending_files(data, {"theme.txt", "mode.txt"}, now);
+
+    EXPECT_EQ(sweep.removed, std::vector<std::string>{old_one});
+    EXPECT_EQ(names_in(data), std::vector<std::string>{young_one});
+}
+
+// A save that the disk keeps waiting (another instance's, held before its
+// rename) outlives a sweep, even one whose clock has stepped a day ahead,
+// and then completes.
+TEST_F(LeftoverPendingFiles, a_slow_save_of_another_instance_is_never_swept) {
+    fs::create_directory(data);
+    testing::HeldSave save(data / "theme.txt", "tokyo");
+    ASSERT_TRUE(is_pending_name(save.pending(), "theme.txt")) << save.pending();
+    set_modified(data / save.pending(), now - std::chrono::hours(24));
+
+    const LeftoverSweep sweep =
+        remove_leftover_pending_files(data, {"theme.txt"}, now + std::chrono::hours(24));
+
+    EXPECT_TRUE(sweep.removed.empty());
+    EXPECT_EQ(names_in(data), std::vector<std::string>{save.pending()});
+    EXPECT_TRUE(save.finish());
+    EXPECT_EQ(testing::read_file(data / "theme.txt"), "tokyo");
+    EXPECT_EQ(names_in(data), std::vector<std::string>{"theme.txt"});
+}
+
+// What the sweep removed at start-up is told in the log, after the banner,
+// file by file.
+TEST_F(LeftoverPendingFiles, the_application_sweep_names_what_it_removed_after_the_start_banner) {
     fs::create_directory(data);
     fs::create_directory(outside);
-    make({"theme.txt.Ab3xZ9", Kind::File, seconds(3600), true});
-    make({"mode.txt.Ab3xZ9", Kind::File, seconds(3600), true});
+    make({"theme.txt.Ab3xZ9.tavlin-pending", Kind::File, seconds(3600), true});
+    make({"mode.txt.Qw12Er.tavlin-pending", Kind::File, seconds(3600), true});
+    make({"mode.txt.backup", Kind::File, seconds(3600), false});
     window_shell::FakeShell app(window_shell::FakeShell::Options{.data_dir = data});
 
     remove_leftover_pending_files(app, {"theme.txt", "mode.txt"});
     diag_log_start(app);
 
-    EXPECT_EQ(names_in(data), std::vector<std::string>{"tavlin-diag.log"});
+    EXPECT_EQ(names_in(data), (std::vector<std::string>{"mode.txt.backup", "tavlin-diag.log"}));
     EXPECT_EQ(testing::diag_log_messages(data),
-              (std::vector<std::string>{testing::start_banner(), "removed 2 leftover pending file(s)"}));
+              (std::vector<std::string>{testing::start_banner(),
+                                        "removed 2 leftover pending file(s): mode.txt.Qw12Er.tavlin-pending, "
+                                        "theme.txt.Ab3xZ9.tavlin-pending"}));
+}
+
+// A folder may hold any number of leftovers: the line names ten, then
+// counts the rest.
+TEST(RemovedLeftoversLine, names_ten_files_and_counts_the_rest) {
+    struct Case {
+        std::size_t files;
+        std::string line;
+    };
+    const std::string ten = "f0, f1, f2, f3, f4, f5, f6, f7, f8, f9";
+    const Case cases[] = {
+        {1, "removed 1 leftover pending file(s): f0"},
+        {2, "removed 2 leftover pending file(s): f0, f1"},
+        {10, "removed 10 leftover pending file(s): " + ten},
+        {11, "removed 11 leftover pending file(s): " + ten + ", and 1 more"},
+        {5000, "removed 5000 leftover pending file(s): " + ten + ", and 4990 more"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < c.files; ++i) names.push_back("f" + std::to_string(i));
+        EXPECT_EQ(removed_leftovers_line(names), c.line) << c.files;
+    }
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <fstream>
 #include <functional>
@@ -124,49 +127,66 @@ TEST_F(StoredFile, an_unsynced_replacement_writes_the_same_bytes) {
     EXPECT_EQ(names(), std::vector<std::string>{"tavlin-diag.log"});
 }
 
-TEST(PendingName, is_the_stored_name_a_dot_and_six_letters_or_digits) {
+TEST(PendingName, is_the_stored_name_a_dot_six_letters_or_digits_and_the_pending_mark) {
     struct Case {
         std::string name;
         bool pending;
     };
     const Case cases[] = {
-        {"theme.txt.Ab3xZ9", true},
-        {"theme.txt.000000", true},
-        {"theme.txt.zzzzzz", true},
-        {"theme.txt.ABCDEF", true},
+        {"theme.txt.Ab3xZ9.tavlin-pending", true},
+        {"theme.txt.000000.tavlin-pending", true},
+        {"theme.txt.zzzzzz.tavlin-pending", true},
+        {"theme.txt.ABCDEF.tavlin-pending", true},
+        // Names users give their own copies, the six-character ones too.
+        {"theme.txt.Ab3xZ9", false},
+        {"theme.txt.ORIG01", false},
+        {"theme.txt.backup", false},
+        {"theme.txt.before", false},
+        {"theme.txt.tmp", false},
         {"theme.txt", false},
         {"theme.txt.", false},
-        {"theme.txt.tmp", false},
-        {"theme.txt.Ab3xZ", false},
-        {"theme.txt.Ab3xZ9a", false},
-        {"theme.txt.Ab3-Z9", false},
-        {"theme.txt.Ab3xZ.", false},
-        {"theme.txt.Ab3 Z9", false},
-        {"theme.txt.Ab3\xC3\xA9Z", false},
-        {"theme.txtxAb3xZ9", false},
-        {"xtheme.txt.Ab3xZ9", false},
-        {"Theme.txt.Ab3xZ9", false},
-        {"mode.txt.Ab3xZ9", false},
+        // Near misses of the mark.
+        {"theme.txt.Ab3xZ9.tavlin-pending.old", false},
+        {"theme.txt.Ab3xZ9.tavlin-pendinG", false},
+        {"theme.txt.Ab3xZ9.tavlin-pendin", false},
+        {"theme.txt.Ab3xZ9tavlin-pending", false},
+        {"theme.txt.Ab3xZ9..tavlin-pending", false},
+        {"theme.txt..tavlin-pending", false},
+        {"theme.txt.Ab3xZ.tavlin-pending", false},
+        {"theme.txt.Ab3xZ9a.tavlin-pending", false},
+        {"theme.txt.Ab3-Z9.tavlin-pending", false},
+        {"theme.txt.Ab3 Z9.tavlin-pending", false},
+        {"theme.txt.Ab3\xC3\xA9Z.tavlin-pending", false},
+        {"theme.txtxAb3xZ9.tavlin-pending", false},
+        {"xtheme.txt.Ab3xZ9.tavlin-pending", false},
+        {"Theme.txt.Ab3xZ9.tavlin-pending", false},
+        {"mode.txt.Ab3xZ9.tavlin-pending", false},
     };
     for (const Case& c : cases) EXPECT_EQ(is_pending_name(c.name, "theme.txt"), c.pending) << c.name;
     // Every file of its own: a pending name of one is no pending name of a
     // shorter one.
-    EXPECT_TRUE(is_pending_name("slack-shortcuts.json.q1W2e3", "slack-shortcuts.json"));
-    EXPECT_FALSE(is_pending_name("slack-shortcuts.json.q1W2e3", "slack-shortcuts"));
-    EXPECT_FALSE(is_pending_name(".Ab3xZ9", ""));
+    EXPECT_TRUE(is_pending_name("slack-shortcuts.json.q1W2e3.tavlin-pending", "slack-shortcuts.json"));
+    EXPECT_FALSE(is_pending_name("slack-shortcuts.json.q1W2e3.tavlin-pending", "slack-shortcuts"));
+    EXPECT_FALSE(is_pending_name(".Ab3xZ9.tavlin-pending", ""));
 }
 
 // A real save's pending file (caught by a rename that never comes) has a
-// pending name.
-TEST_F(StoredFile, a_pending_file_of_a_save_has_a_pending_name) {
+// pending name, and is locked until the rename, so that no instance's
+// start-up sweep takes it for a leftover however long the save lasts.
+TEST_F(StoredFile, a_pending_file_of_a_save_has_a_pending_name_and_is_locked_until_the_rename) {
     const fs::path file = dir_ / "mode.txt";
     std::string pending;
+    int lock_refused = 0;
     const RenameStep caught = [&](const fs::path& from, const fs::path&, std::error_code& error) {
         pending = from.filename().string();
+        // Another open file description, as another process would have.
+        const FileDescriptor other(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+        if (other && ::flock(other.get(), LOCK_EX | LOCK_NB) != 0) lock_refused = errno;
         error = std::make_error_code(std::errc::io_error);
     };
     EXPECT_FALSE(replace_file(file, "dark", caught));
     EXPECT_TRUE(is_pending_name(pending, "mode.txt")) << pending;
+    EXPECT_EQ(lock_refused, EWOULDBLOCK);
 }
 
 // What stands at the old fixed pending name, "<file>.tmp", is never opened:

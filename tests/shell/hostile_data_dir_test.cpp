@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -13,11 +14,14 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "common/stored_file.hpp"
+#include "interrupted_save.hpp"
 #include "manifest/window_icon.hpp"
 #include "pages/slack_shortcut_store.hpp"
 #include "shell/startup.hpp"
@@ -105,6 +109,9 @@ struct HostileFolder {
     // What else the row asks of the folder afterwards, given its log's
     // messages.
     std::function<void(const fs::path& data, const std::vector<std::string>& lines)> check = {};
+    // Names the start-up must have removed that `make` came upon (the
+    // pending files of interrupted saves are named at random).
+    std::function<std::vector<std::string>()> gone_made = {};
 };
 
 // Failures name the row, not its bytes.
@@ -130,6 +137,63 @@ std::string numbered_log(std::size_t size) {
 const fs::path LOG = "tavlin-diag.log";
 const std::string LINK_LOOP = "Too many levels of symbolic links";
 
+// Saves killed before their rename left their pending files: those older
+// than a minute go, each named in the log; a younger one may be another
+// instance's save in progress.
+HostileFolder killed_saves() {
+    const auto left = std::make_shared<std::vector<std::string>>();
+    return {"pending_files_of_killed_saves",
+            [left](const fs::path& data, const fs::path&) {
+                left->clear();
+                const std::pair<const char*, std::chrono::seconds> saves[] = {
+                    {"theme.txt", std::chrono::seconds(120)},
+                    {"slack-shortcuts.json", std::chrono::hours(24)},
+                    {"mode.txt", std::chrono::seconds(20)},
+                };
+                for (const auto& [file, age] : saves) {
+                    const std::string pending = testing::pending_file_of_a_killed_save(data / file, "partial");
+                    ASSERT_FALSE(pending.empty()) << file;
+                    last_changed_ago(data / pending, age);
+                    if (age > std::chrono::minutes(1)) left->push_back(pending);
+                }
+                std::sort(left->begin(), left->end());
+            },
+            "", false, {},
+            [left](const fs::path&, const std::vector<std::string>& lines) {
+                ASSERT_EQ(left->size(), 2u);
+                EXPECT_THAT(lines, Contains("removed 2 leftover pending file(s): " + (*left)[0] + ", " + (*left)[1]));
+            },
+            [left] { return *left; }};
+}
+
+// Saves in progress, however old their pending files look: one of another
+// process held before its rename, and the leftover of a killed save that
+// an open file description of this process holds locked. Both stay.
+HostileFolder saves_in_progress() {
+    struct Held {
+        std::unique_ptr<testing::HeldSave> save;
+        FileDescriptor lock;
+    };
+    const auto held = std::make_shared<Held>();
+    return {"pending_files_of_saves_in_progress",
+            [held](const fs::path& data, const fs::path&) {
+                held->save = std::make_unique<testing::HeldSave>(data / "theme.txt", "fsu");
+                ASSERT_FALSE(held->save->pending().empty());
+                last_changed_ago(data / held->save->pending(), std::chrono::hours(24));
+                const std::string killed = testing::pending_file_of_a_killed_save(data / "mode.txt", "light");
+                ASSERT_FALSE(killed.empty());
+                held->lock = FileDescriptor(::open((data / killed).c_str(), O_RDONLY | O_CLOEXEC));
+                ASSERT_EQ(::flock(held->lock.get(), LOCK_EX | LOCK_NB), 0);
+                last_changed_ago(data / killed, std::chrono::hours(24));
+            },
+            "", false, {},
+            [held](const fs::path&, const std::vector<std::string>& lines) {
+                EXPECT_THAT(lines, Not(Contains(HasSubstr("leftover pending"))));
+                held->save.reset();
+                held->lock.close();
+            }};
+}
+
 std::vector<HostileFolder> hostile_folders() {
     std::vector<HostileFolder> folders = {
         {"log_fifo", [](const fs::path& data, const fs::path&) { fifo(data / LOG); }, "No such device or address"},
@@ -149,33 +213,28 @@ std::vector<HostileFolder> hostile_folders() {
              fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
          },
          "Permission denied", true},
-        // Interrupted saves of this instance or another left their pending
-        // files: those older than a minute go; a younger one may be another
-        // instance's save in progress, and lookalikes are not ours.
-        {"leftover_pending_files",
+        // The user's own copies beside the stored files, a day old, whatever
+        // their names: the start-up sweep leaves them, and links and
+        // folders, alone.
+        {"users_own_files_beside_the_stored_ones",
          [](const fs::path& data, const fs::path& outside) {
-             const std::pair<const char*, std::chrono::seconds> files[] = {
-                 {"theme.txt.Ab3xZ9", std::chrono::seconds(120)},
-                 {"slack-shortcuts.json.x0Y1z2", std::chrono::seconds(3600)},
-                 {"tavlin-diag.log.Qw12Er", std::chrono::seconds(86'400)},
-                 {"mode.txt.Young1", std::chrono::seconds(20)},
-                 {"theme.txt.Ab3xZ", std::chrono::seconds(3600)},
-                 {"mode.txt.Ab3xZ9.old", std::chrono::seconds(3600)},
-                 {"notes.txt.Ab3xZ9", std::chrono::seconds(3600)},
-             };
-             for (const auto& [name, age] : files) {
-                 write_raw(data / name, "partial");
-                 last_changed_ago(data / name, age);
+             for (const char* name : {"slack-shortcuts.json.backup", "theme.txt.before", "tavlin-diag.log.ORIG01",
+                                      "mode.txt.Ab3xZ9", "theme.txt.Ab3xZ9.tavlin-pending.old",
+                                      "notes.txt.Ab3xZ9.tavlin-pending"}) {
+                 write_raw(data / name, "mine");
+                 last_changed_ago(data / name, std::chrono::hours(24));
              }
-             fs::create_symlink(outside / "big.log", data / "mode.txt.Link01");
-             last_changed_ago(data / "mode.txt.Link01", std::chrono::seconds(3600));
-             fs::create_directory(data / "theme.txt.Fold01");
-             last_changed_ago(data / "theme.txt.Fold01", std::chrono::seconds(3600));
+             fs::create_symlink(outside / "big.log", data / "mode.txt.Link01.tavlin-pending");
+             last_changed_ago(data / "mode.txt.Link01.tavlin-pending", std::chrono::hours(24));
+             fs::create_directory(data / "theme.txt.Fold01.tavlin-pending");
+             last_changed_ago(data / "theme.txt.Fold01.tavlin-pending", std::chrono::hours(24));
          },
-         "", false, {"theme.txt.Ab3xZ9", "slack-shortcuts.json.x0Y1z2", "tavlin-diag.log.Qw12Er"},
+         "", false, {},
          [](const fs::path&, const std::vector<std::string>& lines) {
-             EXPECT_THAT(lines, Contains("removed 3 leftover pending file(s)"));
+             EXPECT_THAT(lines, Not(Contains(HasSubstr("leftover pending"))));
          }},
+        killed_saves(),
+        saves_in_progress(),
         // No new log can take the old one's name: it is cut where it stands
         // to its last 64 KiB.
         {"read_only_folder_with_its_log_past_the_cap",
@@ -264,10 +323,15 @@ TEST_P(HostileDataDir, the_window_comes_up_every_save_returns_and_each_failure_l
     // The test reads the log only where it is a file: a FIFO would hold it.
     const bool log_is_a_file = fs::is_regular_file(fs::symlink_status(data / LOG));
     const auto lines = log_is_a_file ? testing::diag_log_messages(data) : std::vector<std::string>{};
-    for (const std::string& name : folder.gone) EXPECT_FALSE(fs::exists(fs::symlink_status(data / name))) << name;
+    std::vector<std::string> gone = folder.gone;
+    if (folder.gone_made) {
+        const auto made = folder.gone_made();
+        gone.insert(gone.end(), made.begin(), made.end());
+    }
+    for (const std::string& name : gone) EXPECT_FALSE(fs::exists(fs::symlink_status(data / name))) << name;
     if (folder.check) folder.check(data, lines);
     auto data_before = data_before_start;
-    for (const std::string& name : folder.gone) data_before.erase(name);
+    for (const std::string& name : gone) data_before.erase(name);
     if (folder.saves_fail) {
         auto now = snapshot(data);
         now.erase(LOG.string());
