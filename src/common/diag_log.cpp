@@ -1,6 +1,7 @@
 #include "common/diag_log.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -74,7 +75,10 @@ std::optional<std::string> trim_in_place(int fd, std::string_view kept) {
 // durability, and this may run on the main thread for every line that
 // passes the limit: the new file is not synced. Where no new file can take
 // the name (a read-only folder holding a writable log), the open log is cut
-// in place instead. Answers why the log could not be trimmed, or none.
+// in place instead, but only while the log has no other name: a hard link
+// (left by "cp -al" or a restored snapshot) may lead to a file outside the
+// data folder, which must stay whole. Answers why the log could not be
+// trimmed, or none.
 std::optional<std::string> trim_log(const std::filesystem::path& log) {
     RegularFileOpen opened = open_regular_file(log, O_RDWR | O_NOFOLLOW);
     // A log that cannot be written to may still be replaced.
@@ -95,6 +99,9 @@ std::optional<std::string> trim_log(const std::filesystem::path& log) {
     if (replace_file(log, kept, rename_in_place, Durability::Unsynced)) return std::nullopt;
     const int mode = ::fcntl(opened.file.get(), F_GETFL);
     if (mode < 0 || (mode & O_ACCMODE) != O_RDWR) return std::string("neither replaced nor writable");
+    struct stat status {};
+    if (::fstat(opened.file.get(), &status) != 0) return error_text(errno);
+    if (status.st_nlink > 1) return std::string("not replaced, and it has another name");
     return trim_in_place(opened.file.get(), kept);
 }
 

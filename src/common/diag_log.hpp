@@ -33,10 +33,10 @@ void diag_log(const window_shell::WindowShell& app, std::string_view message);
 
 // Trims a log above 256 KiB to its last 64 KiB (a new file that takes the
 // log's name, or the log cut where it stands when no new file can take its
-// name; a link at that name is left alone), then writes the start banner,
-// then the lines held by diag_log_after_start. Called once by the setup
-// hook, before any other line of the run. A log that can be neither
-// replaced nor cut says so in one line, once a run.
+// name and it has no other name; a link at that name is left alone), then
+// writes the start banner, then the lines held by diag_log_after_start.
+// Called once by the setup hook, before any other line of the run. A log
+// that can be neither replaced nor cut says so in one line, once a run.
 void diag_log_start(window_shell::WindowShell& app);
 
 // Lines written while the application is being built, before the log is

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/diag_log.hpp"
 #include "common/stored_file.hpp"
 #include "interrupted_save.hpp"
 #include "manifest/window_icon.hpp"
@@ -364,6 +365,50 @@ TEST_P(HostileDataDir, the_window_comes_up_every_save_returns_and_each_failure_l
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileDataDir, ::testing::ValuesIn(hostile_folders()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A log with another name (a hard link to a file outside the folder, as
+// "cp -al" or a restored snapshot leaves it) in a folder where no new log
+// can take its name is never cut where it stands, neither at start nor when
+// lines take it past the cap while running: the file outside keeps every
+// byte it had and gains only the new lines, and the log says once why it
+// cannot be trimmed.
+TEST(HostileDataDirLog, a_hard_linked_log_in_a_read_only_folder_is_never_cut) {
+    testing::TemporaryDataDir root;
+    const fs::path data = root.path() / "app.tavlin.desktop";
+    const fs::path restored = root.path() / "restored" / "tavlin-diag.log";
+    fs::create_directory(data);
+    fs::create_directory(restored.parent_path());
+    const std::string before = numbered_log(404'000);
+    write_raw(restored, before);
+    fs::create_hard_link(restored, data / LOG);
+    fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
+    FakeShell::Options options;
+    options.data_dir = data;
+    options.window_icon = manifest::window_icon();
+    FakeShell shell(options);
+
+    {
+        const WithoutPermissionOverride plain_user;
+        ASSERT_TRUE(setup_app(shell).ok());
+        std::string seen = testing::read_file(restored);
+        ASSERT_GE(seen.size(), before.size());
+        EXPECT_TRUE(seen.compare(0, before.size(), before) == 0) << "cut at start to " << seen.size() << " bytes";
+        for (char fill = 'a'; fill < 'f'; ++fill) {
+            const std::string message(1000, fill);
+            diag_log(shell, message);
+            const std::string now = testing::read_file(restored);
+            ASSERT_GE(now.size(), seen.size()) << "cut while running to " << now.size() << " bytes";
+            EXPECT_TRUE(now.compare(0, seen.size(), seen) == 0) << "changed while running";
+            EXPECT_THAT(now.substr(seen.size()), ::testing::MatchesRegex("\\[[0-9]+\\] " + message + "\n"));
+            seen = now;
+        }
+    }
+    fs::permissions(data, fs::perms::owner_all);
+
+    const auto lines = testing::diag_log_messages(data);
+    const std::string untrimmable = "tavlin-diag.log cannot be trimmed: not replaced, and it has another name";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), untrimmable), 1);
+}
 
 }  // namespace
 }  // namespace tavlin
