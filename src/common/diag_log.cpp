@@ -112,6 +112,34 @@ std::string log_line(std::string_view message) {
     return line;
 }
 
+// Cuts the last `put` bytes that the descriptor appended off the file
+// again; answers whether they are gone. A file that refuses the cut (one
+// marked append-only) keeps them.
+bool take_back(int fd, std::size_t put) {
+    // After an append the offset is the end of what was put.
+    const off_t end = ::lseek(fd, 0, SEEK_CUR);
+    return end >= static_cast<off_t>(put) && ::ftruncate(fd, end - static_cast<off_t>(put)) == 0;
+}
+
+// Appends all of the line, or none of it: a write cut short (a full disk)
+// is undone, so that the next line does not join a half one. Answers the
+// error number of a failed write, or 0.
+int append_whole(int fd, std::string_view line) {
+    std::size_t put = 0;
+    while (put < line.size()) {
+        const ssize_t done = ::write(fd, line.data() + put, line.size() - put);
+        if (done < 0 && errno == EINTR) continue;
+        if (done > 0) {
+            put += static_cast<std::size_t>(done);
+            continue;
+        }
+        const int error = done < 0 ? errno : EIO;
+        if (put > 0) take_back(fd, put);
+        return error;
+    }
+    return 0;
+}
+
 // Appends the line in one write and answers the size of the file after it,
 // or none when it could not be written.
 std::optional<std::uintmax_t> append_line(const window_shell::WindowShell& app, const std::filesystem::path& log,
@@ -121,8 +149,8 @@ std::optional<std::uintmax_t> append_line(const window_shell::WindowShell& app, 
         report_unusable_log(app, log, opened.why);
         return std::nullopt;
     }
-    if (!write_all(opened.file.get(), line)) {
-        report_unusable_log(app, log, error_text(errno));
+    if (const int error = append_whole(opened.file.get(), line); error != 0) {
+        report_unusable_log(app, log, error_text(error));
         return std::nullopt;
     }
     // After an append the offset is the end of the file: its size, without

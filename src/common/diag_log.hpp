@@ -26,9 +26,11 @@ inline constexpr std::size_t DIAG_KEEP_BYTES = 65'536;
 // Appends "[seconds] message\n" to the diagnostics log, then trims the log
 // when that line took it past DIAG_TRIM_ABOVE_BYTES. Only a regular file at
 // the log's own name is written: a link is not followed, and a FIFO or a
-// device is not kept open. Any thread; never fails towards the caller: a
-// line that cannot be written is dropped, and the first such drop of a run
-// is told on standard error with the log's path and the reason.
+// device is not kept open. A line cut short (a full disk) is taken back
+// out, so that the next one does not join it. Any thread; never fails
+// towards the caller: a line that cannot be written is dropped, and the
+// first such drop of a run is told on standard error with the log's path
+// and the reason.
 void diag_log(const window_shell::WindowShell& app, std::string_view message);
 
 // Trims a log above 256 KiB to its last 64 KiB (a new file that takes the

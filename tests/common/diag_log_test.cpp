@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <iostream>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -163,6 +165,31 @@ TEST_F(DiagLogTest, concurrent_writers_never_interleave_inside_a_line) {
     }
     EXPECT_GT(lines, 20);
     EXPECT_LE(std::filesystem::file_size(log_path()), 262'144u);
+}
+
+// A disk that fills up in the middle of a line (here a file size limit that
+// the line passes) keeps the part written so far out of the log: once
+// there is room again, the next line stands on a line of its own.
+TEST_F(DiagLogTest, a_line_cut_short_by_a_full_disk_does_not_join_the_next_one) {
+    write_file(log_path(), "older line\n");
+
+    EXPECT_EXIT(
+        {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            const rlimit roomy = limit;
+            limit.rlim_cur = 11 + 20;  // room for 20 bytes of the line
+            setrlimit(RLIMIT_FSIZE, &limit);
+            diag_log(shell_, std::string(100, 'x'));
+            setrlimit(RLIMIT_FSIZE, &roomy);
+            diag_log(shell_, "next");
+            const std::string text = read_file(log_path());
+            const bool apart = std::regex_match(text, std::regex(R"(older line\n\[[0-9]+\] next\n)"));
+            if (!apart) std::cerr << "the log holds: " << text << std::endl;
+            std::exit(apart ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // --- diag_log_start ------------------------------------------------------------------
