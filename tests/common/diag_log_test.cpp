@@ -186,6 +186,7 @@ TEST_F(DiagLogTest, a_line_cut_short_by_a_full_disk_does_not_join_the_next_one) 
             diag_log(shell_, "next");
             const std::string text = read_file(log_path());
             const bool apart = std::regex_match(text, std::regex(R"(older line\n\[[0-9]+\] next\n)"));
+            std::cerr.clear();  // its own write failed under the limit too
             if (!apart) std::cerr << "the log holds: " << text << std::endl;
             std::exit(apart ? 0 : 1);
         },
