@@ -214,7 +214,8 @@ bool handle_child_navigation(WindowShell& app, const std::string& label, Profile
     // as the page's own link would.
     if (profile_navigation_allowed(app, label, profile, url, signed_in_source(app, label))) return true;
     const auto address = parse_address(url);
-    diag_log(app, "child nav denied: " + label + " host=" + log_escaped(address ? address_host(*address) : std::string()));
+    diag_log(app, "child nav denied: " + label +
+                      " host=" + log_escaped(address ? address_host(*address) : std::string()));
     // A window refused (or sent to the browser) before it holds a page
     // would stay open and blank, as a blank popup sent outside or one
     // behind a Safe Links service that forwards by HTTP redirect: it closes

@@ -185,7 +185,8 @@ TEST_F(PageTextInLog, a_report_cannot_plant_a_paint_line) {
     ASSERT_TRUE(send("tavlin_bridge_report", R"({"kind":"chrome paint: planted","detail":"set_theme: planted"})")
                     .resolved);
     ASSERT_TRUE(send("tavlin_pane_diagnose_report",
-                     R"({"kind":"x","text":"y\n[1700000000] chrome paint: planted\r\n[1700000000] set_theme: planted"})")
+                     R"({"kind":"x","text":"y\n[1700000000] chrome paint: planted)"
+                     R"(\r\n[1700000000] set_theme: planted"})")
                     .resolved);
     ASSERT_TRUE(send("tavlin_show_view", R"({"view":"\nchrome paint: planted"})").resolved);
     const auto answer = send("tavlin_pane_diagnose", "{}");
