@@ -10,6 +10,10 @@
   var MOST_IMAGE_LINES = 40;
   var MOST_RESOURCE_LINES = 40;
   var ADDRESS_UNITS = 110;
+  // The application keeps the first 8,000 characters of a dump; only those
+  // are sent, so a crowded page's dump stays within what the call may weigh
+  // and still arrives. The toast shows it whole.
+  var SENT_CHARACTERS = 8000;
   // Microsoft's own web, Office, SharePoint, Live and content hosts.
   var OWN_SUFFIXES = [@MICROSOFT_OWN_SUFFIXES@];
   var IMAGE_PATH = /\.(png|gif|webp|jpg|jpeg|svg|avif)$/i;
@@ -193,7 +197,7 @@
     var text = lines.join('\n');
 
     try {
-      var sent = callPage('tavlin_teams_dump_report', { text: text });
+      var sent = callPage('tavlin_teams_dump_report', { text: firstCharacters(text, SENT_CHARACTERS) });
       if (sent) sent.then(null, function () {});
     } catch (e) {}
     showToast(TOAST_ID, text, TOAST_STYLE, { dismiss: true });

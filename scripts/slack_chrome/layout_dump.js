@@ -6,6 +6,10 @@
     'border-radius:8px;max-width:540px;cursor:pointer;background:rgba(20,20,20,0.97);color:#FFFFFF;' +
     'white-space:pre-line;text-align:left;box-shadow:0 8px 24px rgba(0,0,0,0.5);' +
     'font:11px/1.45 ui-monospace,Menlo,monospace;';
+  // The application keeps the first 4,000 characters of a dump; only those
+  // are sent, so a crowded page's dump stays within what the call may weigh
+  // and still arrives. The toast shows it whole.
+  var DUMP_SENT_CHARACTERS = 4000;
 
   function desc(el) {
     if (!el) return 'none';
@@ -214,7 +218,7 @@
       try { collect(lines); } catch (e) { lines.push('dump error: ' + errorText(e)); }
       var text = lines.join('\n');
       try {
-        var sent = callPage('tavlin_slack_dump_report', { text: text });
+        var sent = callPage('tavlin_slack_dump_report', { text: firstCharacters(text, DUMP_SENT_CHARACTERS) });
         if (sent) sent.then(noop, noop);
       } catch (e) {}
       showToast(DUMP_ID, text, DUMP_STYLE, { dismiss: true });

@@ -12,6 +12,7 @@
 #include "browsing/web_view_profiles.hpp"
 #include "common/diag_log.hpp"
 #include "common/labels.hpp"
+#include "common/log_text.hpp"
 #include "common/white_space.hpp"
 #include "manifest/services.hpp"
 #include "pages/drop_routing.hpp"
@@ -105,7 +106,7 @@ NewWindowResponse carry_out_new_window(WindowShell& app, const std::string& open
                                decision.popup_profile);
         }
         case NewWindowOutcome::OpenOutside:
-            diag_log(app, "new-window externalized: from=" + opener + " host=" + decision.external_host);
+            diag_log(app, "new-window externalized: from=" + opener + " host=" + log_escaped(decision.external_host));
             open_external(app, decision.external_address);
             if (decision.dismiss_safelinks_windows_after_callback) {
                 for (const std::string& window : app.webview_window_labels())
@@ -213,7 +214,8 @@ bool handle_child_navigation(WindowShell& app, const std::string& label, Profile
     // as the page's own link would.
     if (profile_navigation_allowed(app, label, profile, url, signed_in_source(app, label))) return true;
     const auto address = parse_address(url);
-    diag_log(app, "child nav denied: " + label + " host=" + (address ? address_host(*address) : std::string()));
+    diag_log(app, "child nav denied: " + label +
+                      " host=" + log_escaped(address ? address_host(*address) : std::string()));
     // A window refused (or sent to the browser) before it holds a page
     // would stay open and blank, as a blank popup sent outside or one
     // behind a Safe Links service that forwards by HTTP redirect: it closes

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "common/diag_log.hpp"
+#include "common/log_text.hpp"
 #include "common/text_cut.hpp"
 #include "pages/pages_state.hpp"
 
@@ -13,7 +14,9 @@ std::string_view bounded(std::string_view text, std::size_t characters = REPORT_
     return cut_characters(text, characters);
 }
 
-std::string_view bounded_kind(std::string_view kind) { return cut_characters(kind, REPORT_KIND_CHARACTERS); }
+// A report's kind as its line carries it: cut, then escaped so that the
+// page's text stays on its line.
+std::string logged_kind(std::string_view kind) { return log_escaped(cut_characters(kind, REPORT_KIND_CHARACTERS)); }
 
 void log_report(window_shell::WindowShell& app, std::string_view head, std::string_view webview,
                 std::string_view detail) {
@@ -21,7 +24,7 @@ void log_report(window_shell::WindowShell& app, std::string_view head, std::stri
     line += " [";
     line += cut_characters(webview, PAGE_TEXT_LIMIT);
     line += "]: ";
-    line += detail;
+    line += log_escaped(detail);
     diag_log(app, line);
 }
 
@@ -37,12 +40,12 @@ void tavlin_banner_probe(window_shell::WindowShell& app, const std::string& webv
 
 void tavlin_bridge_report(window_shell::WindowShell& app, const std::string& webview, const std::string& kind,
                           const std::string& detail) {
-    log_report(app, "bridge " + std::string(bounded_kind(kind)), webview, bounded(detail));
+    log_report(app, "bridge " + logged_kind(kind), webview, bounded(detail));
 }
 
 void tavlin_rail_probe_report(window_shell::WindowShell& app, const std::string& webview, const std::string& kind,
                               const std::string& detail) {
-    log_report(app, "rail-probe " + std::string(bounded_kind(kind)), webview,
+    log_report(app, "rail-probe " + logged_kind(kind), webview,
                bounded(detail, RAIL_PROBE_DETAIL_CHARACTERS));
 }
 
@@ -55,13 +58,13 @@ void tavlin_slack_dump_report(window_shell::WindowShell& app, const std::string&
 }
 
 void tavlin_pane_diagnose_report(window_shell::WindowShell& app, const std::string& kind, const std::string& text) {
-    // Logged first, whatever happens to the stash, which keeps the same text
-    // as the line.
+    // Logged first, whatever happens to the stash, which keeps the text of
+    // the line as the page wrote it (the line holds it escaped).
     const std::string_view kept = bounded(text);
     std::string line = "pane-report [";
-    line += bounded_kind(kind);
+    line += logged_kind(kind);
     line += "]: ";
-    line += kept;
+    line += log_escaped(kept);
     diag_log(app, line);
     if (kind == "dms") page_reports(app).dms_answer.set(std::string(kept));
 }

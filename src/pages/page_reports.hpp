@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "common/log_text.hpp"
 #include "window_shell/window_shell.hpp"
 
 // The page commands through which the page scripts hand diagnostic text to
@@ -10,7 +11,8 @@
 // dumps kept for the pane-diagnose report, and the page report that also
 // carries the Slack pane's answer to the direct-messages request. Every
 // page text is cut before it is logged or kept, as the scripts cut theirs:
-// its first characters, with no mark. Main thread (the dispatcher's).
+// its first characters, with no mark; a logged text is then escaped, so
+// that it stays on its line (log_escaped). Main thread (the dispatcher's).
 namespace tavlin::pages {
 
 // A report line holds at most this much of a page's detail (or text): a
@@ -19,8 +21,7 @@ namespace tavlin::pages {
 // script sends, the rail probe's, is cut to 2,400 units before it leaves
 // the page.
 inline constexpr std::size_t REPORT_DETAIL_CHARACTERS = 4'000;
-// The kind of a report is one short word.
-inline constexpr std::size_t REPORT_KIND_CHARACTERS = 100;
+inline constexpr std::size_t REPORT_KIND_CHARACTERS = LOGGED_NAME_CHARACTERS;
 inline constexpr std::size_t RAIL_PROBE_DETAIL_CHARACTERS = 4'000;
 inline constexpr std::size_t TEAMS_DUMP_CHARACTERS = 8'000;
 inline constexpr std::size_t SLACK_DUMP_CHARACTERS = 4'000;

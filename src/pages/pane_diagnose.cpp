@@ -45,8 +45,20 @@ std::string pane_piece(window_shell::WindowShell& app, std::string_view label, d
     return "; " + name + ": " + size_text + " at " + position_text;
 }
 
+// A line that the theme's own "chrome paint" or "set_theme" line began:
+// its message starts with the word, right after the "[seconds] " the log
+// puts before every line. Page text in the log is escaped and never starts
+// a line, nor follows that prefix, so a report that holds the words does
+// not count.
 bool is_paint_line(std::string_view line) {
-    return line.find("chrome paint") != std::string_view::npos || line.find("set_theme") != std::string_view::npos;
+    if (!line.starts_with('[')) return false;
+    line.remove_prefix(1);
+    const std::size_t digits = line.find_first_not_of("0123456789");
+    if (digits == 0 || digits == std::string_view::npos) return false;
+    line.remove_prefix(digits);
+    if (!line.starts_with("] ")) return false;
+    line.remove_prefix(2);
+    return line.starts_with("chrome paint") || line.starts_with("set_theme");
 }
 
 std::size_t paint_line_count(std::string_view text) {
@@ -115,8 +127,7 @@ std::string recent_paint_lines(std::string_view log) {
         log.remove_prefix(end == std::string_view::npos ? log.size() : end + 1);
         // Only a carriage return that ends a line before its line feed goes.
         if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
-        if (line.find("chrome paint") != std::string_view::npos || line.find("set_theme") != std::string_view::npos)
-            kept.emplace_back(line);
+        if (is_paint_line(line)) kept.emplace_back(line);
     }
     if (kept.size() > RECENT_PAINTS) kept.erase(kept.begin(), kept.end() - RECENT_PAINTS);
     return joined(kept, " ;; ");

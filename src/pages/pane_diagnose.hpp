@@ -24,8 +24,9 @@ struct ThemeStashes {
 // engine's stashes, which this layer does not reach.
 std::string tavlin_pane_diagnose(window_shell::WindowShell& app, double inset, const ThemeStashes& theme = {});
 
-// The lines of a log text that mention a paint or a theme pick, the last 8
-// joined by " ;; "; empty when none. Pure.
+// The log's lines of a title-bar paint or a theme pick (their message
+// begins "chrome paint" or "set_theme"), the last 8 joined by " ;; ";
+// empty when none. Pure.
 std::string recent_paint_lines(std::string_view log);
 
 }  // namespace tavlin::pages

@@ -19,9 +19,9 @@ namespace {
 
 using namespace command_inputs;
 
-// The Teams reactions dump goes whole, however long (some 200 lines of up
-// to about 200 characters, up to three bytes each where the page's labels
-// are not Latin); the application keeps its first 8,000 characters. Every
+// The Teams reactions dump is the heaviest call a script makes: the script
+// sends the 8,000 characters the application keeps, up to four bytes each
+// (six where JSON escapes a control character or a lone surrogate). Every
 // other command's arguments fit the default.
 constexpr std::size_t TEAMS_DUMP_ARGUMENT_BYTES = 128 * 1024;
 

@@ -41,6 +41,19 @@ bool raw_surrogate_at(std::string_view text, std::size_t at) {
            byte(2) <= 0xBF;
 }
 
+// Whether the JSON text may hold a surrogate: an escape "\\u" followed by
+// d or D, or a byte that begins the three-byte form of one. False means
+// mend_lone_surrogates would give the text back unchanged.
+bool might_hold_lone_surrogates(std::string_view json) {
+    for (std::size_t at = json.find_first_of("\\\xED"); at != std::string_view::npos;
+         at = json.find_first_of("\\\xED", at + 1)) {
+        if (json[at] != '\\') return true;
+        if (at + 2 < json.size() && json[at + 1] == 'u' && (json[at + 2] == 'd' || json[at + 2] == 'D')) return true;
+        ++at;  // the escaped character, a backslash included, is no escape of its own
+    }
+    return false;
+}
+
 std::atomic<std::uint64_t> bodies_read{0};
 
 // Why the command name of a message is refused, or none.
@@ -134,7 +147,12 @@ std::variant<ReadPageMessage, std::string> read_page_message(const PageMessage& 
         case PageMessage::Body::Json:
             break;
     }
-    auto parsed = nlohmann::json::parse(mend_lone_surrogates(message.body), nullptr, false);
+    // Most calls hold no surrogate to mend: those are read where they lie,
+    // without a copy (a page may send 64 KiB a call, many calls a turn).
+    const std::string_view body = message.body;
+    auto parsed = might_hold_lone_surrogates(body)
+                      ? nlohmann::json::parse(mend_lone_surrogates(body), nullptr, false)
+                      : nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
     if (parsed.is_discarded()) return not_json_text(command);
     return ReadPageMessage{command, std::move(parsed)};
 }

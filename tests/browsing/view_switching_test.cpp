@@ -265,8 +265,9 @@ TEST_F(ViewSwitchingTest, page_commands_switch_through_the_application_admission
 
 // A page cannot even send such a text (its call is refused past 64 KiB of
 // arguments); the handler, called as the plain function it is, still keeps
-// no more than 65,536 characters of what it is given.
-TEST_F(ViewSwitchingTest, a_page_view_text_is_cut_to_65536_characters_before_it_is_logged_or_kept) {
+// no more than 65,536 characters of what it is given, and its log lines
+// hold the first 100.
+TEST_F(ViewSwitchingTest, a_page_view_text_is_kept_to_65536_characters_and_logged_to_100) {
     FakeShell app(testing::with_application_admission(testing::with_data_dir(data_dir)));
     ASSERT_TRUE(build_main_window(app).ok());
     app.set_current_url("main", "https://teams.microsoft.com/v2/");
@@ -285,7 +286,9 @@ TEST_F(ViewSwitchingTest, a_page_view_text_is_cut_to_65536_characters_before_it_
     EXPECT_EQ(active_view(app), kept);
     const auto lines = new_lines();
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.front(), "show_view: " + kept);
+    std::string logged;
+    for (int i = 0; i < 100; ++i) logged += "\u00e9";
+    EXPECT_EQ(lines.front(), "show_view: " + logged);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "pages/slack_shortcut_store.hpp"
 #include "shell/app_menu.hpp"
 #include "shell/command_dispatcher.hpp"
+#include "shell/command_table.hpp"
 
 namespace tavlin::pages::testing {
 namespace {
@@ -119,6 +120,8 @@ std::string bench_prelude(PageInvoke invoke, const nlohmann::json& answers) {
     return std::string(FAKE_CLOCK) + RECORDER + "(" + js_string(mode_name(invoke)) + ", JSON.parse(" +
            js_string(answers.dump()) + "));\n";
 }
+
+PageBench::PageBench() { argument_limits_ = argument_limits(command_table()); }
 
 void PageBench::SetUp() {
     GtkShellTest::SetUp();

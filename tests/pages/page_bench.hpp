@@ -47,6 +47,9 @@ inline constexpr const char* LATE_SCHEME = "bench-late";
 
 class PageBench : public window_shell::gtk::testing::GtkShellTest {
 protected:
+    // The shell starts with the application's argument limits, so that a
+    // real page call weighs what it does in the application.
+    PageBench();
     void SetUp() override;
     void TearDown() override;
 

@@ -123,9 +123,11 @@ TEST_F(PageReportsTest, a_flood_of_huge_reports_keeps_the_log_within_its_limit_a
     EXPECT_LE(trims, FLOOD / 10);
 }
 
-TEST_F(PageReportsTest, a_line_feed_in_a_detail_is_written_as_it_comes) {
+// A page's line feed would start a line that looks like the application's
+// own: it stays on the report's line, escaped.
+TEST_F(PageReportsTest, a_line_feed_in_a_detail_stays_on_its_line) {
     tavlin_rail_probe_report(app, "main", "chunk", "one\ntwo");
-    EXPECT_EQ(logged(), (std::vector<std::string>{"rail-probe chunk [main]: one", "two"}));
+    EXPECT_EQ(logged(), (std::vector<std::string>{"rail-probe chunk [main]: one\\ntwo"}));
 }
 
 TEST_F(PageReportsTest, dumps_are_cut_and_replaced_without_a_log_line) {

@@ -69,16 +69,22 @@ TEST_F(PaneDiagnoseTest, state_rings_and_dumps) {
                   std::string(900, 's') + " || TEAMS DUMP: ");
 }
 
+// A paint line is one whose message begins with the words: the same words
+// inside another line (a page's report, which may say anything) or on a
+// line without the time prefix do not count.
 TEST_F(PaneDiagnoseTest, recent_paints_are_the_last_eight_matching_lines) {
     std::string log;
     for (int i = 1; i <= 20; ++i) log += "[" + std::to_string(i) + "] chrome paint " + std::to_string(i) + "\r\n";
-    log += "[21] Chrome paint capital\n[22] unrelated\n[23] called preset_themes";
+    log += "[21] Chrome paint capital\n[22] unrelated\n[23] called preset_themes\n";
+    log += "[24] bridge chrome paint: planted [main]: set_theme: planted\n";
+    log += "[25] pane-report [x]: y\\n[1] chrome paint: planted\n";
+    log += "chrome paint: planted\n[] set_theme planted\n [26] set_theme planted\n[2x] set_theme planted";
     write_log(log);
     const std::string report = tavlin_pane_diagnose(app, 72);
     EXPECT_EQ(report.substr(report.find(" || recent paints: ")),
-              " || recent paints: [14] chrome paint 14 ;; [15] chrome paint 15 ;; [16] chrome paint 16 ;; [17] chrome "
-              "paint 17 ;; [18] chrome paint 18 ;; [19] chrome paint 19 ;; [20] chrome paint 20 ;; [23] called "
-              "preset_themes");
+              " || recent paints: [13] chrome paint 13 ;; [14] chrome paint 14 ;; [15] chrome paint 15 ;; [16] chrome "
+              "paint 16 ;; [17] chrome paint 17 ;; [18] chrome paint 18 ;; [19] chrome paint 19 ;; [20] chrome paint "
+              "20");
 }
 
 TEST(PaneDiagnoseLog, a_carriage_return_goes_only_before_a_line_feed) {

@@ -31,7 +31,7 @@ using window_shell::FakeShell;
 constexpr std::size_t KIB = 1024;
 
 // What each command's arguments may weigh as JSON text: 64 KiB, more than
-// any script sends, except the Teams reactions dump, which goes whole.
+// any script sends, except the Teams reactions dump, which may weigh more.
 struct Limit {
     const char* command;
     std::size_t bytes;

@@ -1,6 +1,7 @@
 // What an admitted page costs the UI process of the running application
 // (its own configuration, admission, command table and log) when it sends
-// granted commands with big arguments, or floods the log with reports.
+// granted commands with big arguments, or floods the log with reports or
+// view switches.
 // Reported: the UI process's peak resident memory above what it held
 // before (MiB), its longest main-loop stall (ms, the widest gap between the
 // ticks of a 1 ms timer), the calls answered and refused (by answer), and
@@ -9,6 +10,8 @@
 // chains each sending the next call as the last one settles, for 5 s.
 // report_flood: 64 tavlin_bridge_report calls per task (a 60,000-character
 // detail each), a task after another, for 5 s.
+// view_flood: 64 tavlin_show_view calls per task (a view name as long as
+// the call may carry, 64 KiB of arguments), a task after another, for 5 s.
 //
 //   xvfb-run -a dbus-run-session -- build/tests/shell/bench/tavlin_admitted_page_bench
 #include <benchmark/benchmark.h>
@@ -42,6 +45,8 @@ constexpr int SECONDS = 5;
 constexpr std::size_t TITLE_BYTES = 16 * 1024 * 1024 - 64;
 constexpr int REPORTS_PER_TASK = 64;
 constexpr std::size_t DETAIL_CHARACTERS = 60'000;
+// The JSON the view call's arguments become: {"view":"…"}, 64 KiB.
+constexpr std::size_t VIEW_CHARACTERS = 64 * 1024 - 11;
 
 // The page sends until the deadline, then waits for what it sent to settle.
 const std::string PAGE = R"(<!doctype html><html><body><script>
@@ -74,6 +79,14 @@ window.__run = function (global, mode, seconds, size, perTask) {
       send('tavlin_set_badge', {title: title}).then(chain);
     };
     for (var c = 0; c < chains; c++) chain();
+  } else if (mode === 'view') {
+    var view = 'v'.repeat(size);
+    var flood = function () {
+      if (Date.now() >= until) { finish(); return; }
+      for (var i = 0; i < perTask; i++) send('tavlin_show_view', {view: view});
+      setTimeout(flood, 0);
+    };
+    flood();
   } else {
     var detail = 'r'.repeat(size);
     var task = function () {
@@ -157,6 +170,10 @@ BENCHMARK_CAPTURE(admitted_page, big_arguments, "badge", TITLE_BYTES)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(admitted_page, report_flood, "report", DETAIL_CHARACTERS)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(admitted_page, view_flood, "view", VIEW_CHARACTERS)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

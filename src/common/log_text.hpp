@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tavlin {
+
+// A name a page sends (a report's kind, a view) is one short word: a log
+// line holds its first 100 characters, however long the page made it.
+inline constexpr std::size_t LOGGED_NAME_CHARACTERS = 100;
+
+// Text that came from outside the application (a page's report, a view
+// name, a command name, an address) as one log line carries it: it stays
+// on its line, cannot write a line that looks like the application's own,
+// and leaves the log valid UTF-8 with no terminal escapes in it.
+//
+// - line feed, carriage return and tab become \n, \r and \t;
+// - a backslash becomes \\, so the page cannot write an escape of its own
+//   (a literal "\n" in the text reads \\n);
+// - every other C0 control, DEL, the C1 controls (U+0080 to U+009F) and
+//   the line and paragraph separators U+2028 and U+2029 become \u{..}:
+//   the code point in lower-case hexadecimal without padding, as \u{0}
+//   for NUL, \u{1b} for ESC, \u{85}, \u{2028};
+// - bytes that are not UTF-8 (a stray byte, a cut sequence, a surrogate
+//   written on its own) become U+FFFD, one per maximal invalid part, as a
+//   browser decodes them;
+// - everything else is copied as it is.
+// Pure; any thread.
+std::string log_escaped(std::string_view text);
+
+}  // namespace tavlin
