@@ -462,17 +462,16 @@ window.__slideEndingBefore = function (lead, untilTick) {
 
 class AnimationEnd : public PageBench, public ::testing::WithParamInterface<int> {
 protected:
-    void open() {
+    void open(std::string_view script) {
         window_shell::WindowSpec spec;
         spec.title = "main";
         spec.inner_size = {1280, 800};
         spec.webview = web_view_spec(spec.title, "", Profile::Teams);
         spec.webview.init_script =
-            bench_prelude(PageInvoke::Recording, json::object()) + std::string(scripts::BannerSweepScript);
+            bench_prelude(PageInvoke::Recording, json::object()) + std::string(script);
         build(std::move(spec));
         show("main", SLIDE_PAGE, TEAMS);
         advance("main", milliseconds(6000));
-        ASSERT_EQ(read("main", NOTE_HIDDEN), false);
         run("main", RECORD_SLIDE_TICKS);
         run("main", SLIDE_ENDING_BEFORE_A_TICK);
         advance("main", TICK);
@@ -483,26 +482,26 @@ protected:
     }
 };
 
-// The tick that first sees the slide ended may read the strip where it
-// was (the engine applies the end at its next animation update); neither
-// it nor the next tick is quiet, and by the next the sweep has hidden the
-// strip.
-TEST_P(AnimationEnd, a_slide_ending_just_before_a_tick_is_swept_at_the_next) {
-    open();
+// The tick that first sees the slide ended may still read the page as it
+// was (the engine applies the end at its next animation update): neither
+// it nor the next tick is quiet. The ticks alone are recorded (the search
+// script finds nothing to do on this page, so no tick writes to it).
+TEST_P(AnimationEnd, a_slide_ending_just_before_a_tick_keeps_the_next_tick_awake) {
+    open(scripts::SearchScript);
     const int lead = GetParam();
     // To 5 ms before the next tick; the slide's task moves the last 5.
     advance("main", milliseconds(static_cast<int>(until_tick()) - 5));
     run("main", "window.__seen.length = 0; await window.__slideEndingBefore(" + std::to_string(lead) + ", " +
                     std::to_string(until_tick()) + ");");
     ASSERT_EQ(read("main", "window.__seen.length"), 1) << "the slide's tick";
-    advance("main", 2 * TICK);
+    advance("main", 3 * TICK);
     const json seen = read("main", "window.__seen");
     std::size_t ended = 0;
     while (ended < seen.size() && seen[ended]["state"] != "finished") ++ended;
-    ASSERT_LT(ended + 1, seen.size()) << seen;
+    ASSERT_LT(ended + 2, seen.size()) << seen;
     EXPECT_EQ(seen[ended]["quiet"], false) << seen;
     EXPECT_EQ(seen[ended + 1]["quiet"], false) << seen;
-    EXPECT_EQ(read("main", NOTE_HIDDEN), true);
+    EXPECT_EQ(seen[ended + 2]["quiet"], true) << "then the page settles: " << seen;
 }
 
 INSTANTIATE_TEST_SUITE_P(LeadMs, AnimationEnd, ::testing::Values(4, 12, 20));
@@ -510,7 +509,8 @@ INSTANTIATE_TEST_SUITE_P(LeadMs, AnimationEnd, ::testing::Values(4, 12, 20));
 // 200 animations kept already: the 201st is not kept, yet its end wakes
 // the clock.
 TEST_F(AnimationEnd, the_end_of_the_201st_running_animation_is_acted_on) {
-    open();
+    open(scripts::BannerSweepScript);
+    ASSERT_EQ(read("main", NOTE_HIDDEN), false);
     run("main", "document.querySelectorAll('#dots i').forEach(function (dot) {"
                 "  dot.animate([{opacity: 0}, {opacity: 1}], 30); });"
                 " window.__slide = document.getElementById('note').animate("

@@ -1,19 +1,21 @@
 // Element style writes on a Teams page, with the application's Teams script
 // set and without it, before and after the page reads one rule's
-// declarations (rule.style). Each case reports the page's own time per
-// write (the median of its rounds, in ns) and, with the scripts, its ratio
-// to the same writes without them (the goal is at most 1.10).
+// declarations (rule.style). The two pages are open at once and measured
+// in turn; each case reports the page's own time per write on each (ns,
+// the median of the iterations) and the median ratio of the two (the goal
+// is at most 1.10).
 //   named:        el.style.top = ..., el.style.marginLeft = ...
 //   set_property: el.style.setProperty('top', ...)
-// The writes run in rounds of 2,000, one task each, as a page's script
-// writes them; the median leaves out the round in which the page's
-// observers first take their records.
+// The writes run in rounds of 100,000 (the page's clock counts whole ms),
+// one task each; the median of 15 leaves out the rounds in which the
+// page's observers take their records (the clock's observer takes one
+// batch a tick).
 #include <benchmark/benchmark.h>
 
-#include <map>
+#include <algorithm>
 #include <optional>
 #include <string>
-#include <tuple>
+#include <vector>
 
 #include "gtk_test_support.hpp"
 #include "page_scripts.hpp"
@@ -51,12 +53,12 @@ std::string measure_body(Write write) {
                                         " el.style.setProperty('margin-left', (i % 7) + 'px');";
     return "var targets = Array.prototype.slice.call(document.querySelectorAll('.t'));"
            " var times = [];"
-           " for (var r = 0; r < 40; r++) {"
+           " for (var r = 0; r < 15; r++) {"
            "   var start = performance.now();"
-           "   for (var i = 0; i < 2000; i++) { var el = targets[i % targets.length]; " +
+           "   for (var i = 0; i < 50000; i++) { var el = targets[i % targets.length]; " +
            statement +
            " }"
-           "   times.push((performance.now() - start) * 1e6 / 4000);"
+           "   times.push((performance.now() - start) * 1e6 / 100000);"
            "   await new Promise(function (done) { setTimeout(done, 0); });"
            " }"
            " times.sort(function (a, b) { return a - b; });"
@@ -69,60 +71,68 @@ std::string teams_set() {
     return joined;
 }
 
-// The ns per write without the scripts, by (write, rule read), for the
-// ratio of the cases with them, which run after.
-std::map<std::pair<Write, bool>, double>& without_scripts() {
-    static std::map<std::pair<Write, bool>, double> found;
-    return found;
-}
-
-void style_writes(benchmark::State& state, Write write, bool scripts, bool rule_read) {
-    tavlin::testing::TemporaryDataDir home;
+std::optional<gtk::testing::MeasurePage> open_page(benchmark::State& state, const gtk::testing::TemporaryDataDir& home,
+                                                  std::string init_script, bool rule_read) {
     window_shell::ShellConfig config;
     config.page_api_global = std::string(services::PAGE_API_GLOBAL);
     auto opened = gtk::testing::open_measure_page(home, PAGE, "https://teams.microsoft.com/v2/", std::move(config),
-                                                  {}, scripts ? teams_set() : std::string());
+                                                  {}, std::move(init_script));
     if (auto* reason = std::get_if<std::string>(&opened)) {
         state.SkipWithError(reason->c_str());
-        return;
+        return std::nullopt;
     }
     auto page = std::move(std::get<gtk::testing::MeasurePage>(opened));
-    // Past the scripts' start-up timers.
-    gtk::testing::run_main_loop_for(4000ms);
     if (rule_read) {
         auto read = gtk::testing::call_in_page(page.view, "return !!document.styleSheets[0].cssRules[0].style;", 30s);
         if (!read.ok || read.json != "true") {
             state.SkipWithError("the rule's declarations were not read");
-            return;
+            return std::nullopt;
         }
     }
-    const std::string body = measure_body(write);
-    // Once for the engine to compile the loop.
-    gtk::testing::call_in_page(page.view, body, 60s);
-    double ns = 0;
-    for (auto _ : state) {
-        auto result = gtk::testing::call_in_page(page.view, body, 60s);
-        if (!result.ok) {
-            state.SkipWithError(result.error.c_str());
-            return;
-        }
-        ns = std::stod(result.json);
-    }
-    state.counters["ns_per_write"] = ns;
-    const auto key = std::make_pair(write, rule_read);
-    if (!scripts) without_scripts()[key] = ns;
-    else if (without_scripts().count(key) != 0) state.counters["vs_without"] = ns / without_scripts()[key];
+    return page;
 }
 
-BENCHMARK_CAPTURE(style_writes, named_without_scripts, Write::Named, false, false)->Iterations(5)->UseRealTime();
-BENCHMARK_CAPTURE(style_writes, named_without_scripts_rule_read, Write::Named, false, true)
-    ->Iterations(5)->UseRealTime();
-BENCHMARK_CAPTURE(style_writes, named_teams_set, Write::Named, true, false)->Iterations(5)->UseRealTime();
-BENCHMARK_CAPTURE(style_writes, named_teams_set_rule_read, Write::Named, true, true)->Iterations(5)->UseRealTime();
-BENCHMARK_CAPTURE(style_writes, set_property_without_scripts, Write::SetProperty, false, false)
-    ->Iterations(5)->UseRealTime();
-BENCHMARK_CAPTURE(style_writes, set_property_teams_set, Write::SetProperty, true, false)
-    ->Iterations(5)->UseRealTime();
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Both pages at once, measured in turn, so that the load of the machine
+// weighs on both alike.
+void style_writes(benchmark::State& state, Write write, bool rule_read) {
+    gtk::testing::TemporaryDataDir home_without;
+    gtk::testing::TemporaryDataDir home_with;
+    auto without = open_page(state, home_without, std::string(), rule_read);
+    if (!without) return;
+    auto with = open_page(state, home_with, teams_set(), rule_read);
+    if (!with) return;
+    // Past the scripts' start-up timers.
+    gtk::testing::run_main_loop_for(4000ms);
+    const std::string body = measure_body(write);
+    // Once each for the engine to compile the loop.
+    gtk::testing::call_in_page(without->view, body, 60s);
+    gtk::testing::call_in_page(with->view, body, 60s);
+    std::vector<double> plain, scripted, ratios;
+    for (auto _ : state) {
+        auto a = gtk::testing::call_in_page(without->view, body, 60s);
+        auto b = gtk::testing::call_in_page(with->view, body, 60s);
+        if (!a.ok || !b.ok) {
+            state.SkipWithError((a.ok ? b : a).error.c_str());
+            return;
+        }
+        plain.push_back(std::stod(a.json));
+        scripted.push_back(std::stod(b.json));
+        ratios.push_back(scripted.back() / plain.back());
+    }
+    state.counters["ns_without"] = median(plain);
+    state.counters["ns_teams_set"] = median(scripted);
+    state.counters["ratio"] = median(ratios);
+}
+
+BENCHMARK_CAPTURE(style_writes, named, Write::Named, false)->Iterations(9)->UseRealTime();
+BENCHMARK_CAPTURE(style_writes, named_after_rule_read, Write::Named, true)->Iterations(9)->UseRealTime();
+BENCHMARK_CAPTURE(style_writes, set_property, Write::SetProperty, false)->Iterations(9)->UseRealTime();
+BENCHMARK_CAPTURE(style_writes, set_property_after_rule_read, Write::SetProperty, true)->Iterations(9)->UseRealTime();
 
 }  // namespace
 
