@@ -68,15 +68,15 @@
     var events = ['resize', 'scroll', 'focus', 'blur', 'focusin', 'focusout', 'transitionend',
       'animationend', 'pointerover', 'pointerout', 'pageshow', 'popstate', 'hashchange'];
     for (var i = 0; i < events.length; i++) {
-      try { engineListen(window, [events[i], mark, true]); } catch (e) {}
+      try { engineListen(window, events[i], mark, true); } catch (e) {}
     }
     // An element's load never reaches the window; toggle does not bubble.
     // Captured on the document, they are heard from every element in it.
     var documentEvents = ['load', 'error', 'toggle', 'visibilitychange'];
     for (var d = 0; d < documentEvents.length; d++) {
-      try { engineListen(document, [documentEvents[d], mark, true]); } catch (e) {}
+      try { engineListen(document, documentEvents[d], mark, true); } catch (e) {}
     }
-    try { engineListen(window, ['load', mark, true]); } catch (e) {}
+    try { engineListen(window, 'load', mark, true); } catch (e) {}
     mediaWatch(mark);
     // A shadow tree: its changes reach no observer of the document, and the
     // events that are not composed stop at its root. Each new root is
@@ -84,10 +84,10 @@
     // whenever it is armed again.
     var SHADOW_EVENTS = ['load', 'error', 'toggle', 'scroll', 'transitionend', 'animationend'];
     var roots = shadowRoots();
-    function observeRoot(root) { observe(observer, [root, TREE]); }
+    function observeRoot(root) { observe(observer, root, TREE); }
     roots.listen(function (root) {
       for (var s = 0; s < SHADOW_EVENTS.length; s++) {
-        try { engineListen(root, [SHADOW_EVENTS[s], mark, true]); } catch (e) {}
+        try { engineListen(root, SHADOW_EVENTS[s], mark, true); } catch (e) {}
       }
       if (observing) {
         try { observeRoot(root); } catch (e) {}
@@ -110,7 +110,7 @@
       fonts = document.fonts;
       fontStatus = statusOf(fonts);
       fontsReady = readyOf(fonts);
-      engineListen(fonts, ['loadingdone', mark, false]);
+      engineListen(fonts, 'loadingdone', mark, false);
       ['add', 'delete', 'clear'].forEach(function (name) { wrapMethod(fontSet, name, mark); });
     } catch (e) {}
     var writes = styleWrites();
@@ -119,7 +119,7 @@
     return function () {
       if (!observing) {
         try {
-          observe(observer, [document, TREE]);
+          observe(observer, document, TREE);
           roots.each(observeRoot);
           observing = true;
         } catch (e) {
@@ -161,8 +161,8 @@
     var matchMedia = engineMethod(window, 'matchMedia') || engineMethod(Window.prototype, 'matchMedia');
     var ratioOf = engineGetter(window, 'devicePixelRatio') || engineGetter(Window.prototype, 'devicePixelRatio');
     function hear(text, heard) {
-      var query = matchMedia(window, [text]);
-      engineListen(query, ['change', heard, false]);
+      var query = matchMedia(window, text);
+      engineListen(query, 'change', heard, false);
       return query;
     }
     for (var i = 0; i < PREFERENCES.length; i++) {
@@ -171,7 +171,7 @@
     var resolution = null;
     function resolutionChanged() {
       mark();
-      try { engineUnlisten(resolution, ['change', resolutionChanged, false]); } catch (e) {}
+      try { engineUnlisten(resolution, 'change', resolutionChanged, false); } catch (e) {}
       hearResolution();
     }
     function hearResolution() {

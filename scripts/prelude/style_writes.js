@@ -81,14 +81,14 @@
     var NONE = [];
     function adoptedMoved(scope, adopted) {
       var now = adopted(scope);
-      var seen = adoptedSeenGet(adoptedSeen, [scope]) || NONE;
+      var seen = adoptedSeenGet(adoptedSeen, scope) || NONE;
       var length = now ? now.length : 0;
       var moved = length !== seen.length;
       for (var i = 0; !moved && i < length; i++) moved = now[i] !== seen[i];
       if (!moved) return;
       var copy = [];
       for (var c = 0; c < length; c++) copy[c] = now[c];
-      adoptedSeenSet(adoptedSeen, [scope, copy]);
+      adoptedSeenSet(adoptedSeen, scope, copy);
       wrote();
     }
     function checkDocument() {
@@ -134,14 +134,14 @@
     var textOf = engineGetter(window.CSSStyleDeclaration.prototype, 'cssText');
     function keep(block) {
       if (!block || typeof block !== 'object') return;
-      var slot = slotOf(slots, [block]);
+      var slot = slotOf(slots, block);
       if (slot !== undefined && kept[slot] && deref(kept[slot]) === block) return;
       var text = textOf(block);
       var evicted = kept[next] ? deref(kept[next]) : null;
-      if (evicted) forget(slots, [evicted]);
+      if (evicted) forget(slots, evicted);
       kept[next] = weakly(block);
       texts[next] = text;
-      setSlot(slots, [block, next]);
+      setSlot(slots, block, next);
       next = (next + 1) % BLOCKS_KEPT;
     }
     var RULES = ['CSSStyleRule', 'CSSKeyframeRule', 'CSSPageRule', 'CSSFontFaceRule', 'CSSNestedDeclarations',

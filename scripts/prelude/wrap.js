@@ -5,19 +5,24 @@
   //
   // Every engine member the wrappers and the watchers call after document
   // start is taken now, before the page's own scripts run, and called
-  // through the engine's own Reflect.apply: a page that later replaces
-  // Function.prototype.apply or call, an observer's methods or a getter
-  // neither breaks a wrapped member nor reaches our state.
+  // through the engine's own Reflect.apply or call: a page that later
+  // replaces Function.prototype.apply or call, an observer's methods or a
+  // getter neither breaks a wrapped member nor reaches our state.
   var engineApply = Reflect.apply;
   var NO_ARGUMENTS = Object.freeze([]);
+  // fn as a plain function of (object, arguments...): the engine's own
+  // call bound to it, so a call allocates nothing and goes through no
+  // member the page can replace.
+  var engineCall = Function.prototype.call;
+  var engineBind = Function.prototype.bind;
+  function uncurried(fn) { return engineApply(engineBind, engineCall, [fn]); }
 
   // The method `name` of owner as the engine has it now, as a function of
-  // (object, arguments); null when there is none.
+  // (object, arguments...); null when there is none.
   function engineMethod(owner, name) {
     var method = null;
     try { method = Object.getOwnPropertyDescriptor(owner, name).value; } catch (e) {}
-    if (typeof method !== 'function') return null;
-    return function (self, args) { return engineApply(method, self, args || NO_ARGUMENTS); };
+    return typeof method === 'function' ? uncurried(method) : null;
   }
 
   // The getter of the accessor `name` of owner as the engine has it now, as
@@ -25,8 +30,7 @@
   function engineGetter(owner, name) {
     var get = null;
     try { get = Object.getOwnPropertyDescriptor(owner, name).get; } catch (e) {}
-    if (typeof get !== 'function') return null;
-    return function (self) { return engineApply(get, self, NO_ARGUMENTS); };
+    return typeof get === 'function' ? uncurried(get) : null;
   }
 
   var engineListen = engineMethod(EventTarget.prototype, 'addEventListener');
