@@ -23,18 +23,11 @@
     if (shared && typeof shared.count === 'function') return shared;
     var writes = 0;
     function wrote() { writes += 1; }
-    // A declaration block is counted only when it belongs to a rule: an
-    // element's own style is an attribute, which the document shows.
-    var parentRuleOf = engineGetter(window.CSSStyleDeclaration.prototype, 'parentRule');
-    function wroteRule(declarations) {
-      try { if (parentRuleOf(declarations)) writes += 1; } catch (e) {}
-    }
     var METHODS = [
       ['CSSStyleSheet', ['insertRule', 'deleteRule', 'addRule', 'removeRule', 'replace', 'replaceSync']],
       ['CSSGroupingRule', ['insertRule', 'deleteRule']],
       ['CSSStyleRule', ['insertRule', 'deleteRule']],
       ['CSSKeyframesRule', ['appendRule', 'deleteRule']],
-      ['CSSStyleDeclaration', ['setProperty', 'removeProperty'], wroteRule],
       ['MediaList', ['appendMedium', 'deleteMedium']]
     ];
     var SETTERS = [
@@ -43,7 +36,6 @@
       ['HTMLLinkElement', ['disabled']],
       ['Document', ['adoptedStyleSheets']],
       ['ShadowRoot', ['adoptedStyleSheets']],
-      ['CSSStyleDeclaration', ['cssText'], wroteRule],
       ['CSSStyleRule', ['selectorText']],
       ['CSSKeyframesRule', ['name']],
       ['MediaList', ['mediaText']]
@@ -59,13 +51,13 @@
     for (var i = 0; i < METHODS.length; i++) {
       var owner = prototypeOf(METHODS[i][0]);
       for (var j = 0; owner && j < METHODS[i][1].length; j++) {
-        try { wrapMethod(owner, METHODS[i][1][j], METHODS[i][2] || wrote); } catch (e) {}
+        try { wrapMethod(owner, METHODS[i][1][j], wrote); } catch (e) {}
       }
     }
     for (var k = 0; k < SETTERS.length; k++) {
       var holder = prototypeOf(SETTERS[k][0]);
       for (var m = 0; holder && m < SETTERS[k][1].length; m++) {
-        try { wrapSetter(holder, SETTERS[k][1][m], SETTERS[k][2] || wrote); } catch (e) {}
+        try { wrapSetter(holder, SETTERS[k][1][m], wrote); } catch (e) {}
       }
     }
     // A registered property's initial value applies wherever the property
@@ -112,16 +104,19 @@
   }
 
   // A rule's declarations written by a named property (`color`,
-  // `backgroundColor`, `background-color`: some 1,500 setters) or through
-  // its typed map (rule.styleMap.set). Wrapping those setters would make
-  // the engine treat their prototype as a dictionary and slow every
-  // element style write of the page for the rest of its life; so nothing
-  // on the write path is wrapped. A page reaches a rule's declarations only
-  // through the rule's `style` or `styleMap`: those getters keep the block
-  // they hand out, with its text at that moment, and compare() compares
-  // each block kept with its text, calling changed() once for each that
-  // differs. The last BLOCKS_KEPT blocks handed out are kept, weakly; a
-  // page that reads no rule's declarations costs compare() nothing.
+  // `backgroundColor`, `background-color`: some 1,500 setters), by
+  // setProperty, removeProperty or cssText, or through its typed map
+  // (rule.styleMap.set). These members are shared with every element's
+  // own style, which the page writes all the time (and which the document
+  // shows as an attribute); wrapping the named setters would even make the
+  // engine treat their prototype as a dictionary and slow every element
+  // style write for the rest of the page's life. So nothing on the write
+  // path is wrapped. A page reaches a rule's declarations only through the
+  // rule's `style` or `styleMap`: those getters keep the block they hand
+  // out, with its text at that moment, and compare() compares each block
+  // kept with its text, calling changed() once for each that differs. The
+  // last BLOCKS_KEPT blocks handed out are kept, weakly; a page that reads
+  // no rule's declarations costs compare() nothing.
   function ruleBlocks(changed) {
     var BLOCKS_KEPT = 32;
     var kept = [];
@@ -152,7 +147,8 @@
       var rule = type && type.prototype;
       if (!rule) continue;
       var styleOf = engineGetter(rule, 'style');
-      // rule.style = text is a write of the block's cssText, wrapped already.
+      // rule.style = text reads the block through this getter, then writes
+      // its cssText.
       try { wrapGetter(rule, 'style', keep); } catch (e) {}
       if (styleOf) {
         try {

@@ -206,6 +206,9 @@ std::vector<SignalCase> signal_cases() {
         // on a block the page fetched long before.
         SignalCase{"rule_named_property", "", "",
                    OWN_SHEET + ".cssRules[0].style.backgroundColor = 'rgb(20, 20, 20)';", "", false, DARKENED},
+        SignalCase{"rule_style_assigned", "", "",
+                   OWN_SHEET + ".cssRules[0].style = 'margin: 0; background: rgb(20, 20, 20)';", "", false,
+                   DARKENED},
         SignalCase{"rule_fetched_earlier", "", "<script>window.__block = " + OWN_SHEET + ".cssRules[0].style;</script>",
                    "window.__block['background-color'] = 'rgb(20, 20, 20)';", "", false, DARKENED},
         // Adopted sheets changed in place: no setter runs.
