@@ -1,7 +1,10 @@
   // Runs `run` every 1,500 ms on the one clock every script of the page
   // shares: the page wakes once a period for all of them instead of once
   // for each. Runs come in the order the scripts joined, each guarded on
-  // its own. The first script to join starts the clock.
+  // its own. The first script to join starts the clock; the others join it
+  // through a fixed window global, which adds a run and nothing else. The
+  // clock's state (its runs, its observer and its watches) stays inside
+  // the script that started it.
   //
   // Each run is given `quiet`: true when the page has shown no sign of
   // change since the previous tick, so a tick whose outcome depends only on
@@ -14,7 +17,8 @@
     if (typeof join !== 'function') {
       var runs = [];
       var changedSinceLastTick = pageChangeWatch();
-      join = function (added) { runs.push(added); };
+      // By index: the page's own Array.prototype.push never sees the runs.
+      join = function (added) { runs[runs.length] = added; };
       setInterval(function () {
         var quiet = false;
         try { quiet = !changedSinceLastTick(); } catch (e) {}
@@ -40,38 +44,39 @@
   // colours, reduced transparency) or the display's resolution, a style
   // write through the style sheet objects (styleWrites), the end of a
   // transition or CSS animation, and a Web Animation started or changed by
-  // script: its tick and every tick until the one after its end say
-  // changed, while one without an end (a spinner) leaves the ticks after
-  // the first quiet. All of these inside shadow trees as well. The first
-  // call, and every 40th, answer true.
+  // script (animationWatch). All of these inside shadow trees as well. The
+  // first call, and every 40th, answer true.
   function pageChangeWatch() {
     var changed = true;
     var calls = 0;
     var observer = null;
     var observing = false;
-    var TREE = { childList: true, subtree: true, attributes: true, characterData: true };
+    // Frozen: a page that gets hold of it cannot narrow what is observed.
+    var TREE = Object.freeze({ childList: true, subtree: true, attributes: true, characterData: true });
+    var observe = engineMethod(MutationObserver.prototype, 'observe');
+    var disconnect = engineMethod(MutationObserver.prototype, 'disconnect');
     function mark() { changed = true; }
     try {
       // One batch of records is enough to know: the observer stands down
       // until the next tick, so a busy page costs it one batch a period.
       observer = new MutationObserver(function () {
         changed = true;
-        observer.disconnect();
+        disconnect(observer);
         observing = false;
       });
     } catch (e) {}
     var events = ['resize', 'scroll', 'focus', 'blur', 'focusin', 'focusout', 'transitionend',
       'animationend', 'pointerover', 'pointerout', 'pageshow', 'popstate', 'hashchange'];
     for (var i = 0; i < events.length; i++) {
-      try { window.addEventListener(events[i], mark, true); } catch (e) {}
+      try { engineListen(window, events[i], mark, true); } catch (e) {}
     }
     // An element's load never reaches the window; toggle does not bubble.
     // Captured on the document, they are heard from every element in it.
     var documentEvents = ['load', 'error', 'toggle', 'visibilitychange'];
     for (var d = 0; d < documentEvents.length; d++) {
-      try { document.addEventListener(documentEvents[d], mark, true); } catch (e) {}
+      try { engineListen(document, documentEvents[d], mark, true); } catch (e) {}
     }
-    try { window.addEventListener('load', mark, true); } catch (e) {}
+    try { engineListen(window, 'load', mark, true); } catch (e) {}
     mediaWatch(mark);
     // A shadow tree: its changes reach no observer of the document, and the
     // events that are not composed stop at its root. Each new root is
@@ -79,10 +84,10 @@
     // whenever it is armed again.
     var SHADOW_EVENTS = ['load', 'error', 'toggle', 'scroll', 'transitionend', 'animationend'];
     var roots = shadowRoots();
-    function observeRoot(root) { observer.observe(root, TREE); }
+    function observeRoot(root) { observe(observer, root, TREE); }
     roots.listen(function (root) {
       for (var s = 0; s < SHADOW_EVENTS.length; s++) {
-        try { root.addEventListener(SHADOW_EVENTS[s], mark, true); } catch (e) {}
+        try { engineListen(root, SHADOW_EVENTS[s], mark, true); } catch (e) {}
       }
       if (observing) {
         try { observeRoot(root); } catch (e) {}
@@ -96,14 +101,16 @@
     var fonts = null;
     var fontStatus = '';
     var fontsReady = null;
-    try {
-      fonts = document.fonts;
-      fontStatus = String(fonts.status);
-      fontsReady = fonts.ready;
-      fonts.addEventListener('loadingdone', mark);
-    } catch (e) {}
+    var statusOf = null;
+    var readyOf = null;
     try {
       var fontSet = window.FontFaceSet && window.FontFaceSet.prototype;
+      statusOf = engineGetter(fontSet, 'status');
+      readyOf = engineGetter(fontSet, 'ready');
+      fonts = document.fonts;
+      fontStatus = statusOf(fonts);
+      fontsReady = readyOf(fonts);
+      engineListen(fonts, 'loadingdone', mark, false);
       ['add', 'delete', 'clear'].forEach(function (name) { wrapMethod(fontSet, name, mark); });
     } catch (e) {}
     var writes = styleWrites();
@@ -112,7 +119,7 @@
     return function () {
       if (!observing) {
         try {
-          observer.observe(document, TREE);
+          observe(observer, document, TREE);
           roots.each(observeRoot);
           observing = true;
         } catch (e) {
@@ -120,8 +127,8 @@
         }
       }
       try {
-        var status = String(fonts.status);
-        var ready = fonts.ready;
+        var status = statusOf(fonts);
+        var ready = readyOf(fonts);
         if (status !== fontStatus || ready !== fontsReady) {
           fontStatus = status;
           fontsReady = ready;
@@ -151,10 +158,11 @@
     '(prefers-contrast: less)', '(forced-colors: active)', '(inverted-colors: inverted)',
     '(prefers-reduced-transparency: reduce)'];
   function mediaWatch(mark) {
+    var matchMedia = engineMethod(window, 'matchMedia') || engineMethod(Window.prototype, 'matchMedia');
+    var ratioOf = engineGetter(window, 'devicePixelRatio') || engineGetter(Window.prototype, 'devicePixelRatio');
     function hear(text, heard) {
-      var query = window.matchMedia(text);
-      if (query.addEventListener) query.addEventListener('change', heard);
-      else query.addListener(heard);
+      var query = matchMedia(window, text);
+      engineListen(query, 'change', heard, false);
       return query;
     }
     for (var i = 0; i < PREFERENCES.length; i++) {
@@ -163,43 +171,92 @@
     var resolution = null;
     function resolutionChanged() {
       mark();
-      try {
-        if (resolution.removeEventListener) resolution.removeEventListener('change', resolutionChanged);
-        else resolution.removeListener(resolutionChanged);
-      } catch (e) {}
+      try { engineUnlisten(resolution, 'change', resolutionChanged, false); } catch (e) {}
       hearResolution();
     }
     function hearResolution() {
-      try { resolution = hear('(resolution: ' + window.devicePixelRatio + 'dppx)', resolutionChanged); } catch (e) {}
+      try {
+        var ratio = ratioOf ? ratioOf(window) : window.devicePixelRatio;
+        resolution = hear('(resolution: ' + ratio + 'dppx)', resolutionChanged);
+      } catch (e) {}
     }
     hearResolution();
   }
 
   // Web Animations started or changed by script, which fire no DOM event
-  // at their end. Each one touched is kept while it runs toward an end; the
-  // function answers whether any was kept since its last call, and drops
-  // those no longer running or without an end. At most MOST_MOVING are kept
-  // (a page animating more at once is busy anyway); the rest only mark.
+  // at their end. The function answers whether the page may have moved
+  // since its last call:
+  // - while an animation touched since then is kept, or one kept runs
+  //   toward an end. Each one touched is kept until a call finds it no
+  //   longer running; one that runs without an end (a spinner) is dropped
+  //   at the first call, which leaves the later ones quiet.
+  // - at the call after the one that found a kept animation stopped
+  //   (finished, cancelled, paused): the engine applies an animation's end
+  //   at its next animation update, so a tick that falls between the end
+  //   and that update still reads the old geometry.
+  // - past MOST_MOVING animations kept at once (the bound of each call's
+  //   cost), until the latest end of those not kept, and at the call after.
   function animationWatch(mark) {
     var moving = [];
     var MOST_MOVING = 200;
+    var stoppedSeen = false;
+    var awakeUntil = -Infinity;
+    var RUNNING = 1;
+    var ENDLESS = 2;
+    var STOPPED = 3;
+    var finite = Number.isFinite;
+    var proto = window.Animation && window.Animation.prototype;
+    var playStateOf = engineGetter(proto, 'playState');
+    var effectOf = engineGetter(proto, 'effect');
+    var rateOf = engineGetter(proto, 'playbackRate');
+    var currentTimeOf = engineGetter(proto, 'currentTime');
+    var timingOf = window.AnimationEffect ? engineMethod(window.AnimationEffect.prototype, 'getComputedTiming') : null;
+    var timeline = null;
+    var timelineTimeOf = null;
+    try {
+      timeline = document.timeline;
+      timelineTimeOf = engineGetter(window.AnimationTimeline.prototype, 'currentTime');
+    } catch (e) {}
+    function stateOf(animation) {
+      if (playStateOf(animation) !== 'running') return STOPPED;
+      var effect = effectOf(animation);
+      if (!effect || rateOf(animation) === 0) return ENDLESS;
+      return finite(timingOf(effect).endTime) ? RUNNING : ENDLESS;
+    }
+    // Where on the document's timeline a running animation ends; -Infinity
+    // when it does not run toward an end.
+    function endOf(animation) {
+      if (stateOf(animation) !== RUNNING) return -Infinity;
+      var rate = rateOf(animation);
+      var end = timingOf(effectOf(animation)).endTime;
+      var current = currentTimeOf(animation);
+      if (current === null) current = rate > 0 ? 0 : end;
+      var now = timelineTimeOf(timeline);
+      if (now === null) return -Infinity;
+      return now + (rate > 0 ? (end - current) / rate : current / -rate);
+    }
     function track(animation) {
       mark();
-      if (!animation || moving.length >= MOST_MOVING || moving.indexOf(animation) !== -1) return;
-      moving.push(animation);
+      if (!animation || typeof animation !== 'object') return;
+      for (var i = 0; i < moving.length; i++) {
+        if (moving[i] === animation) return;
+      }
+      if (moving.length < MOST_MOVING) {
+        moving[moving.length] = animation;
+        return;
+      }
+      var end = endOf(animation);
+      if (end > awakeUntil) awakeUntil = end;
     }
-    function runsToAnEnd(animation) {
-      if (animation.playState !== 'running' || !animation.effect || animation.playbackRate === 0) return false;
-      return isFinite(animation.effect.getComputedTiming().endTime);
-    }
-    try { wrapMethod(window.Element.prototype, 'animate', null, track); } catch (e) {}
+    function trackThis(answer, self) { track(self); }
+    function trackAnswer(answer) { track(answer); }
+    try { wrapMethod(window.Element.prototype, 'animate', null, trackAnswer); } catch (e) {}
     try {
-      var proto = window.Animation.prototype;
       ['play', 'reverse', 'finish', 'cancel', 'pause', 'updatePlaybackRate'].forEach(function (name) {
-        try { wrapMethod(proto, name, track); } catch (e) {}
+        try { wrapMethod(proto, name, mark, trackThis); } catch (e) {}
       });
       ['currentTime', 'startTime', 'playbackRate', 'effect', 'timeline'].forEach(function (name) {
-        try { wrapSetter(proto, name, track); } catch (e) {}
+        try { wrapSetter(proto, name, mark, track); } catch (e) {}
       });
     } catch (e) {}
     try {
@@ -209,12 +266,28 @@
       wrapMethod(window.AnimationEffect.prototype, 'updateTiming', mark);
     } catch (e) {}
     return function () {
-      if (!moving.length) return false;
-      var still = [];
-      for (var i = 0; i < moving.length; i++) {
-        try { if (runsToAnEnd(moving[i])) still.push(moving[i]); } catch (e) {}
+      var answer = stoppedSeen;
+      stoppedSeen = false;
+      if (moving.length) {
+        answer = true;
+        var kept = 0;
+        for (var i = 0; i < moving.length; i++) {
+          var state = STOPPED;
+          try { state = stateOf(moving[i]); } catch (e) {}
+          if (state === RUNNING) moving[kept++] = moving[i];
+          else if (state === STOPPED) stoppedSeen = true;
+        }
+        moving.length = kept;
       }
-      moving = still;
-      return true;
+      if (awakeUntil !== -Infinity) {
+        answer = true;
+        var now = null;
+        try { now = timelineTimeOf(timeline); } catch (e) {}
+        if (now === null || !(now < awakeUntil)) {
+          awakeUntil = -Infinity;
+          stoppedSeen = true;
+        }
+      }
+      return answer;
     };
   }

@@ -1,22 +1,67 @@
   // The page's own methods and accessors, wrapped so that the watchers hear
   // of a call: each wrapper does exactly what the original did (same
   // `this`, arguments, answer and exceptions), keeps its name and length,
-  // and adds only a call of ours, whose failure the page never sees.
+  // and adds only calls of ours, whose failure the page never sees.
+  //
+  // Every engine member the wrappers and the watchers call after document
+  // start is taken now, before the page's own scripts run, and called
+  // through the engine's own Reflect.apply or call: a page that later
+  // replaces Function.prototype.apply or call, an observer's methods or a
+  // getter neither breaks a wrapped member nor reaches our state.
+  var engineApply = Reflect.apply;
+  var NO_ARGUMENTS = Object.freeze([]);
+  // fn as a plain function of (object, arguments...): the engine's own
+  // call bound to it, so a call allocates nothing and goes through no
+  // member the page can replace.
+  var engineCall = Function.prototype.call;
+  var engineBind = Function.prototype.bind;
+  function uncurried(fn) { return engineApply(engineBind, engineCall, [fn]); }
+
+  // The method `name` of owner as the engine has it now, as a function of
+  // (object, arguments...); null when there is none.
+  function engineMethod(owner, name) {
+    var method = null;
+    try { method = Object.getOwnPropertyDescriptor(owner, name).value; } catch (e) {}
+    return typeof method === 'function' ? uncurried(method) : null;
+  }
+
+  // The getter of the accessor `name` of owner as the engine has it now, as
+  // a function of the object; null when there is none.
+  function engineGetter(owner, name) {
+    var get = null;
+    try { get = Object.getOwnPropertyDescriptor(owner, name).get; } catch (e) {}
+    return typeof get === 'function' ? uncurried(get) : null;
+  }
+
+  var engineListen = engineMethod(EventTarget.prototype, 'addEventListener');
+  var engineUnlisten = engineMethod(EventTarget.prototype, 'removeEventListener');
+
+  // A weak reference to target where the engine has them; else a strong one.
+  var WeakRefType = typeof window.WeakRef === 'function' ? window.WeakRef : null;
+  var derefWeak = WeakRefType ? engineMethod(WeakRefType.prototype, 'deref') : null;
+  function weakly(target) {
+    return derefWeak ? new WeakRefType(target) : [target];
+  }
+  function deref(reference) {
+    return derefWeak ? derefWeak(reference) : reference[0];
+  }
 
   // Replaces the method `name` of owner (its own property) by one that
-  // calls before(this), then the original, then after(answer); either hook
-  // may be left out. A method, so that, like the original, it cannot be
-  // called with `new`.
+  // calls before(this), then the original, then after(answer, this); either
+  // hook may be left out, and neither can break the call. A method, so
+  // that, like the original, it cannot be called with `new`.
   function wrapMethod(owner, name, before, after) {
     var d = Object.getOwnPropertyDescriptor(owner, name);
     if (!d || typeof d.value !== 'function') return;
     var original = d.value;
     var methods = {
       [name]() {
-        if (before) before(this);
-        var answer = original.apply(this, arguments);
+        if (before) {
+          try { before(this); } catch (e) {}
+        }
+        var answer = engineApply(original, this, arguments);
         if (after) {
-          try { after(answer); } catch (e) {}
+          try { after(answer, this); } catch (e) {}
         }
         return answer;
       }
@@ -28,30 +73,36 @@
   }
 
   // Replaces the setter of the accessor `name` by one that calls
-  // before(this), then the original; the getter stays the original.
-  function wrapSetter(owner, name, before) {
+  // before(this), then the original, then after(this); either hook may be
+  // left out. The getter stays the original.
+  function wrapSetter(owner, name, before, after) {
     var d = Object.getOwnPropertyDescriptor(owner, name);
     if (!d || typeof d.set !== 'function') return;
     var original = d.set;
     d.set = Object.getOwnPropertyDescriptor({
       set [name](value) {
-        before(this);
-        original.call(this, value);
+        if (before) {
+          try { before(this); } catch (e) {}
+        }
+        engineApply(original, this, arguments);
+        if (after) {
+          try { after(this); } catch (e) {}
+        }
       }
     }, name).set;
     Object.defineProperty(owner, name, d);
   }
 
   // Replaces the getter of the accessor `name` by one that calls the
-  // original, then after(answer).
+  // original, then after(answer, this).
   function wrapGetter(owner, name, after) {
     var d = Object.getOwnPropertyDescriptor(owner, name);
     if (!d || typeof d.get !== 'function') return;
     var original = d.get;
     d.get = Object.getOwnPropertyDescriptor({
       get [name]() {
-        var answer = original.call(this);
-        try { after(answer); } catch (e) {}
+        var answer = engineApply(original, this, NO_ARGUMENTS);
+        try { after(answer, this); } catch (e) {}
         return answer;
       }
     }, name).get;

@@ -28,8 +28,10 @@
 
   // Our own sheet sets the variable being measured, so it is switched off
   // for the measure; disabling it leaves the document untouched, where
-  // emptying its text would be a change every observer sees. Switched
-  // quietly: our own measure is no style write of the page's.
+  // emptying its text would be a change every observer sees. Switching it
+  // counts as a style write; the count the re-pull check has seen moves
+  // past our own two, so our measure never makes the next check measure
+  // again.
   function slackDark() {
     var sheet = null;
     var was = false;
@@ -38,17 +40,24 @@
       if (el && el.textContent && el.sheet) sheet = el.sheet;
     } catch (e) { sheet = null; }
     if (!sheet) return nativeSlackDark();
-    return styleWrites().quietly(function () {
-      try {
-        was = sheet.disabled;
-        sheet.disabled = true;
-      } catch (e) {}
-      try {
-        return nativeSlackDark();
-      } finally {
-        try { sheet.disabled = was; } catch (e) {}
+    var before = writesNow();
+    try {
+      was = sheet.disabled;
+      sheet.disabled = true;
+    } catch (e) {}
+    try {
+      return nativeSlackDark();
+    } finally {
+      try { sheet.disabled = was; } catch (e) {}
+      if (before !== null) {
+        var own = writesNow() - before;
+        if (own > 0) writesSeen += own;
       }
-    });
+    }
+  }
+
+  function writesNow() {
+    try { return writes ? writes.count() : null; } catch (e) { return null; }
   }
 
   function pullTheme() {

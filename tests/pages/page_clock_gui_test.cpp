@@ -68,6 +68,10 @@ struct SignalCase {
     const char* desktop = nullptr;
     bool wakes = true;  // false: the control rows, which stay quiet
     bool desktop_value = true;
+    // The ticks after the change that are not quiet: an animation's end is
+    // applied at the engine's next animation update, so the tick after the
+    // one that first sees it ended is not quiet either.
+    int awake = 1;
 };
 
 void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
@@ -117,7 +121,9 @@ TEST_P(ClockSignal, the_first_tick_after_the_change_is_not_quiet) {
         release(c.late, c.failed);
     }
     ASSERT_TRUE(wait_for("main", c.done)) << c.done;
-    EXPECT_EQ(ticks_over(TICK), json::array({!c.wakes})) << "the first tick after the change";
+    json woken = json::array();
+    for (int i = 0; i < c.awake; ++i) woken.push_back(!c.wakes);
+    EXPECT_EQ(ticks_over(c.awake * TICK), woken) << "the ticks after the change";
     EXPECT_EQ(ticks_over(2 * TICK), json::array({true, true})) << "the page settles";
 }
 
@@ -159,7 +165,7 @@ std::vector<SignalCase> signal_cases() {
         SignalCase{"animation_slide", "", "<div id=\"slide\">Banner</div>",
                    "window.__slide = document.getElementById('slide').animate("
                    "[{transform: 'translateY(-48px)'}, {transform: 'none'}], {duration: 400});",
-                   "", false, "window.__slide.playState === 'finished'"},
+                   "", false, "window.__slide.playState === 'finished'", nullptr, true, true, 2},
         // Its one tick, then quiet although it runs on.
         SignalCase{"animation_endless", "", "<div id=\"spin\">o</div>",
                    "window.__spin = document.getElementById('spin').animate("
@@ -200,6 +206,9 @@ std::vector<SignalCase> signal_cases() {
         // on a block the page fetched long before.
         SignalCase{"rule_named_property", "", "",
                    OWN_SHEET + ".cssRules[0].style.backgroundColor = 'rgb(20, 20, 20)';", "", false, DARKENED},
+        SignalCase{"rule_style_assigned", "", "",
+                   OWN_SHEET + ".cssRules[0].style = 'margin: 0; background: rgb(20, 20, 20)';", "", false,
+                   DARKENED},
         SignalCase{"rule_fetched_earlier", "", "<script>window.__block = " + OWN_SHEET + ".cssRules[0].style;</script>",
                    "window.__block['background-color'] = 'rgb(20, 20, 20)';", "", false, DARKENED},
         // Adopted sheets changed in place: no setter runs.
@@ -238,6 +247,31 @@ std::vector<SignalCase> signal_cases() {
                    "window.__pop.addEventListener('toggle', function () { window.__toggled = true; });"
                    " window.__pop.showPopover();",
                    "", false, "window.__toggled === true"},
+        // A sheet switched off by its element's property: a style
+        // element's leaves no attribute.
+        SignalCase{"style_element_disabled", "<style id=\"dark\">" + DARK_BODY + "</style>", "",
+                   "document.getElementById('dark').disabled = true;", "", false,
+                   "getComputedStyle(document.body).backgroundColor !== 'rgb(20, 20, 20)'"},
+        SignalCase{"link_element_disabled",
+                   "<link id=\"dark\" rel=\"stylesheet\" href=\"data:text/css,body{background:rgb(20,20,20)}\">", "",
+                   "document.getElementById('dark').disabled = true;", "", false,
+                   "getComputedStyle(document.body).backgroundColor !== 'rgb(20, 20, 20)'"},
+        // A registered token's initial value, where nothing declares it.
+        SignalCase{"registered_property", "<style>body{background-color:var(--tok)}</style>", "",
+                   "CSS.registerProperty({name: '--tok', syntax: '<color>', inherits: false,"
+                   " initialValue: 'rgb(20, 20, 20)'});",
+                   "", false, DARKENED},
+        // Rules nested into a style rule, through its own methods.
+        SignalCase{"rule_nested", "", "",
+                   OWN_SHEET + ".cssRules[0].insertRule('& { background: rgb(20, 20, 20) }', 0);", "", false,
+                   DARKENED},
+        SignalCase{"rule_nested_deleted", "<style id=\"nest\">body{& { background: rgb(20, 20, 20) }}</style>", "",
+                   "document.getElementById('nest').sheet.cssRules[0].deleteRule(0);", "", false,
+                   "getComputedStyle(document.body).backgroundColor !== 'rgb(20, 20, 20)'"},
+        SignalCase{"keyframes_renamed",
+                   "<style id=\"frames\">@keyframes unused{from, to{background-color:rgb(20, 20, 20)}}"
+                   " body{animation:dark 1s infinite paused}</style>",
+                   "", "document.getElementById('frames').sheet.cssRules[0].name = 'dark';", "", false, DARKENED},
         // Controls.
         SignalCase{"untouched", "", "", "", "", false, "true", nullptr, false},
         SignalCase{"endless_css_spinner",
@@ -368,6 +402,232 @@ TEST_F(LateSheetOutcome, a_token_rewrite_through_the_rules_brings_the_mode_repor
     EXPECT_EQ(modes(), std::vector<json>({{{"mode", "dark"}}}));
 }
 
+// --- Animations' ends --------------------------------------------------------
+
+// A notification strip that slides in from above: 200 px up, it is no
+// strip yet (the banner sweep leaves it); in place it is one (the sweep
+// hides it). Dots to animate besides.
+const std::string SLIDE_PAGE = [] {
+    std::string dots;
+    for (int i = 0; i < 200; ++i) dots += "<i></i>";
+    return R"HTML(<!doctype html><html><head><title>Chat | Microsoft Teams</title>
+<style>body{margin:0;font:14px sans-serif}</style></head><body>
+<div data-tid="app-header" style="height:56px">Teams</div>
+<div id="note" style="height:48px;transform:translateY(-200px)">Turn on desktop notifications <button aria-label="Dismiss">Dismiss</button></div>
+<div id="dots">)HTML" + dots + "</div></body></html>";
+}();
+
+const std::string NOTE_HIDDEN = "document.getElementById('note').getAttribute('data-tavlin-banner') === 'hidden'";
+
+// Each tick of the clock, seen last: its page time, whether it was quiet,
+// where the strip was and the slide's state.
+constexpr const char* RECORD_SLIDE_TICKS = R"JS(
+window.__seen = [];
+window.__tavlinTickClock(function (quiet) {
+  var s = window.__slide;
+  window.__seen[window.__seen.length] = { at: performance.now(), quiet: quiet,
+    top: Math.round(document.getElementById('note').getBoundingClientRect().top),
+    state: s ? s.playState : 'none' };
+});
+)JS";
+
+// Starts the slide (400 ms, kept in place at its end) and, from the last
+// frame before its end, holds the page until `lead` ms past the end, then
+// lets the clock tick in the next task: the tick falls after the end but
+// before the engine's next animation update. (The engine's time stands
+// still within a task, so the tick needs a task of its own.)
+constexpr const char* SLIDE_ENDING_BEFORE_A_TICK = R"JS(
+window.__slideEndingBefore = function (lead, untilTick) {
+  return new Promise(function (resolve) {
+    var slide = document.getElementById('note').animate(
+      [{transform: 'translateY(-200px)'}, {transform: 'none'}], {duration: 400, fill: 'forwards'});
+    window.__slide = slide;
+    function frame() {
+      var left = slide.currentTime === null ? Infinity : 400 - slide.currentTime;
+      if (left > 16) { requestAnimationFrame(frame); return; }
+      var tickAt = new Date().getTime() + left + lead;
+      var channel = new MessageChannel();
+      channel.port1.onmessage = function (event) {
+        if (event.data === 'hold') {
+          while (new Date().getTime() < tickAt) {}
+          channel.port2.postMessage('tick');
+          return;
+        }
+        window.__benchClock.advance(untilTick);
+        resolve();
+      };
+      channel.port2.postMessage('hold');
+    }
+    requestAnimationFrame(frame);
+  });
+};
+)JS";
+
+class AnimationEnd : public PageBench, public ::testing::WithParamInterface<int> {
+protected:
+    void open(std::string_view script) {
+        window_shell::WindowSpec spec;
+        spec.title = "main";
+        spec.inner_size = {1280, 800};
+        spec.webview = web_view_spec(spec.title, "", Profile::Teams);
+        spec.webview.init_script =
+            bench_prelude(PageInvoke::Recording, json::object()) + std::string(script);
+        build(std::move(spec));
+        show("main", SLIDE_PAGE, TEAMS);
+        advance("main", milliseconds(6000));
+        run("main", RECORD_SLIDE_TICKS);
+        run("main", SLIDE_ENDING_BEFORE_A_TICK);
+        advance("main", TICK);
+    }
+    // The page time until the next tick.
+    double until_tick() {
+        return read("main", "window.__seen[window.__seen.length - 1].at + 1500 - performance.now()").get<double>();
+    }
+};
+
+// The tick that first sees the slide ended may still read the page as it
+// was (the engine applies the end at its next animation update): neither
+// it nor the next tick is quiet. The ticks alone are recorded (the search
+// script finds nothing to do on this page, so no tick writes to it).
+TEST_P(AnimationEnd, a_slide_ending_just_before_a_tick_keeps_the_next_tick_awake) {
+    open(scripts::SearchScript);
+    const int lead = GetParam();
+    // To 5 ms before the next tick; the slide's task moves the last 5.
+    advance("main", milliseconds(static_cast<int>(until_tick()) - 5));
+    run("main", "window.__seen.length = 0; await window.__slideEndingBefore(" + std::to_string(lead) + ", " +
+                    std::to_string(until_tick()) + ");");
+    ASSERT_EQ(read("main", "window.__seen.length"), 1) << "the slide's tick";
+    advance("main", 3 * TICK);
+    const json seen = read("main", "window.__seen");
+    std::size_t ended = 0;
+    while (ended < seen.size() && seen[ended]["state"] != "finished") ++ended;
+    ASSERT_LT(ended + 2, seen.size()) << seen;
+    EXPECT_EQ(seen[ended]["quiet"], false) << seen;
+    EXPECT_EQ(seen[ended + 1]["quiet"], false) << seen;
+    EXPECT_EQ(seen[ended + 2]["quiet"], true) << "then the page settles: " << seen;
+}
+
+INSTANTIATE_TEST_SUITE_P(LeadMs, AnimationEnd, ::testing::Values(4, 12, 20));
+
+// 200 animations kept already: the 201st is not kept, yet its end wakes
+// the clock.
+TEST_F(AnimationEnd, the_end_of_the_201st_running_animation_is_acted_on) {
+    open(scripts::BannerSweepScript);
+    ASSERT_EQ(read("main", NOTE_HIDDEN), false);
+    run("main", "document.querySelectorAll('#dots i').forEach(function (dot) {"
+                "  dot.animate([{opacity: 0}, {opacity: 1}], 30); });"
+                " window.__slide = document.getElementById('note').animate("
+                "[{transform: 'translateY(-200px)'}, {transform: 'none'}],"
+                " {duration: 4000, easing: 'step-end', fill: 'forwards'});");
+    ASSERT_TRUE(wait_for("main", "document.getAnimations().length === 1"));
+    advance("main", TICK);
+    ASSERT_EQ(read("main", "window.__slide.playState"), "running") << "the tick falls before the slide's end";
+    ASSERT_EQ(read("main", NOTE_HIDDEN), false);
+    ASSERT_TRUE(wait_for("main", "window.__slide.playState === 'finished' && "
+                                 "document.getElementById('note').getBoundingClientRect().top === 56"));
+    advance("main", TICK);
+    EXPECT_EQ(read("main", NOTE_HIDDEN), true);
+}
+
+// --- Page code that patches what the clock uses ------------------------------
+
+// Patches the page's own code makes after the scripts have started and
+// before it changes anything: each would deafen the clock or break a
+// wrapped member if the clock went through it.
+const std::string PATCH_PUSH = R"JS(
+(function () {
+  var push = Array.prototype.push;
+  Array.prototype.push = function (item) {
+    if (typeof item === 'function') { this.length = 0; return 0; }
+    return Reflect.apply(push, this, arguments);
+  };
+})();
+)JS";
+const std::string PATCH_OBSERVE = R"JS(
+(function () {
+  var observe = MutationObserver.prototype.observe;
+  MutationObserver.prototype.observe = function (target, options) {
+    try { this.disconnect(); } catch (e) {}
+    try { options.childList = false; options.subtree = false; options.characterData = false; } catch (e) {}
+    return Reflect.apply(observe, this, [target, { attributes: true, attributeFilter: ['data-never'] }]);
+  };
+})();
+)JS";
+const std::string PATCH_APPLY = R"JS(
+(function () {
+  var apply = Reflect.apply;
+  var slice = Array.prototype.slice;
+  var STYLE = ['insertRule', 'deleteRule', 'replaceSync', 'set disabled'];
+  function refused(fn) { return STYLE.indexOf(fn && fn.name) !== -1; }
+  Function.prototype.apply = function (self, args) {
+    return refused(this) ? undefined : apply(this, self, args || []);
+  };
+  Function.prototype.call = function (self) {
+    return refused(this) ? undefined : apply(this, self, apply(slice, arguments, [1]));
+  };
+})();
+)JS";
+
+// The fluent tokens rewritten through the rules, as Fluent UI does.
+const std::string TOKENS_DARK =
+    "var s = document.getElementById('fluent').sheet; s.deleteRule(0);"
+    " window.__inserted = s.insertRule('.fui-FluentProvider1{--colorNeutralBackground1:#141414}', 0);";
+const std::string CLASS_DARK = "document.getElementById('app').className += ' theme-dark';";
+
+struct PatchCase {
+    const char* name;
+    std::string patch;
+    std::string change;
+};
+
+void PrintTo(const PatchCase& c, std::ostream* out) { *out << c.name; }
+
+class PagePatch : public PageBench, public ::testing::WithParamInterface<PatchCase> {
+protected:
+    std::vector<json> modes() {
+        std::vector<json> found;
+        for (const auto& call : calls_of("main", "tavlin_set_window_mode")) found.push_back(call.args);
+        return found;
+    }
+};
+
+TEST_P(PagePatch, the_outcome_of_a_later_change_comes_at_the_next_tick) {
+    const PatchCase& c = GetParam();
+    window_shell::WindowSpec spec;
+    spec.title = "main";
+    spec.inner_size = {1280, 800};
+    spec.webview = web_view_spec(spec.title, "", Profile::Teams);
+    spec.webview.init_script = bench_prelude(PageInvoke::Recording, ANSWERS) + std::string(scripts::ThemeScript);
+    build(std::move(spec));
+    std::string html = TEAMS_PAGE;
+    html.insert(html.find("<style id=\"own\">"), "<script>" + c.patch + "</script>");
+    show("main", html, TEAMS);
+    advance("main", milliseconds(6000));
+    ASSERT_EQ(modes(), std::vector<json>({{{"mode", "light"}}}));
+    // A script joins the clock after the patch.
+    run("main", RECORD_TICKS);
+    forget_calls("main");
+    run("main", c.change);
+    run("main", "window.__ticks.length = 0;");
+    advance("main", TICK);
+    EXPECT_EQ(read("main", "window.__ticks"), json::array({false})) << "the tick after the change";
+    EXPECT_EQ(modes(), std::vector<json>({{{"mode", "dark"}}}));
+    if (c.change == TOKENS_DARK) {
+        EXPECT_EQ(read("main", "[window.__inserted, document.getElementById('fluent').sheet.cssRules.length,"
+                               " document.getElementById('fluent').sheet.cssRules[0].cssText.indexOf('#141414') > 0]"),
+                  json::array({0, 1, true}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PagePatch,
+    ::testing::Values(PatchCase{"array_push", PATCH_PUSH, CLASS_DARK},
+                      PatchCase{"observer_observe", PATCH_OBSERVE, CLASS_DARK},
+                      PatchCase{"function_apply_and_call", PATCH_APPLY, TOKENS_DARK},
+                      PatchCase{"all_three_rules", PATCH_PUSH + PATCH_OBSERVE + PATCH_APPLY, TOKENS_DARK},
+                      PatchCase{"all_three_tree", PATCH_PUSH + PATCH_OBSERVE + PATCH_APPLY, CLASS_DARK}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The methods and setters the clock wraps answer, throw and name themselves
 // as the engine's own do: a page sees no difference.
 struct WrapperCase {
@@ -439,6 +699,34 @@ TEST_F(ClockWrappers, answer_and_throw_as_the_engines_own) {
         {"(function () { var a = document.getElementById('box').animate([{opacity: 0}, {opacity: 1}], 10);"
          " a.pause(); a.currentTime = 5; return [a.playState, a.currentTime]; })()",
          json::array({"paused", 5})},
+        {"[CSS.registerProperty.name, CSS.registerProperty.length]", json::array({"registerProperty", 1})},
+        {thrown + "(function () { CSS.registerProperty({name: 'tok', syntax: '*', inherits: false}); })",
+         "SyntaxError"},
+        {thrown + "(function () { new CSS.registerProperty({name: '--t', syntax: '*', inherits: false}); })",
+         "TypeError"},
+        {"[CSSStyleRule.prototype.insertRule.name, CSSStyleRule.prototype.insertRule.length]",
+         json::array({"insertRule", 1})},
+        {thrown + "(function () { CSSStyleRule.prototype.insertRule.call({}, 'p{}'); })", "TypeError"},
+        {"document.getElementById('own').sheet.cssRules[0].insertRule('& p{color:red}', 0)", 0},
+        {"Object.getOwnPropertyDescriptor(HTMLStyleElement.prototype, 'disabled').set.name", "set disabled"},
+        {"Object.getOwnPropertyDescriptor(CSSKeyframesRule.prototype, 'name').set.name", "set name"},
+        {"(function () { var e = document.getElementById('own'); e.disabled = true;"
+         " var was = [e.disabled, e.sheet.disabled]; e.disabled = false; return was.concat([e.sheet.disabled]); })()",
+         json::array({true, true, false})},
+        // A sheet of another realm, through this realm's wrapper.
+        {"(function () { var f = document.createElement('iframe'); document.body.appendChild(f);"
+         " var d = f.contentDocument; var e = d.createElement('style'); d.head.appendChild(e);"
+         " var at = CSSStyleSheet.prototype.insertRule.call(e.sheet, 'p{color:red}', 0); f.remove(); return at; })()",
+         0},
+        // Reading a rule's declarations leaves the named setters the engine's.
+        {"(function () { document.getElementById('own').sheet.cssRules[0].style;"
+         " return /native code/.test(Function.prototype.toString.call("
+         "Object.getOwnPropertyDescriptor(CSSStyleProperties.prototype, 'top').set)); })()",
+         true},
+        // Nothing on the window hides a write or hands out a shadow root.
+        {"(function () { var d = Object.getOwnPropertyDescriptor(window, '__tavlinStyleWrites');"
+         " return [Object.keys(d.value), d.writable, d.configurable, typeof window.__tavlinShadowRoots]; })()",
+         json::array({json::array({"count"}), false, false, "undefined"})},
     };
     for (const auto& c : cases) EXPECT_EQ(read("main", c.expression), c.expected) << c.expression;
 }

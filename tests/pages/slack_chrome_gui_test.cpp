@@ -392,6 +392,24 @@ INSTANTIATE_TEST_SUITE_P(
                    "var s = document.getElementById('r').sheet; s.insertRule('" + DARK_RULE +
                        "', s.cssRules.length);",
                    MEASURED_DARK, milliseconds(2000)},
+        // A light sheet over a dark one, switched off by its element's
+        // property (a style element's leaves no attribute).
+        SwitchCase{"style_element_disabled",
+                   "<style>" + DARK_RULE + "</style><style id=\"over\">" + LIGHT_RULE + "</style>", "",
+                   "document.getElementById('over').disabled = true;", MEASURED_DARK, milliseconds(2000)},
+        SwitchCase{"link_element_disabled",
+                   "<style>" + DARK_RULE + "</style><link id=\"over\" rel=\"stylesheet\" href=\"" +
+                       sheet_address(LIGHT_RULE) + "\">",
+                   "", "document.getElementById('over').disabled = true;", MEASURED_DARK, milliseconds(2000)},
+        // A registered token's initial value, read where nothing declares it.
+        SwitchCase{"registered_property",
+                   "<style>:root{--sk_primary_background:var(--tok, 255, 255, 255)}</style>", "",
+                   "CSS.registerProperty({name: '--tok', syntax: '*', inherits: true, initialValue: '26, 29, 33'});",
+                   MEASURED_DARK, milliseconds(2000)},
+        SwitchCase{"rule_nested_into_a_style_rule", "<style id=\"n\">:root{color:black}</style>", "",
+                   "document.getElementById('n').sheet.cssRules[0].insertRule('& { --sk_primary_background:"
+                   " 26, 29, 33 }', 0);",
+                   MEASURED_DARK, milliseconds(2000)},
         SwitchCase{"replace_sync", "<script>window.__sheet = new CSSStyleSheet();"
                    " document.adoptedStyleSheets = [window.__sheet];</script>", "",
                    "window.__sheet.replaceSync('" + DARK_RULE + "');", MEASURED_DARK, milliseconds(2000)},

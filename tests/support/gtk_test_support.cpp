@@ -117,6 +117,12 @@ std::variant<MeasurePage, std::string> open_measure_page(const TemporaryDataDir&
 std::variant<MeasurePage, std::string> open_measure_page(const TemporaryDataDir& home, const std::string& html,
                                                          const std::string& base_uri, ShellConfig config,
                                                          AppHooks hooks) {
+    return open_measure_page(home, html, base_uri, std::move(config), std::move(hooks), std::string());
+}
+
+std::variant<MeasurePage, std::string> open_measure_page(const TemporaryDataDir& home, const std::string& html,
+                                                         const std::string& base_uri, ShellConfig config,
+                                                         AppHooks hooks, std::string init_script) {
     setenv("XDG_DATA_HOME", home.path().c_str(), 1);
     if (!gtk_init_check(nullptr, nullptr)) return std::string("a display is needed (run under Xvfb)");
     GtkApplication* application = shared_test_application();
@@ -130,6 +136,7 @@ std::variant<MeasurePage, std::string> open_measure_page(const TemporaryDataDir&
     spec.title = "measure";
     spec.inner_size = {1280, 800};
     spec.webview.label = "main";
+    spec.webview.init_script = std::move(init_script);
     if (!page.shell->build_window(std::move(spec)) || !load_html(*page.shell, "main", html, base_uri))
         return std::string("no web view");
     page.view = webview_widget(*page.shell, "main");

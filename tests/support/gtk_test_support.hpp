@@ -99,6 +99,11 @@ std::variant<MeasurePage, std::string> open_measure_page(const TemporaryDataDir&
 std::variant<MeasurePage, std::string> open_measure_page(const TemporaryDataDir& home, const std::string& html,
                                                          const std::string& base_uri, ShellConfig config,
                                                          AppHooks hooks);
+// The same with init_script run at the start of the page's load, as the
+// application runs its page scripts.
+std::variant<MeasurePage, std::string> open_measure_page(const TemporaryDataDir& home, const std::string& html,
+                                                         const std::string& base_uri, ShellConfig config,
+                                                         AppHooks hooks, std::string init_script);
 
 // Runs an async function body in a web view's main frame and waits for its
 // promise.
