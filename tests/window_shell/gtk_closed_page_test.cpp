@@ -3,9 +3,10 @@
 // holding a big array, are closed with no call made, with every call
 // answered, and with calls still on their way; the opener keeps a WeakRef
 // to an object of each popup's and churns memory until the engine has
-// collected it.
+// collected it, for as long as a loaded machine may need.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -67,19 +68,28 @@ protected:
         return label;
     }
 
-    // Whether the object of the last popup opened is collected, churning
-    // memory until the engine collects it or a generous while has passed.
+    // Whether the object of the last popup opened is collected. The engine
+    // collects when allocation asks it to: the opener churns memory, round
+    // after round, each its own evaluation with the main loop running in
+    // between, until the object is gone or a minute has passed. A round
+    // ends its job before it looks, as a WeakRef keeps what it gave out
+    // until then.
     bool collected() {
-        return value("main", "const ref = window.refs[window.refs.length - 1];"
-                             "for (let round = 0; round < 120; round++) {"
-                             "  let junk = [];"
-                             "  for (let i = 0; i < 48; i++) junk.push(new Array(128 * 1024).fill(round));"
-                             "  junk = null;"
-                             "  await new Promise(r => setTimeout(r, 100));"
-                             "  if (ref.deref() === undefined) return true;"
-                             "}"
-                             "return false") == "true";
+        const auto deadline = std::chrono::steady_clock::now() + COLLECTION_BOUND;
+        do {
+            const auto round = call("main", "const ref = window.refs[window.refs.length - 1];"
+                                            "let junk = [];"
+                                            "for (let i = 0; i < 48; i++) junk.push(new Array(128 * 1024).fill(i));"
+                                            "junk = null;"
+                                            "await new Promise(r => setTimeout(r, 50));"
+                                            "return ref.deref() === undefined");
+            if (round.ok && round.json == "true") return true;
+            run_for(std::chrono::milliseconds(20));
+        } while (std::chrono::steady_clock::now() < deadline);
+        return false;
     }
+
+    static constexpr auto COLLECTION_BOUND = std::chrono::minutes(1);
 
     LocalServer server_;
     int popups_ = 0;
