@@ -1,14 +1,16 @@
 // A page that is gone leaves nothing of its heap behind in the web process,
 // whatever it was calling when its view went: same-origin popups, each
 // holding a big array, are closed with no call made, with every call
-// answered, and with calls still on their way; the opener keeps a WeakRef
-// to an object of each popup's and churns memory until the engine has
-// collected it, for as long as a loaded machine may need.
+// answered, with calls still on their way and with calls that are never
+// answered; the opener keeps a WeakRef to an object of each popup's and
+// churns memory until the engine has collected it, for as long as a loaded
+// machine may need.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "gtk_test_support.hpp"
 #include "local_server.hpp"
@@ -102,31 +104,67 @@ constexpr int CALLS = 24;
 TEST_F(GtkClosedPage, a_closed_popup_is_collected_whatever_its_calls_were_doing) {
     const std::string SEND = "for (let i = 0; i < " + std::to_string(CALLS) +
                              "; i++) window.__TAVLIN_SHELL__.core.invoke('tavlin_any', {i}).then(() => {}, () => {});";
+    enum class Close {
+        // The case closes the popup once its script has run.
+        After,
+        // The popup's first call closes it: later calls reach the
+        // application after their view is gone, or just before.
+        ByItsFirstCall,
+        // Every call reaches the application and none is answered before
+        // the popup goes: the engine keeps them unanswered for good.
+        WithCallsUnanswered,
+    };
     struct Row {
         const char* what;
-        // Run in the popup; then the popup is closed unless the calls
-        // closed it.
+        // Run in the popup.
         std::string calls;
-        bool closed_by_a_call;
+        Close close;
     };
     const Row ROWS[] = {
-        {"with no calls", "return true", false},
+        {"with no calls", "return true", Close::After},
         {"with every call answered",
          "const sent = []; for (let i = 0; i < " + std::to_string(CALLS) +
              "; i++) sent.push(window.__TAVLIN_SHELL__.core.invoke('tavlin_any', {i}));"
              "await Promise.all(sent); return true",
-         false},
-        {"with calls on the way", SEND + "return true", true},
+         Close::After},
+        {"with calls on the way", SEND + "return true", Close::ByItsFirstCall},
+        {"with calls never answered", SEND + "return true", Close::WithCallsUnanswered},
     };
     for (const auto& row : ROWS) {
         const std::string label = open_popup();
         closed_ = false;
-        if (row.closed_by_a_call) close_on_call_ = label;
+        if (row.close == Close::ByItsFirstCall) close_on_call_ = label;
+        // Kept from the application until the end of the case, so that
+        // they are never answered.
+        std::vector<GObjectPtr<WebKitUserMessage>> unanswered;
+        std::optional<SignalConnection> holding;
+        if (row.close == Close::WithCallsUnanswered) {
+            WebKitWebView* view = webview_widget(shell(), label);
+            ASSERT_NE(view, nullptr);
+            // The shell's own handler stands aside; this one holds the
+            // messages instead.
+            const guint signal = g_signal_lookup("user-message-received", WEBKIT_TYPE_WEB_VIEW);
+            while (const gulong handler = g_signal_handler_find(
+                       view, GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_UNBLOCKED), signal, 0, nullptr,
+                       nullptr, nullptr))
+                g_signal_handler_block(view, handler);
+            auto hold = +[](WebKitWebView*, WebKitUserMessage* message, gpointer data) -> gboolean {
+                static_cast<std::vector<GObjectPtr<WebKitUserMessage>>*>(data)->push_back(
+                    GObjectPtr<WebKitUserMessage>::retain(message));
+                return TRUE;
+            };
+            holding.emplace(view, "user-message-received", G_CALLBACK(hold), &unanswered);
+        }
         EXPECT_EQ(value(label, row.calls), "true") << row.what;
-        if (row.closed_by_a_call)
-            ASSERT_TRUE(run_until([&] { return closed_; })) << row.what;
-        else
-            ASSERT_TRUE(shell().destroy_window(label).ok()) << row.what;
+        switch (row.close) {
+            case Close::After: ASSERT_TRUE(shell().destroy_window(label).ok()) << row.what; break;
+            case Close::ByItsFirstCall: ASSERT_TRUE(run_until([&] { return closed_; })) << row.what; break;
+            case Close::WithCallsUnanswered:
+                ASSERT_TRUE(run_until([&] { return unanswered.size() == CALLS; })) << row.what;
+                holding.reset();
+                ASSERT_TRUE(shell().destroy_window(label).ok()) << row.what;
+                break;
+        }
         EXPECT_FALSE(shell().webview_exists(label));
         EXPECT_TRUE(collected()) << row.what;
     }
