@@ -70,6 +70,30 @@ protected:
         return label;
     }
 
+    // Keeps the page calls of a web view from the application from now on
+    // until the holder goes, so that none is answered: the shell's own
+    // handler stands aside and this one holds the messages.
+    struct HeldCalls {
+        std::vector<GObjectPtr<WebKitUserMessage>> messages;
+        std::optional<SignalConnection> holding;
+        // The application hears nothing more from the web view.
+        void stop_holding() { holding.reset(); }
+    };
+    void hold_calls(const std::string& label, HeldCalls& held) {
+        WebKitWebView* view = webview_widget(shell(), label);
+        ASSERT_NE(view, nullptr);
+        const guint signal = g_signal_lookup("user-message-received", WEBKIT_TYPE_WEB_VIEW);
+        while (const gulong handler = g_signal_handler_find(
+                   view, GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_UNBLOCKED), signal, 0, nullptr, nullptr,
+                   nullptr))
+            g_signal_handler_block(view, handler);
+        auto hold = +[](WebKitWebView*, WebKitUserMessage* message, gpointer data) -> gboolean {
+            static_cast<HeldCalls*>(data)->messages.push_back(GObjectPtr<WebKitUserMessage>::retain(message));
+            return TRUE;
+        };
+        held.holding.emplace(view, "user-message-received", G_CALLBACK(hold), &held);
+    }
+
     // Whether the object of the last popup opened is collected. The engine
     // collects when allocation asks it to: the opener churns memory, round
     // after round, each its own evaluation with the main loop running in
@@ -134,34 +158,15 @@ TEST_F(GtkClosedPage, a_closed_popup_is_collected_whatever_its_calls_were_doing)
         const std::string label = open_popup();
         closed_ = false;
         if (row.close == Close::ByItsFirstCall) close_on_call_ = label;
-        // Kept from the application until the end of the case, so that
-        // they are never answered.
-        std::vector<GObjectPtr<WebKitUserMessage>> unanswered;
-        std::optional<SignalConnection> holding;
-        if (row.close == Close::WithCallsUnanswered) {
-            WebKitWebView* view = webview_widget(shell(), label);
-            ASSERT_NE(view, nullptr);
-            // The shell's own handler stands aside; this one holds the
-            // messages instead.
-            const guint signal = g_signal_lookup("user-message-received", WEBKIT_TYPE_WEB_VIEW);
-            while (const gulong handler = g_signal_handler_find(
-                       view, GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_UNBLOCKED), signal, 0, nullptr,
-                       nullptr, nullptr))
-                g_signal_handler_block(view, handler);
-            auto hold = +[](WebKitWebView*, WebKitUserMessage* message, gpointer data) -> gboolean {
-                static_cast<std::vector<GObjectPtr<WebKitUserMessage>>*>(data)->push_back(
-                    GObjectPtr<WebKitUserMessage>::retain(message));
-                return TRUE;
-            };
-            holding.emplace(view, "user-message-received", G_CALLBACK(hold), &unanswered);
-        }
+        HeldCalls held;
+        if (row.close == Close::WithCallsUnanswered) hold_calls(label, held);
         EXPECT_EQ(value(label, row.calls), "true") << row.what;
         switch (row.close) {
             case Close::After: ASSERT_TRUE(shell().destroy_window(label).ok()) << row.what; break;
             case Close::ByItsFirstCall: ASSERT_TRUE(run_until([&] { return closed_; })) << row.what; break;
             case Close::WithCallsUnanswered:
-                ASSERT_TRUE(run_until([&] { return unanswered.size() == CALLS; })) << row.what;
-                holding.reset();
+                ASSERT_TRUE(run_until([&] { return held.messages.size() == CALLS; })) << row.what;
+                held.stop_holding();
                 ASSERT_TRUE(shell().destroy_window(label).ok()) << row.what;
                 break;
         }
@@ -170,6 +175,27 @@ TEST_F(GtkClosedPage, a_closed_popup_is_collected_whatever_its_calls_were_doing)
     }
     // The opener calls as before.
     EXPECT_EQ(value("main", "return await window.__TAVLIN_SHELL__.core.invoke('tavlin_any', {})"), "null");
+}
+
+TEST_F(GtkClosedPage, a_document_left_with_calls_never_answered_is_collected) {
+    // The popup's page stays; its document is left for another while all
+    // its calls await answers that never come.
+    server_.page("/next", "<html><body><p>next</p></body></html>");
+    const std::string label = open_popup();
+    // The engine keeps no left document for going back.
+    webkit_settings_set_enable_page_cache(webkit_web_view_get_settings(webview_widget(shell(), label)), FALSE);
+    HeldCalls held;
+    hold_calls(label, held);
+    EXPECT_EQ(value(label, "for (let i = 0; i < " + std::to_string(CALLS) +
+                               "; i++) window.__TAVLIN_SHELL__.core.invoke('tavlin_any', {i}).then(() => {}, () => {});"
+                               "return true"),
+              "true");
+    ASSERT_TRUE(run_until([&] { return held.messages.size() == CALLS; }));
+    ASSERT_TRUE(shell().navigate(label, server_.url("/next")).ok());
+    ASSERT_TRUE(run_until([&] { return call(label, "return document.body.textContent").json == "\"next\""; }));
+    EXPECT_TRUE(collected());
+    held.stop_holding();
+    ASSERT_TRUE(shell().destroy_window(label).ok());
 }
 
 }  // namespace
