@@ -5,8 +5,8 @@
 // call. Frames get nothing. Only the document a page shows calls for it,
 // what one page may have awaiting answers is bounded, and a call whose
 // arguments exceed its command's limit goes without them. Once the page is
-// gone, its calls awaiting answers let go of it. Runs inside WebKit's web
-// process: GLib only.
+// gone, nothing of its calls awaiting answers keeps it. Runs inside
+// WebKit's web process: GLib only.
 #include <webkit2/webkit-web-extension.h>
 
 #include <cstring>
@@ -44,7 +44,11 @@ std::size_t argument_limit(GBytes* name) {
 // is taken now, before any page script runs and could replace it. The
 // document's Location goes with each call for the extension to read the
 // address from: its members are the engine's own and no page can redefine
-// them. Views other than typed arrays (DataView) go as their bytes.
+// them. Views other than typed arrays (DataView) go as their bytes. The
+// functions that settle a call are held by the document itself until the
+// call is settled, under a key no page script can take away; the web
+// process holds them only weakly, so a document that is gone is collected
+// at once whatever its calls were doing.
 constexpr const char* INSTALLER = R"JS((function (send, name) {
   'use strict';
   var Pending = Promise;
@@ -52,12 +56,19 @@ constexpr const char* INSTALLER = R"JS((function (send, name) {
   var isView = ArrayBuffer.isView;
   var Bytes = Uint8Array;
   var here = window.location;
+  var awaiting = Object.create(null);
+  Object.defineProperty(window, Symbol(), {value: awaiting});
+  var last = 0;
   var shell = window[name] || {};
   var core = shell.core || {};
   core.invoke = function invoke(command, args) {
     return new Pending(function (resolve, reject) {
       if (isView(args)) args = new Bytes(args.buffer, args.byteOffset, args.byteLength);
-      send(command, args, resolve, function (text) { reject(new Failure(text)); }, here);
+      var id = ++last;
+      var settle = [function (value) { delete awaiting[id]; resolve(value); },
+                    function (text) { delete awaiting[id]; reject(new Failure(text)); }];
+      awaiting[id] = settle;
+      send(command, args, settle[0], settle[1], here);
     });
   };
   shell.core = core;
@@ -75,27 +86,26 @@ struct Binding {
     WebKitFrame* frame;
 };
 
-// The page's resolve and reject functions, kept until the answer comes.
-// They belong to the calling document and root its global object, so they
-// are let go without a call once the page is gone: WebKit never answers a
-// call whose page has closed. The call itself stays with WebKit's pending
-// reply, which may yet come (or fail) and is then ignored.
+// A call awaiting its answer: the page's functions that settle it, held
+// weakly (its document holds them), and its share of its page's bound.
+// Once the page is gone the call is abandoned: WebKit never answers a call
+// whose page has closed, and an answer that comes all the same settles
+// nothing. The call itself stays with WebKit's pending reply.
 struct PendingCall {
     PendingCall(JSCValue* resolve_, JSCValue* reject_, guint64 page_id_, std::size_t bytes_)
-        : resolve(JSC_VALUE(g_object_ref(resolve_))), reject(JSC_VALUE(g_object_ref(reject_))), page_id(page_id_),
+        : resolve(jsc_weak_value_new(resolve_)), reject(jsc_weak_value_new(reject_)), page_id(page_id_),
           bytes(bytes_) {}
     PendingCall(const PendingCall&) = delete;
     PendingCall& operator=(const PendingCall&) = delete;
-    ~PendingCall() { release(); }
-    void release() {
-        g_clear_object(&resolve);
-        g_clear_object(&reject);
+    ~PendingCall() {
+        g_object_unref(resolve);
+        g_object_unref(reject);
     }
-    bool released() const { return resolve == nullptr; }
-    JSCValue* resolve;
-    JSCValue* reject;
+    JSCWeakValue* resolve;
+    JSCWeakValue* reject;
     guint64 page_id;
     std::size_t bytes;
+    bool abandoned = false;
 };
 
 // What each page has sent and not yet had answered, by page id: its calls
@@ -113,6 +123,7 @@ static_assert(transport::MAX_CALLS_IN_FLIGHT == 64 && transport::MAX_BYTES_IN_FL
 
 // While calls await answers, a look each second for pages the web process
 // no longer has (a closed view, a destroyed window): no signal says so.
+// Their calls hold nothing of them; only the count is given up.
 constexpr guint GONE_PAGE_SWEEP_SECONDS = 1;
 guint gone_page_sweep = 0;
 
@@ -122,7 +133,7 @@ gboolean let_go_of_gone_pages(gpointer) {
             ++page;
             continue;
         }
-        for (PendingCall* call : page->second.calls) call->release();
+        for (PendingCall* call : page->second.calls) call->abandoned = true;
         page = in_flight.erase(page);
     }
     if (!in_flight.empty()) return G_SOURCE_CONTINUE;
@@ -198,23 +209,30 @@ GBytes* read_body(JSCValue* args, PageBodyKind& kind) {
     return g_bytes_new_take(json, strlen(json));
 }
 
+// Calls a function of the page that settles a call with one text, if the
+// document still has it.
+void settle_with_text(JSCWeakValue* function, const char* text) {
+    g_autoptr(JSCValue) held = jsc_weak_value_get_value(function);
+    if (held != nullptr) call_with_text(held, text);
+}
+
 void on_answer(GObject* source, GAsyncResult* result, gpointer data) {
     std::unique_ptr<PendingCall> pending(static_cast<PendingCall*>(data));
     g_autoptr(GError) error = nullptr;
     g_autoptr(WebKitUserMessage) reply =
         webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &error);
     // The page went before its answer came: nothing of it is left to call.
-    if (pending->released()) return;
+    if (pending->abandoned) return;
     forget(pending.get());
     if (reply == nullptr) {
-        call_with_text(pending->reject, error != nullptr ? error->message : "the call was not answered");
+        settle_with_text(pending->reject, error != nullptr ? error->message : "the call was not answered");
         return;
     }
     GVariant* parameters = webkit_user_message_get_parameters(reply);
     if (g_strcmp0(webkit_user_message_get_name(reply), transport::PAGE_ANSWER_MESSAGE) != 0 ||
         parameters == nullptr ||
         !g_variant_is_of_type(parameters, G_VARIANT_TYPE(transport::PAGE_ANSWER_PARAMETERS))) {
-        call_with_text(pending->reject, "the call was answered with a malformed reply");
+        settle_with_text(pending->reject, "the call was answered with a malformed reply");
         return;
     }
     gboolean resolved = FALSE;
@@ -224,17 +242,19 @@ void on_answer(GObject* source, GAsyncResult* result, gpointer data) {
     const auto* bytes = static_cast<const char*>(g_variant_get_fixed_array(text_bytes, &size, 1));
     const std::string text(bytes != nullptr ? bytes : "", size);
     if (!resolved) {
-        call_with_text(pending->reject, text.c_str());
+        settle_with_text(pending->reject, text.c_str());
         return;
     }
-    JSCContext* context = jsc_value_get_context(pending->resolve);
+    g_autoptr(JSCValue) resolve = jsc_weak_value_get_value(pending->resolve);
+    if (resolve == nullptr) return;
+    JSCContext* context = jsc_value_get_context(resolve);
     g_autoptr(JSCValue) value = jsc_value_new_from_json(context, text.c_str());
     if (value == nullptr) {
         jsc_context_clear_exception(context);
-        call_with_text(pending->reject, "the call was answered with a value that is not JSON");
+        settle_with_text(pending->reject, "the call was answered with a value that is not JSON");
         return;
     }
-    g_autoptr(JSCValue) ignored = jsc_value_function_call(pending->resolve, JSC_TYPE_VALUE, value, G_TYPE_NONE);
+    g_autoptr(JSCValue) ignored = jsc_value_function_call(resolve, JSC_TYPE_VALUE, value, G_TYPE_NONE);
 }
 
 // The address of the top frame's document as its Location reports it
