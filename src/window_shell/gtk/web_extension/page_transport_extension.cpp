@@ -155,6 +155,13 @@ void forget(PendingCall* call) {
     if (found == in_flight.end() || found->second.calls.erase(call) == 0) return;
     found->second.bytes -= call->bytes;
     if (found->second.calls.empty()) in_flight.erase(found);
+    // With nothing awaiting an answer there is nothing to look for: a call
+    // answered at once (the badge's, every few seconds) costs the idle web
+    // process no wake-up a second later.
+    if (in_flight.empty() && gone_page_sweep != 0) {
+        g_source_remove(gone_page_sweep);
+        gone_page_sweep = 0;
+    }
 }
 
 // Whether a call of bytes more fits in what the page may have awaiting
