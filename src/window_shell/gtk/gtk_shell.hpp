@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "window_shell/gtk/gobject_ptr.hpp"
@@ -106,6 +107,11 @@ struct WebViewRecord {
     // The main-frame address whose response the navigation callback has
     // decided, so a failed load is not decided twice.
     std::string decided_uri;
+    // The navigations the engine asked about last, newest last, as
+    // (address without its fragment, kind): the engine says who started a
+    // navigation only when it asks about it, not which frame it targets,
+    // and says which frame only at the response, by address.
+    std::vector<std::pair<std::string, NavigationKind>> recent_actions;
     // The document shown: each committed main-frame load is the next one.
     std::uint64_t document = 1;
     // The serial number of the new-window request the web view was built
