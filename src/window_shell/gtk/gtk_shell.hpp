@@ -64,8 +64,12 @@ struct WindowRecord {
     // out again once the current allocation, if any, is through.
     guint pending_layout = 0;
     // A window built for a page's new-window request takes the page's
-    // requested geometry once the engine has read it.
+    // requested geometry once the engine has read it, or else the size it
+    // was built with.
     bool wants_page_geometry = false;
+    LogicalSize promised_size;
+    // The size of the opener's window when the page asked, in GTK's terms.
+    GdkRectangle opener_size{};
     // The notice along the top of the content, once one was shown, and
     // its text.
     GObjectPtr<GtkWidget> notice;
@@ -124,6 +128,11 @@ struct WebViewRecord {
     LogicalSize placed_size;
     std::vector<SignalConnection> connections;
 };
+
+// Gives a window's content, below its title bar and menu bar, the size in
+// logical pixels: as the size it opens with, or at once.
+enum class ContentSizing : std::uint8_t { Default, Now };
+void size_content(GtkWidget* window, int width, int height, ContentSizing sizing);
 
 // The window shell on GTK 3 and WebKitGTK. Built on the main thread once the
 // GtkApplication is registered; lives until the process ends (tests build
