@@ -65,8 +65,8 @@ NavigationDecision decide_navigation(const NavigationRequest& request) {
         decision = request.profile == Profile::Teams || request.profile == Profile::Copilot
                        ? decide_in_app(request, *url)
                        : decide_for_service(request, *url);
-    decision.close_window_after_callback = !decision.loads() && request.child_holds_page == false &&
-                                           !window_shell::is_users_own(request.kind);
+    const bool blank_child = request.child_holds_page.has_value() && !*request.child_holds_page;
+    decision.close_window_after_callback = !decision.loads() && blank_child && !window_shell::is_users_own(request.kind);
     return decision;
 }
 
