@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -66,6 +68,14 @@ struct PopupSet {
     std::vector<std::pair<std::string, std::string>> entries;
 };
 
+// What tells whether a web view shows the signed-in service, as read at
+// one moment: the address it showed (none when it was gone or could not be
+// read) and whether it had been asked to go to a sign-in page.
+struct SignedInReading {
+    std::optional<std::string> address;
+    bool sign_in_seen = false;
+};
+
 // The child windows and the one number sequence for every kind of
 // popup; the first number is 1.
 struct PopupRegistry {
@@ -75,6 +85,9 @@ struct PopupRegistry {
     // child refused before that holds nothing and is closed, and counts as
     // signed in only as its opener does.
     std::set<std::string> with_a_page;
+    // Each live child's opener's signed-in state as read when the child was
+    // built: what a blank child counts as once its opener is gone.
+    std::map<std::string, SignedInReading> opener_signed_in;
     std::atomic<std::uint64_t> next_number{1};
 };
 

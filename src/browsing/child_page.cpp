@@ -1,6 +1,7 @@
 #include "browsing/child_page.hpp"
 
 #include "address/address.hpp"
+#include "browsing/browsing_state.hpp"
 
 namespace tavlin {
 
@@ -11,10 +12,16 @@ bool is_blank_document_address(std::string_view address) {
 }
 
 bool holds_page_after(bool held, const window_shell::AddressChange& change) {
-    // A committed document and an address written in without a load both
-    // show something, unless it is the blank document again: the engine
-    // commits one in every popup before anything else.
-    return held || !is_blank_document_address(change.address);
+    // The engine commits the blank document in every popup before anything
+    // else; an address written in without a load is the opener's.
+    return held ||
+           (change.kind == window_shell::AddressChange::Kind::Committed && !is_blank_document_address(change.address));
+}
+
+bool child_holds_page(const window_shell::WindowShell& app, const std::string& label) {
+    PopupRegistry& popups = popup_registry(app);
+    std::lock_guard lock(popups.mutex);
+    return popups.with_a_page.contains(label);
 }
 
 }  // namespace tavlin

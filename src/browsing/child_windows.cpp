@@ -28,9 +28,11 @@ constexpr std::string_view POPUP_BLANK = "about:blank";
 
 std::string whole_address(const boost::urls::url_view& url) { return std::string(url.buffer()); }
 
-// Registers the child unless its label is there already; the number of
-// live children afterwards.
-std::size_t register_popup(WindowShell& app, const std::string& label, const std::string& opener) {
+// Registers the child unless its label is there already, with its
+// opener's signed-in state as read now; the number of live children
+// afterwards.
+std::size_t register_popup(WindowShell& app, const std::string& label, const std::string& opener,
+                           SignedInReading opener_signed_in) {
     PopupRegistry& popups = popup_registry(app);
     std::lock_guard lock(popups.mutex);
     auto& entries = popups.set.entries;
@@ -38,6 +40,7 @@ std::size_t register_popup(WindowShell& app, const std::string& label, const std
     if (!known) {
         entries.emplace_back(label, opener);
         popups.with_a_page.erase(label);
+        popups.opener_signed_in[label] = std::move(opener_signed_in);
     }
     return entries.size();
 }
@@ -53,29 +56,53 @@ void note_address_change(WindowShell& app, const std::string& label, const windo
     if (holds_page_after(popups.with_a_page.contains(label), change)) popups.with_a_page.insert(label);
 }
 
-bool child_has_page(WindowShell& app, const std::string& label) {
+// A live child that holds no page yet: its opener, and its opener's
+// signed-in state as read when it was built.
+struct BlankChild {
+    std::string opener;
+    SignedInReading opener_signed_in;
+};
+
+std::optional<BlankChild> blank_child(WindowShell& app, const std::string& label) {
     PopupRegistry& popups = popup_registry(app);
     std::lock_guard lock(popups.mutex);
-    return popups.with_a_page.contains(label);
+    if (popups.with_a_page.contains(label)) return std::nullopt;
+    const auto& entries = popups.set.entries;
+    const auto found =
+        std::find_if(entries.begin(), entries.end(), [&](const auto& entry) { return entry.first == label; });
+    if (found == entries.end()) return std::nullopt;
+    const auto reading = popups.opener_signed_in.find(label);
+    return BlankChild{found->second,
+                      reading != popups.opener_signed_in.end() ? reading->second : SignedInReading{}};
 }
 
-// The web view whose signed-in state the web view of the label has: its
-// own, or for a child that holds no page yet its opener's, and so on up a
-// chain of blank children. Each opener was there before its child, so the
-// chain ends.
-std::string signed_in_source(WindowShell& app, const std::string& label) {
-    PopupRegistry& popups = popup_registry(app);
-    std::lock_guard lock(popups.mutex);
-    const auto& entries = popups.set.entries;
-    std::string source = label;
-    for (std::size_t step = 0; step < entries.size(); ++step) {
-        if (popups.with_a_page.contains(source)) break;
-        const auto found =
-            std::find_if(entries.begin(), entries.end(), [&](const auto& entry) { return entry.first == source; });
-        if (found == entries.end()) break;
-        source = found->second;
+// The signed-in state the web view of the label has when it has none of
+// its own: a child that holds no page takes its opener's, and so on up a
+// chain of blank children, read now while the opener is there, and as read
+// when the child was built once the opener is gone. None: its own counts.
+// Each opener was there before its child, so the chain ends.
+std::optional<SignedInReading> taken_signed_in(WindowShell& app, const std::string& label) {
+    std::optional<BlankChild> child = blank_child(app, label);
+    if (!child) return std::nullopt;
+    std::size_t children = 0;
+    {
+        PopupRegistry& popups = popup_registry(app);
+        std::lock_guard lock(popups.mutex);
+        children = popups.set.entries.size();
     }
-    return source;
+    for (std::size_t step = 0; step < children; ++step) {
+        if (!app.webview_exists(child->opener)) return child->opener_signed_in;
+        std::optional<BlankChild> next = blank_child(app, child->opener);
+        if (!next) return read_signed_in(app, child->opener);
+        child = std::move(next);
+    }
+    return child->opener_signed_in;
+}
+
+// The signed-in state the web view of the label counts as having now.
+SignedInReading effective_signed_in(WindowShell& app, const std::string& label) {
+    std::optional<SignedInReading> taken = taken_signed_in(app, label);
+    return taken ? std::move(*taken) : read_signed_in(app, label);
 }
 
 std::string next_popup_label(WindowShell& app, std::string_view prefix) {
@@ -147,8 +174,9 @@ Result<std::string> build_child_window(WindowShell& app, const std::string& labe
     spec.title = title;
     spec.inner_size = size;
     spec.webview = web_view_spec(label, features ? std::string(POPUP_BLANK) : whole_address(url), profile);
-    spec.webview.on_navigation = [&app, label, profile](const std::string& requested) {
-        return handle_child_navigation(app, label, profile, requested);
+    spec.webview.on_navigation = [&app, label, profile](const std::string& requested,
+                                                         window_shell::NavigationKind kind) {
+        return handle_child_navigation(app, label, profile, requested, kind);
     };
     spec.webview.on_new_window = [&app, label, profile](const std::string& requested,
                                                         window_shell::WindowFeatures requested_features) {
@@ -172,7 +200,7 @@ Result<std::string> build_child_window(WindowShell& app, const std::string& labe
     }
     diag_log(app, "child window created: " + label + " profile=" + std::string(profile_log_name(profile)) +
                       " host=" + host);
-    const std::size_t live = register_popup(app, label, opener);
+    const std::size_t live = register_popup(app, label, opener, effective_signed_in(app, opener));
     diag_log(app, "popup registered: " + label + " opener=" + opener + " live children=" + std::to_string(live));
     log_bridge_registration(app, label, profile);
     (void)app.set_window_event_handler(label, [&app, label, bridged](const window_shell::WindowEvent& event) {
@@ -189,13 +217,12 @@ NewWindowResponse profile_new_window(WindowShell& app, const std::string& opener
                                      const std::string& url, window_shell::WindowFeatures features) {
     // The opener's address counts only for whether it is signed in, which a
     // blank child takes from its own opener.
-    const std::string signed_in_as = signed_in_source(app, opener);
-    const std::optional<std::string> opener_address = readable_current_address(app, signed_in_as);
+    const SignedInReading opener_signed_in = effective_signed_in(app, opener);
     NewWindowRequest request;
     request.opener_profile = opener_profile;
     request.address = url;
-    if (opener_address) request.opener_address = *opener_address;
-    request.sign_in_seen = navigation_records(app).sign_in_seen.contains(signed_in_as);
+    if (opener_signed_in.address) request.opener_address = *opener_signed_in.address;
+    request.sign_in_seen = opener_signed_in.sign_in_seen;
     return carry_out_new_window(app, opener, url, decide_new_window(request), std::move(features));
 }
 
@@ -209,22 +236,20 @@ void open_slack_full_window(WindowShell& app) {
                       services::SLACK_CLIENT_URL, Profile::SlackFull);
 }
 
-bool handle_child_navigation(WindowShell& app, const std::string& label, Profile profile, const std::string& url) {
+bool handle_child_navigation(WindowShell& app, const std::string& label, Profile profile, const std::string& url,
+                             window_shell::NavigationKind kind) {
     // A blank popup that a signed-in page sends outside goes to the browser,
-    // as the page's own link would.
-    if (profile_navigation_allowed(app, label, profile, url, signed_in_source(app, label))) return true;
+    // as the page's own link would. Refused before it holds a page, by a
+    // script or a redirect, it would stay open and blank (a "Loading..."
+    // window sent outside, a Safe Links service that forwards by HTTP
+    // redirect): it closes the way the user closes it. A link the user
+    // clicked in it leaves it with what it shows.
+    if (child_navigation_allowed(app, label, profile, url, kind, child_holds_page(app, label),
+                                 taken_signed_in(app, label)))
+        return true;
     const auto address = parse_address(url);
     diag_log(app, "child nav denied: " + label +
                       " host=" + log_escaped(address ? address_host(*address) : std::string()));
-    // A window refused (or sent to the browser) before it holds a page
-    // would stay open and blank, as a blank popup sent outside or one
-    // behind a Safe Links service that forwards by HTTP redirect: it closes
-    // the way the user closes it, after the engine's callback. Once it
-    // holds a page, a refused link leaves it.
-    if (!child_has_page(app, label))
-        (void)app.post([&app, label] {
-            if (!child_has_page(app, label)) (void)app.request_close_window(label);
-        });
     return false;
 }
 
@@ -258,6 +283,7 @@ void schedule_child_close_cleanup(WindowShell& app, const std::string& label) {
         opener = found->second;
         entries.erase(found);
         popups.with_a_page.erase(label);
+        popups.opener_signed_in.erase(label);
         left = entries.size();
     }
     forget_safelinks_dismissal(app, label);

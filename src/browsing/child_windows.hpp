@@ -46,7 +46,7 @@ void open_slack_full_window(window_shell::WindowShell& app);
 
 // Main thread: the callbacks every child window gets.
 bool handle_child_navigation(window_shell::WindowShell& app, const std::string& label, Profile profile,
-                             const std::string& url);
+                             const std::string& url, window_shell::NavigationKind kind);
 void handle_child_title(window_shell::WindowShell& app, const std::string& label, const std::string& title);
 void handle_child_window_event(window_shell::WindowShell& app, const std::string& label,
                                const window_shell::WindowEvent& event);

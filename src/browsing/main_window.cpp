@@ -45,7 +45,7 @@ Status build_main_window(WindowShell& app) {
     spec.webview = web_view_spec(MAIN, std::string(services::TEAMS_URL), Profile::Teams);
     // The main web view is a Teams web view like any other under the
     // navigation policy and the new-window rule.
-    spec.webview.on_navigation = [&app](const std::string& url) {
+    spec.webview.on_navigation = [&app](const std::string& url, window_shell::NavigationKind) {
         return profile_navigation_allowed(app, MAIN, Profile::Teams, url);
     };
     spec.webview.on_new_window = [&app](const std::string& url, window_shell::WindowFeatures features) {

@@ -1,6 +1,7 @@
 #include "browsing/navigation_decision.hpp"
 
 #include "browsing/browsing_state.hpp"
+#include "browsing/child_page.hpp"
 #include "browsing/navigation_policy.hpp"
 #include "browsing/safelinks.hpp"
 
@@ -59,10 +60,14 @@ NavigationDecision decide_navigation(const NavigationRequest& request) {
     // Text that is not an absolute address is refused and not handed to the
     // browser either: there is nothing sensible to open.
     const auto url = parse_address(request.address);
-    if (!url) return {};
-    return request.profile == Profile::Teams || request.profile == Profile::Copilot
-               ? decide_in_app(request, *url)
-               : decide_for_service(request, *url);
+    NavigationDecision decision;
+    if (url)
+        decision = request.profile == Profile::Teams || request.profile == Profile::Copilot
+                       ? decide_in_app(request, *url)
+                       : decide_for_service(request, *url);
+    const bool blank_child = request.child_holds_page.has_value() && !*request.child_holds_page;
+    decision.close_window_after_callback = !decision.loads() && blank_child && !window_shell::is_users_own(request.kind);
+    return decision;
 }
 
 bool carry_out_navigation(window_shell::WindowShell& app, const std::string& label,
@@ -71,6 +76,12 @@ bool carry_out_navigation(window_shell::WindowShell& app, const std::string& lab
     if (decision.forget_safelinks_pair) forget_safelinks_dismissal(app, label);
     if (decision.outcome == NavigationOutcome::OpenOutside) open_external(app, decision.external_address);
     if (decision.dismiss_safelinks_after_callback) dismiss_safelinks_deferred(app, label);
+    // Closed the way the user closes it; by then a page may have committed
+    // in it after all.
+    if (decision.close_window_after_callback)
+        (void)app.post([&app, label] {
+            if (!child_holds_page(app, label)) (void)app.request_close_window(label);
+        });
     return decision.loads();
 }
 

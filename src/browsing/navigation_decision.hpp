@@ -37,6 +37,11 @@ struct NavigationRequest {
     // that holds no page) takes another's, given here; none: its own, the
     // two fields above, counts. Teams and Copilot have no signed-in state.
     std::optional<SignedInState> taken_signed_in;
+    // Who started the navigation.
+    window_shell::NavigationKind kind = window_shell::NavigationKind::Other;
+    // For a child window: whether it holds a page of its own (child_page.hpp);
+    // none for the main window and the panes.
+    std::optional<bool> child_holds_page;
 };
 
 enum class NavigationOutcome : std::uint8_t {
@@ -66,6 +71,11 @@ struct NavigationDecision {
     // engine's callback has returned: it forwarded to an address that went
     // to the browser and would otherwise stay on screen.
     bool dismiss_safelinks_after_callback = false;
+    // Close the child window once the engine's callback has returned: it
+    // holds no page, and a script or a redirect, not the user, sent it
+    // where it may not go, so it would stay open and blank. A refused link
+    // the user clicked in it leaves it with what it shows.
+    bool close_window_after_callback = false;
 
     bool loads() const { return outcome == NavigationOutcome::Load; }
     bool operator==(const NavigationDecision&) const = default;
@@ -78,7 +88,7 @@ NavigationDecision decide_navigation(const NavigationRequest& request);
 // Main thread, inside the web view's navigation callback. Carries the
 // decision out for the web view of the label: records the sign-in, forgets
 // the Safe Links pair, hands the address to the browser and queues the
-// dismissal, as the decision says. Answers true when the web view is to
+// dismissal and the close, as the decision says. Answers true when the web view is to
 // load the address.
 bool carry_out_navigation(window_shell::WindowShell& app, const std::string& label,
                           const NavigationDecision& decision);

@@ -95,28 +95,44 @@ std::optional<std::string> readable_current_address(window_shell::WindowShell& a
     return std::move(read).value();
 }
 
-bool profile_navigation_allowed(window_shell::WindowShell& app, const std::string& label, Profile profile,
-                                const std::string& url) {
-    return profile_navigation_allowed(app, label, profile, url, label);
+SignedInReading read_signed_in(window_shell::WindowShell& app, const std::string& label) {
+    return {readable_current_address(app, label), navigation_records(app).sign_in_seen.contains(label)};
 }
 
+namespace {
+
+bool navigation_allowed(window_shell::WindowShell& app, const std::string& label, NavigationRequest request,
+                        const std::string& url) {
+    const SignedInReading own = read_signed_in(app, label);
+    request.address = url;
+    if (own.address) request.current_address = *own.address;
+    request.sign_in_seen = own.sign_in_seen;
+    return carry_out_navigation(app, label, decide_navigation(request));
+}
+
+}  // namespace
+
 bool profile_navigation_allowed(window_shell::WindowShell& app, const std::string& label, Profile profile,
-                                const std::string& url, const std::string& signed_in_as) {
-    const std::optional<std::string> current = readable_current_address(app, label);
+                                const std::string& url) {
     NavigationRequest request;
     request.profile = profile;
-    request.address = url;
-    if (current) request.current_address = *current;
-    request.sign_in_seen = navigation_records(app).sign_in_seen.contains(label);
-    std::optional<std::string> taken_address;
-    if (signed_in_as != label) {
-        taken_address = readable_current_address(app, signed_in_as);
-        SignedInState taken;
-        if (taken_address) taken.address = *taken_address;
-        taken.sign_in_seen = navigation_records(app).sign_in_seen.contains(signed_in_as);
-        request.taken_signed_in = taken;
+    return navigation_allowed(app, label, request, url);
+}
+
+bool child_navigation_allowed(window_shell::WindowShell& app, const std::string& label, Profile profile,
+                              const std::string& url, window_shell::NavigationKind kind, bool holds_page,
+                              const std::optional<SignedInReading>& taken) {
+    NavigationRequest request;
+    request.profile = profile;
+    request.kind = kind;
+    request.child_holds_page = holds_page;
+    if (taken) {
+        SignedInState state;
+        if (taken->address) state.address = *taken->address;
+        state.sign_in_seen = taken->sign_in_seen;
+        request.taken_signed_in = state;
     }
-    return carry_out_navigation(app, label, decide_navigation(request));
+    return navigation_allowed(app, label, request, url);
 }
 
 bool is_local_file_address(std::string_view url) {

@@ -7,6 +7,7 @@
 #include <boost/url/url_view.hpp>
 
 #include "address/address.hpp"
+#include "browsing/browsing_state.hpp"
 #include "common/profile.hpp"
 #include "window_shell/window_shell.hpp"
 
@@ -39,17 +40,23 @@ bool address_stays_inside(Profile profile, const boost::urls::url_view& url,
 // gone or its address cannot be read.
 std::optional<std::string> readable_current_address(window_shell::WindowShell& app, const std::string& label);
 
+// Main thread. What tells now whether the web view of the label shows the
+// signed-in service: its current address and its sign-in record.
+SignedInReading read_signed_in(window_shell::WindowShell& app, const std::string& label);
+
 // Main thread, from a web view's navigation callback. Decides what the web
 // view of the label does with the address, as the engine reported it, and
 // carries that out (navigation_decision.hpp). true loads the address;
 // false refuses it, and it goes to the browser unless it is no address.
 bool profile_navigation_allowed(window_shell::WindowShell& app, const std::string& label, Profile profile,
                                 const std::string& url);
-// The same for a web view with no signed-in state of its own yet: whether
-// it counts as signed in is read from the web view of signed_in_as (its
-// current address and sign-in record).
-bool profile_navigation_allowed(window_shell::WindowShell& app, const std::string& label, Profile profile,
-                                const std::string& url, const std::string& signed_in_as);
+// The same for a child window, which a refusal may close: kind says who
+// started the navigation, holds_page whether the child holds a page of its
+// own, and taken, for a child with no signed-in state of its own yet, the
+// one it counts as having (none: its own).
+bool child_navigation_allowed(window_shell::WindowShell& app, const std::string& label, Profile profile,
+                              const std::string& url, window_shell::NavigationKind kind, bool holds_page,
+                              const std::optional<SignedInReading>& taken);
 
 // Whether the address names a file of this machine ("file:" in any case).
 bool is_local_file_address(std::string_view url);

@@ -29,7 +29,7 @@ std::optional<PaneKind> pane_kind(Profile profile) {
 window_shell::WebViewSpec pane_spec(WindowShell& app, const std::string& label, std::string_view address,
                                     Profile profile) {
     auto spec = web_view_spec(label, std::string(address), profile);
-    spec.on_navigation = [&app, label, profile](const std::string& url) {
+    spec.on_navigation = [&app, label, profile](const std::string& url, window_shell::NavigationKind) {
         return profile_navigation_allowed(app, label, profile, url);
     };
     spec.on_new_window = [&app, label, profile](const std::string& url, window_shell::WindowFeatures features) {

@@ -46,9 +46,26 @@ struct NewWindowResponse {
     static NewWindowResponse deny() { return {}; }
 };
 
+// Who started a main-frame navigation, as far as the engine can tell. Only
+// a link the user clicked, or a form the user submitted, in the page is the
+// user's own action; a page's script clicking a link or submitting a form
+// without the user's gesture is not.
+enum class NavigationKind : std::uint8_t {
+    UserLinkClick,
+    UserFormSubmission,
+    // A server redirected a navigation under way, whoever started it.
+    Redirect,
+    // A script, a step in history, a reload, the application's own load,
+    // or anything the engine does not say.
+    Other,
+};
+inline bool is_users_own(NavigationKind kind) {
+    return kind == NavigationKind::UserLinkClick || kind == NavigationKind::UserFormSubmission;
+}
+
 // true loads the address, false refuses it. Called for main-frame
 // navigations only, on the main thread.
-using NavigationHandler = std::function<bool(const std::string& url)>;
+using NavigationHandler = std::function<bool(const std::string& url, NavigationKind kind)>;
 using NewWindowHandler = std::function<NewWindowResponse(const std::string& url, WindowFeatures features)>;
 using TitleHandler = std::function<void(const std::string& title)>;
 // What a web view reports of the address of the document its main frame

@@ -33,7 +33,7 @@ TEST(ChildPage, the_blank_document_is_no_address_or_about_blank) {
     for (const Row& row : rows) EXPECT_EQ(is_blank_document_address(row.address), row.blank) << row.address;
 }
 
-TEST(ChildPage, a_child_holds_a_page_once_anything_but_the_blank_document_is_shown) {
+TEST(ChildPage, a_child_holds_a_page_once_a_document_other_than_the_blank_one_commits) {
     struct Row {
         bool held;
         AddressChange change;
@@ -46,8 +46,10 @@ TEST(ChildPage, a_child_holds_a_page_once_anything_but_the_blank_document_is_sho
         // A page committed.
         {false, {COMMITTED, "https://login.microsoftonline.com/common/oauth2"}, true},
         {false, {COMMITTED, "data:text/html,<p>x</p>"}, true},
-        // The opener wrote into it: its document took the opener's address.
-        {false, {REWRITTEN, "https://teams.microsoft.com/"}, true},
+        // The opener wrote into it: its document took the opener's address,
+        // but nothing of its own committed ("Loading..." before it is sent
+        // on).
+        {false, {REWRITTEN, "https://teams.microsoft.com/"}, false},
         {false, {REWRITTEN, "about:blank"}, false},
         // Once held, always held.
         {true, {COMMITTED, "about:blank"}, true},

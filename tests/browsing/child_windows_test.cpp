@@ -384,30 +384,46 @@ AddressChange committed(std::string address) { return {AddressChange::Kind::Comm
 AddressChange written(std::string address) { return {AddressChange::Kind::Rewritten, std::move(address)}; }
 
 // Whether a popup closes when a navigation in it is refused: only while it
-// holds no page, whichever way it was opened. The engine commits its blank
-// document in every popup first.
-TEST_F(ChildWindowsTest, a_popup_closes_on_a_refusal_only_while_it_holds_no_page) {
+// holds no page, whichever way it was opened, and only when the user did
+// not start the navigation in it. The engine commits its blank document in
+// every popup first.
+TEST_F(ChildWindowsTest, a_popup_closes_on_a_refusal_only_while_it_holds_no_page_and_the_user_did_not_start_it) {
+    using window_shell::NavigationKind;
+    using enum NavigationKind;
     struct Case {
         std::string name;
         std::string requested;               // as the engine reports it
         std::vector<AddressChange> reported;  // by its web view before the refusal
+        NavigationKind kind;
         bool closes;
     };
     const std::string blank = "about:blank";
     const std::vector<Case> cases = {
-        {"open(), sent on from its blank document", "", {committed(blank)}, true},
-        {"open(), refused before anything committed", "", {}, true},
-        {"open('about:blank'), sent on from its blank document", blank, {committed(blank)}, true},
-        {"open('about:blank'), refused before anything committed", blank, {}, true},
-        {"open(), written by its opener", "", {committed(blank), written(TEAMS_PAGE)}, false},
-        {"open('about:blank'), written by its opener", blank, {committed(blank), written(TEAMS_PAGE)}, false},
-        {"written before its blank document committed", "", {written(TEAMS_PAGE)}, false},
-        {"the blank document again, with a fragment", "", {committed(blank), committed("about:blank#top")}, true},
-        {"an address change back to blank", "", {committed(blank), written(blank), written("")}, true},
-        {"a requested page refused at its response (a Safe Links redirect)", SIGN_IN, {}, true},
-        {"a requested page that committed", SIGN_IN, {committed(SIGN_IN)}, false},
-        {"a local document that committed", "", {committed(blank), committed("data:text/html,<p>x</p>")}, false},
-        {"a page held once stays held on blank", "", {committed(SIGN_IN), committed(blank)}, false},
+        {"open(), sent on from its blank document", "", {committed(blank)}, Other, true},
+        {"open(), refused before anything committed", "", {}, Other, true},
+        {"open('about:blank'), sent on from its blank document", blank, {committed(blank)}, Other, true},
+        {"open('about:blank'), refused before anything committed", blank, {}, Other, true},
+        {"open(), written \"Loading...\" and sent on by script", "", {committed(blank), written(TEAMS_PAGE)}, Other,
+         true},
+        {"open('about:blank'), written and sent on by script", blank, {committed(blank), written(TEAMS_PAGE)}, Other,
+         true},
+        {"open(), written, and the user clicks a link in it", "", {committed(blank), written(TEAMS_PAGE)},
+         UserLinkClick, false},
+        {"open('about:blank'), written, and the user submits a form in it", blank,
+         {committed(blank), written(TEAMS_PAGE)}, UserFormSubmission, false},
+        {"open(), built through the DOM, and the user clicks a link in it", "", {committed(blank)}, UserLinkClick,
+         false},
+        {"written before its blank document committed, sent on by script", "", {written(TEAMS_PAGE)}, Other, true},
+        {"a link the user clicked that the server redirected outside", "", {committed(blank), written(TEAMS_PAGE)},
+         Redirect, true},
+        {"the blank document again, with a fragment", "", {committed(blank), committed("about:blank#top")}, Other,
+         true},
+        {"an address change back to blank", "", {committed(blank), written(blank), written("")}, Other, true},
+        {"a requested page refused at its response (a Safe Links redirect)", SIGN_IN, {}, Redirect, true},
+        {"a requested page that committed", SIGN_IN, {committed(SIGN_IN)}, Other, false},
+        {"a local document that committed", "", {committed(blank), committed("data:text/html,<p>x</p>")}, Other,
+         false},
+        {"a page held once stays held on blank", "", {committed(SIGN_IN), committed(blank)}, Redirect, false},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -415,7 +431,7 @@ TEST_F(ChildWindowsTest, a_popup_closes_on_a_refusal_only_while_it_holds_no_page
         ASSERT_TRUE(shell.window_exists(label));
         for (const AddressChange& change : row.reported) shell.fire_address_change(label, change);
         new_lines();
-        EXPECT_FALSE(shell.fire_navigation(label, "https://example.org/x"));
+        EXPECT_FALSE(shell.fire_navigation(label, "https://example.org/x", row.kind));
         shell.run_posted();
         EXPECT_EQ(shell.window_exists(label), !row.closes);
         const auto lines = new_lines();
@@ -449,6 +465,8 @@ TEST_F(ChildWindowsTest, a_blank_popup_counts_as_signed_in_as_its_opener_does) {
          {committed("about:blank")}, true},
         {"written by a signed-in Slack pane", "pane-slack", workspace, false,
          {committed("about:blank"), written(workspace)}, false},
+        {"written by a Slack pane not signed in", "pane-slack", "https://app.slack.com/client", false,
+         {committed("about:blank"), written("https://app.slack.com/client")}, true},
         {"on a page of its own, not the signed-in client", "pane-slack", workspace, false,
          {committed("about:blank"), committed("https://slack.com/help")}, true},
         // The sign-in record only grows: the pane not yet sent to sign in first.
@@ -473,20 +491,61 @@ TEST_F(ChildWindowsTest, a_blank_popup_counts_as_signed_in_as_its_opener_does) {
         } else {
             EXPECT_EQ(shell.opened_urls().size(), opened_before + 1);
             EXPECT_THAT(shell.opened_urls(), ::testing::Contains(outside));
-            // Sent outside before it held a page: nothing is left of it.
-            EXPECT_EQ(shell.window_exists(label), row.reported.size() > 1);
+            // Sent outside by script before it held a page: nothing is left
+            // of it.
+            EXPECT_FALSE(shell.window_exists(label));
         }
     }
 }
 
-TEST_F(ChildWindowsTest, a_blank_popup_whose_opener_is_gone_counts_as_not_signed_in) {
-    open_slack_full_window(shell);
-    shell.set_current_url("slack-full", "https://app.slack.com/client/T0123/C456");
-    const std::string label = shell.fire_new_window("slack-full", "").label;
-    ASSERT_EQ(label, "slack-popup-1");
-    ASSERT_TRUE(shell.destroy_window("slack-full").ok());
-    EXPECT_TRUE(shell.fire_navigation(label, "http://example.org/x"));
-    EXPECT_THAT(shell.opened_urls(), IsEmpty());
+// Once its opener is gone, a blank popup counts as signed in as its opener
+// did when the popup was built; a popup built while the opener was not
+// signed in does not become so.
+TEST_F(ChildWindowsTest, a_blank_popup_whose_opener_is_gone_keeps_the_openers_sign_in_as_read_when_it_was_built) {
+    const std::string outside = "http://example.org/x";
+    struct Case {
+        std::string name;
+        std::string opener_at_build;
+        std::string opener_later;
+        bool loads_inside;
+    };
+    const std::vector<Case> cases = {
+        {"signed in when built", "https://app.slack.com/client/T0123/C456", "https://app.slack.com/client/T0123/C456",
+         false},
+        {"signed in when built, signed out before it went", "https://app.slack.com/client/T0123/C456",
+         "https://app.slack.com/client", false},
+        {"not signed in when built, signed in before it went", "https://app.slack.com/client",
+         "https://app.slack.com/client/T0123/C456", true},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        open_slack_full_window(shell);
+        shell.fire_address_change("slack-full", committed(row.opener_at_build));
+        const std::string label = shell.fire_new_window("slack-full", "").label;
+        ASSERT_TRUE(shell.window_exists(label));
+        // A popup of the blank popup, built after the opener went, takes the
+        // same state down the chain.
+        shell.set_current_url("slack-full", row.opener_later);
+        ASSERT_TRUE(shell.destroy_window("slack-full").ok());
+        shell.run_posted();
+        const std::string grandchild = shell.fire_new_window(label, "").label;
+        ASSERT_TRUE(shell.window_exists(grandchild));
+        for (const std::string& child : {grandchild, label}) {
+            SCOPED_TRACE(child);
+            const std::size_t opened_before = shell.opened_urls().size();
+            EXPECT_EQ(shell.fire_navigation(child, outside), row.loads_inside);
+            shell.run_posted();
+            EXPECT_EQ(shell.opened_urls().size(), opened_before + (row.loads_inside ? 0 : 1));
+        }
+        // Its new windows are judged the same way.
+        if (shell.window_exists(label)) {
+            const bool popup = shell.fire_new_window(label, "https://example.org/a").kind == NewWindowResponse::Kind::Create;
+            EXPECT_EQ(popup, row.loads_inside);
+        }
+        for (const auto& window : shell.webview_window_labels())
+            if (window != "main") (void)shell.destroy_window(window);
+        shell.run_posted();
+    }
 }
 
 TEST_F(ChildWindowsTest, a_blank_popups_own_new_windows_are_judged_by_its_openers_sign_in) {

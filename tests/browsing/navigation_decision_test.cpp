@@ -22,6 +22,7 @@ void PrintTo(const NavigationDecision& decision, std::ostream* out) {
     if (decision.record_sign_in_seen) *out << " +record sign-in";
     if (decision.forget_safelinks_pair) *out << " +forget Safe Links pair";
     if (decision.dismiss_safelinks_after_callback) *out << " +dismiss Safe Links after the callback";
+    if (decision.close_window_after_callback) *out << " +close the window after the callback";
 }
 
 namespace {
@@ -286,6 +287,75 @@ TEST(DecideNavigation, a_taken_signed_in_state_stands_in_for_the_web_views_own) 
     }
 }
 
+// Who started a navigation decides only whether a refusal closes a child
+// window that holds no page: the user's own link click or form submission
+// leaves it; a script, a redirect or anything else closes it. Web views
+// that are no child windows, and children with a page, never close.
+TEST(DecideNavigation, a_refusal_closes_a_child_without_a_page_unless_the_user_started_the_navigation) {
+    using window_shell::NavigationKind;
+    using enum NavigationKind;
+    using enum Profile;
+    const std::optional<bool> NO_CHILD;
+    struct KindRow {
+        Profile profile;
+        std::string address;
+        NavigationKind kind;
+        std::optional<bool> child_holds_page;
+        bool closes;
+    };
+    const std::string article = "http://example.org/x";
+    const std::string inside = "https://login.microsoftonline.com/common/oauth2";
+    const std::vector<KindRow> table = {
+        // A blank child sent outside.
+        {Teams, article, Other, false, true},
+        {Teams, article, Redirect, false, true},
+        {Teams, article, UserLinkClick, false, false},
+        {Teams, article, UserFormSubmission, false, false},
+        {Slack, article, Other, false, true},
+        {Slack, article, UserLinkClick, false, false},
+        {Muse, "mailto:a@example.org", Redirect, false, true},
+        // Text that is no address is refused like any other refusal.
+        {Teams, "not an address", Other, false, true},
+        {Teams, "not an address", UserLinkClick, false, false},
+        // A child with a page of its own stays.
+        {Teams, article, Other, true, false},
+        {Teams, article, Redirect, true, false},
+        {Slack, article, UserLinkClick, true, false},
+        // The main window and the panes are no child windows.
+        {Teams, article, Other, NO_CHILD, false},
+        {Slack, article, Redirect, NO_CHILD, false},
+        // What loads never closes.
+        {Teams, inside, Other, false, false},
+        {Teams, inside, Redirect, false, false},
+    };
+    const auto kind_name = [](NavigationKind kind) {
+        constexpr const char* names[] = {"user link click", "user form submission", "redirect", "other"};
+        return std::string(names[static_cast<int>(kind)]);
+    };
+    for (const KindRow& row : table) {
+        SCOPED_TRACE(std::string(profile_log_name(row.profile)) + " asked for \"" + row.address + "\" by " +
+                     kind_name(row.kind) + ", " +
+                     (!row.child_holds_page ? "no child" : *row.child_holds_page ? "a child with a page" : "a blank child"));
+        NavigationRequest request;
+        request.profile = row.profile;
+        request.address = row.address;
+        request.current_address = "about:blank";
+        SignedInState taken;
+        taken.address = WORKSPACE;
+        request.taken_signed_in = taken;
+        request.kind = row.kind;
+        request.child_holds_page = row.child_holds_page;
+        const NavigationDecision decision = decide_navigation(request);
+        EXPECT_EQ(decision.close_window_after_callback, row.closes) << ::testing::PrintToString(decision);
+        // Who started it changes nothing else.
+        request.kind = Other;
+        request.child_holds_page.reset();
+        NavigationDecision rest = decide_navigation(request);
+        rest.close_window_after_callback = decision.close_window_after_callback;
+        EXPECT_EQ(decision, rest);
+    }
+}
+
 // --- carry_out_navigation against the fake shell ------------------------------
 
 class CarryOutNavigation : public ::testing::Test {
@@ -345,6 +415,26 @@ TEST_F(CarryOutNavigation, refuse_opens_nothing_and_records_nothing) {
     EXPECT_FALSE(navigation_records(app).sign_in_seen.contains("popup-4"));
     EXPECT_EQ(pairs().size(), 1u);
     EXPECT_TRUE(log().empty());
+}
+
+TEST_F(CarryOutNavigation, a_close_is_queued_past_the_callback_and_spares_a_child_that_got_a_page_meanwhile) {
+    NavigationDecision closing = outside("http://example.org/x");
+    closing.close_window_after_callback = true;
+    for (const bool page_meanwhile : {false, true}) {
+        SCOPED_TRACE(page_meanwhile ? "a page committed meanwhile" : "still blank");
+        const std::string label = page_meanwhile ? "popup-7" : "popup-6";
+        testing::open_webview_window(app, label, "about:blank");
+        EXPECT_FALSE(carry_out_navigation(app, label, closing));
+        // Nothing is closed inside the callback.
+        EXPECT_NE(app.window(label), nullptr);
+        if (page_meanwhile) {
+            PopupRegistry& popups = popup_registry(app);
+            std::lock_guard lock(popups.mutex);
+            popups.with_a_page.insert(label);
+        }
+        EXPECT_EQ(app.run_posted(), 1u);
+        EXPECT_EQ(app.window(label) != nullptr, page_meanwhile);
+    }
 }
 
 TEST_F(CarryOutNavigation, a_local_file_address_is_refused_by_open_external_with_a_log_line) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -546,6 +547,11 @@ private:
                 soup_server_message_set_redirect(message, 302, ("http://" + IN_APP_HOST + "/landed").c_str());
                 return;
             }
+            // An in-app address that forwards outside.
+            if (path == "/out") {
+                soup_server_message_set_redirect(message, 302, "http://example.org/x");
+                return;
+            }
             const std::string page = "<html><body>landed</body></html>";
             soup_server_message_set_status(message, 200, nullptr);
             soup_server_message_set_response(message, "text/html", SOUP_MEMORY_COPY, page.data(), page.size());
@@ -634,84 +640,99 @@ TEST_F(SafeLinksGui, an_interstitial_that_forwards_by_script_is_still_dismissed)
 // engine: which windows open, what the browser gets, and whether a popup
 // stays.
 struct PopupCase {
-    std::string name;
+    std::string name{};
     // Run in the opener; the popup of the case is the first it opens.
-    std::string opener_script;
+    std::string opener_script{};
     // Run in the popup once it is there (empty: nothing).
-    std::string popup_script;
-    std::vector<std::string> browser_gets;
+    std::string popup_script{};
+    std::vector<std::string> browser_gets{};
     bool popup_stays = false;
-    // For a popup that stays: its address once settled, and a check of
-    // its page that answers true (empty: none).
-    std::string popup_address;
-    std::string popup_check;
-    // "main" on the Teams page, or "pane-slack" on a workspace page, which
-    // is the signed-in Slack client.
-    std::string opener = "main";
+    // For a popup that stays: its address once settled (OPENER_ADDRESS: the
+    // opener's, which a written document takes), and a check of its page
+    // that answers true (empty: none).
+    std::string popup_address{};
+    std::string popup_check{};
+    // The openers the case runs from (empty: all three): "main" on the
+    // Teams page, "pane-slack" on a workspace page, which is the signed-in
+    // Slack client, and "popup", a Teams popup on a Microsoft page.
+    std::vector<std::string> openers{};
+    // The user presses on the element of this id in the popup, after the
+    // popup script.
+    std::string user_clicks{};
+    // The opener closes before the user's press.
+    bool opener_closes = false;
 };
 
-TEST_F(SafeLinksGui, popup_cases_follow_the_table) {
-    const std::string safelinks_redirect = "http://nam12." + std::string(services::SAFELINKS_HOST) +
-                                           "/?redirect&url=http%3A%2F%2Fexample.org%2Fclean";
-    // The opener writes a link to an outside address into the window it
-    // opened, asked for with the address given.
-    const auto written = [](const std::string& asked) {
-        return "const w = window.open(" + asked +
-               "); w.document.write('<a id=x href=\"http://example.org/x\">x</a>'); w.document.close(); "
-               "return true";
-    };
-    const std::string click = "document.getElementById('x').click(); return true";
-    const std::string has_link = "return document.getElementById('x') !== null";
-    const std::string no_opener_pattern =
-        "const w = window.open(); w.opener = null; w.location = 'http://example.org/x'; return true";
-    const std::vector<PopupCase> cases = {
-        {"window.open() gives a blank window", "return window.open() !== null", "", {}, true, "about:blank", ""},
-        {"window.open('') gives a blank window", "return window.open('') !== null", "", {}, true, "about:blank", ""},
-        {"the no-opener pattern ends in the browser with no window left", no_opener_pattern, "",
-         {"http://example.org/x"}, false, "", ""},
-        // The opener's writing gives the popup the opener's address.
-        {"a popup written by its opener after open('about:blank') survives an outside link",
-         written("'about:blank'"), click, {"http://example.org/x"}, true, "https://teams.microsoft.com/", has_link},
-        {"a popup written by its opener after open() survives an outside link", written(""), click,
-         {"http://example.org/x"}, true, "https://teams.microsoft.com/", has_link},
-        {"a blank popup from open('about:blank') sent outside goes to the browser and leaves no window",
-         "const w = window.open('about:blank'); w.location = 'http://example.org/x'; return true", "",
-         {"http://example.org/x"}, false, "", ""},
-        {"a blank popup from open() sent outside goes to the browser and leaves no window",
-         "const w = window.open(); w.location = 'http://example.org/x'; return true", "", {"http://example.org/x"},
-         false, "", ""},
-        {"a Safe Links redirect goes to the browser and leaves no window",
-         "window.open('" + safelinks_redirect + "'); return true", "", {"http://example.org/clean"}, false, "", ""},
-        {"an in-app redirect chain stays in its popup",
-         "window.open('http://" + SafeLinksProxy::IN_APP_HOST + "/chain'); return true", "", {}, true,
-         "http://" + SafeLinksProxy::IN_APP_HOST + "/landed", ""},
-        {"the no-opener pattern from a signed-in Slack pane ends in the browser with no window left",
-         no_opener_pattern, "", {"http://example.org/x"}, false, "", "", "pane-slack"},
-    };
-    for (const PopupCase& row : cases) {
-        SCOPED_TRACE(row.name);
-        if (row.opener == "pane-slack" && !shell().webview_exists("pane-slack")) {
-            show_view(shell(), "slack");
-            settle("pane-slack");
-            load_page("pane-slack", "<html><body><p>general</p></body></html>",
-                      "https://app.slack.com/client/T01ABCDEF/C02GHIJKL");
-        }
-        // Each case starts with nothing opened.
+const std::string OPENER_ADDRESS = "(the opener's)";
+
+class PopupTableGui : public SafeLinksGui {
+protected:
+    // The Teams popup that opens popups in the cases from "popup", built
+    // again when a case closed it.
+    std::string popup_opener() {
+        if (!popup_opener_.empty() && shell().window_exists(popup_opener_)) return popup_opener_;
+        popup_opener_ = "popup-" + std::to_string(popup_registry(shell()).next_number.load());
+        EXPECT_EQ(value("main", "window.open('" + OPENER_PAGE + "'); return true"), "true");
+        EXPECT_TRUE(run_until([&] {
+            return shell().webview_exists(popup_opener_) &&
+                   shell().current_url(popup_opener_).value_or("") == OPENER_PAGE &&
+                   !webkit_web_view_is_loading(webview_widget(shell(), popup_opener_));
+        }));
+        return popup_opener_;
+    }
+
+    void show_slack_pane() {
+        if (shell().webview_exists("pane-slack")) return;
+        show_view(shell(), "slack");
+        settle("pane-slack");
+        load_page("pane-slack", "<html><body><p>general</p></body></html>", WORKSPACE);
+    }
+
+    // The user presses on the element in the page of the window's web view,
+    // through the display.
+    void user_clicks(const std::string& label, const std::string& id) {
+        GtkWidget* view = GTK_WIDGET(webview_widget(shell(), label));
+        gtk_window_present(GTK_WINDOW(window_widget(shell(), label)));
+        ASSERT_TRUE(run_until([&] { return gtk_widget_get_mapped(view) && gtk_widget_get_allocated_width(view) > 1; }));
+        const auto centre = nlohmann::json::parse(
+            value(label, "const r = document.getElementById('" + id +
+                             "').getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]"));
+        EXPECT_EQ(window_shell::gtk::testing::press_at(view, int(centre[0].get<double>()), int(centre[1].get<double>())), view);
+    }
+
+    bool logged_starting(const std::string& start) const {
+        const auto lines = log();
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.starts_with(start); });
+    }
+
+    void run_case(const PopupCase& row, const std::string& opener_name) {
+        if (opener_name == "pane-slack") show_slack_pane();
+        const std::string opener = opener_name == "popup" ? popup_opener() : opener_name;
+        // Each case starts with nothing opened but the opener.
         for (const auto& label : shell().webview_window_labels())
-            if (label != "main") (void)shell().destroy_window(label);
+            if (label != "main" && label != opener) (void)shell().destroy_window(label);
+        run_for(50ms);
         std::filesystem::remove(opened_file_);
-        const std::string popup = std::string(row.opener == "main" ? "popup-" : "slack-popup-") +
+        const std::string opener_address = shell().current_url(opener).value_or("");
+        const std::string popup = std::string(opener == "pane-slack" ? "slack-popup-" : "popup-") +
                                   std::to_string(popup_registry(shell()).next_number.load());
-        ASSERT_EQ(value(row.opener, row.opener_script), "true");
-        ASSERT_TRUE(run_until(
-            [&] { return logged("popup registered: " + popup + " opener=" + row.opener + " live children=1"); }));
-        if (!row.popup_script.empty()) {
+        ASSERT_EQ(value(opener, row.opener_script), "true");
+        ASSERT_TRUE(run_until([&] { return logged_starting("popup registered: " + popup + " opener=" + opener); }));
+        if (!row.popup_script.empty() || !row.user_clicks.empty()) {
             ASSERT_TRUE(run_until([&] { return !webkit_web_view_is_loading(webview_widget(shell(), popup)); }));
+        }
+        if (!row.popup_script.empty()) {
             ASSERT_EQ(value(popup, row.popup_script), "true");
         }
+        if (row.opener_closes) {
+            ASSERT_TRUE(shell().request_close_window(opener).ok());
+            ASSERT_TRUE(run_until([&] { return !shell().window_exists(opener); }));
+        }
+        if (!row.user_clicks.empty()) user_clicks(popup, row.user_clicks);
+        const std::string expected_address = row.popup_address == OPENER_ADDRESS ? opener_address : row.popup_address;
         if (row.browser_gets.empty()) {
             ASSERT_TRUE(run_until([&] {
-                return shell().webview_exists(popup) && shell().current_url(popup).value_or("") == row.popup_address &&
+                return shell().webview_exists(popup) && shell().current_url(popup).value_or("") == expected_address &&
                        !webkit_web_view_is_loading(webview_widget(shell(), popup));
             })) << shell().current_url(popup).value_or("(gone)");
         } else {
@@ -721,14 +742,192 @@ TEST_F(SafeLinksGui, popup_cases_follow_the_table) {
         EXPECT_EQ(opened(), row.browser_gets);
         EXPECT_EQ(shell().window_exists(popup), row.popup_stays);
         if (row.popup_stays) {
-            EXPECT_EQ(shell().current_url(popup).value_or(""), row.popup_address);
+            EXPECT_EQ(shell().current_url(popup).value_or(""), expected_address);
             if (!row.popup_check.empty()) {
                 EXPECT_EQ(value(popup, row.popup_check), "true");
             }
         } else {
-            EXPECT_TRUE(logged("popup resync: " + popup + " gone; opener=" + row.opener + " live children=0"));
+            EXPECT_TRUE(logged_starting("popup resync: " + popup + " gone; opener=" + opener + " "));
+            EXPECT_TRUE(logged("child window close requested: " + popup));
         }
     }
+
+    static inline const std::string WORKSPACE = "https://app.slack.com/client/T01ABCDEF/C02GHIJKL";
+    static inline const std::string OPENER_PAGE = "http://" + SafeLinksProxy::IN_APP_HOST + "/opener";
+    std::string popup_opener_;
+};
+
+TEST_F(PopupTableGui, popup_cases_follow_the_table) {
+    const std::string safelinks_redirect = "http://nam12." + std::string(services::SAFELINKS_HOST) +
+                                           "/?redirect&url=http%3A%2F%2Fexample.org%2Fclean";
+    const std::string outside = "http://example.org/x";
+    const std::string in_app = "http://" + SafeLinksProxy::IN_APP_HOST;
+    // A link the user can hit: a large block at the top of the page.
+    const auto link_to = [](const std::string& address) {
+        return "<a id=x href=\"" + address + "\" style=\"display:block;height:80px\">x</a>";
+    };
+    // The opener writes a link to an address into the window it opened,
+    // asked for with the address given.
+    const auto written = [&](const std::string& asked, const std::string& address) {
+        return "const w = window.open(" + asked + "); w.document.write('" + link_to(address) +
+               "'); w.document.close(); return true";
+    };
+    // The opener builds the link in the window through the DOM, without
+    // writing.
+    const auto built = [&](const std::string& asked) {
+        return "const w = window.open(" + asked + "); w.document.body.innerHTML = '" + link_to(outside) +
+               "'; return true";
+    };
+    // The opener writes a placeholder into the window, then sends it on.
+    const auto loading_then = [&](const std::string& send_on) {
+        return "const w = window.open(); w.document.write('Loading...'); " + send_on + "; return true";
+    };
+    const std::string has_link = "return document.getElementById('x') !== null";
+    const std::string no_opener_pattern =
+        "const w = window.open(); w.opener = null; w.location = '" + outside + "'; return true";
+    const std::vector<std::string> teams_openers = {"main", "popup"};
+    const std::vector<PopupCase> cases = {
+        {"window.open() gives a blank window", "return window.open() !== null", "", {}, true, "about:blank"},
+        {"window.open('') gives a blank window", "return window.open('') !== null", "", {}, true, "about:blank"},
+        {"the no-opener pattern ends in the browser with no window left", no_opener_pattern, "", {outside}, false},
+        // Written or built by its opener, it holds no page of its own; the
+        // user's own click on an outside link in it leaves it open.
+        {"a popup written by its opener after open('about:blank') survives the user's click on an outside link",
+         written("'about:blank'", outside), "", {outside}, true, OPENER_ADDRESS, has_link, {}, "x"},
+        {"a popup written by its opener after open() survives the user's click on an outside link",
+         written("", outside), "", {outside}, true, OPENER_ADDRESS, has_link, {}, "x"},
+        {"a popup built through the DOM after open() survives the user's click on an outside link", built(""), "",
+         {outside}, true, "about:blank", has_link, {}, "x"},
+        {"a popup built through the DOM after open('about:blank') survives the user's click on an outside link",
+         built("'about:blank'"), "", {outside}, true, "about:blank", has_link, {}, "x"},
+        {"a popup written by its opener survives the user's click once its opener has closed",
+         written("", outside), "", {outside}, true, OPENER_ADDRESS, has_link, {"popup"}, "x", true},
+        // A script, not the user, sends it on.
+        {"a \"Loading...\" popup its opener sends outside goes to the browser and leaves no window",
+         loading_then("w.location = '" + outside + "'"), "", {outside}, false},
+        {"a \"Loading...\" popup its opener sends outside a second later goes to the browser and leaves no window",
+         loading_then("setTimeout(() => { w.location = '" + outside + "'; }, 1000)"), "", {outside}, false},
+        {"a written popup whose own script clicks its outside link goes to the browser and leaves no window",
+         written("", outside), "setTimeout(() => document.getElementById('x').click(), 1500); return true",
+         {outside}, false},
+        {"a blank popup from open('about:blank') sent outside goes to the browser and leaves no window",
+         "const w = window.open('about:blank'); w.location = '" + outside + "'; return true", "", {outside}, false},
+        {"a blank popup from open() sent outside goes to the browser and leaves no window",
+         "const w = window.open(); w.location = '" + outside + "'; return true", "", {outside}, false},
+        {"a blank popup sent outside after a moment goes to the browser and leaves no window",
+         "const w = window.open(); setTimeout(() => { w.location = '" + outside + "'; }, 200); return true", "",
+         {outside}, false},
+        {"a named window sent outside by a second open() goes to the browser and leaves no window",
+         "window.open('about:blank', 'tavlin-named'); window.open('" + outside + "', 'tavlin-named'); return true",
+         "", {outside}, false},
+        {"a blank popup sent to a Microsoft page shows it",
+         "const w = window.open('about:blank'); w.location = '" + in_app + "/landed'; return true", "", {}, true,
+         in_app + "/landed", "", teams_openers},
+        // A redirect is the server's doing, even after the user's click.
+        {"a written popup whose in-app link the user clicks and the server sends outside leaves no window",
+         written("", in_app + "/out"), "", {outside}, false, "", "", teams_openers, "x"},
+        {"a Safe Links redirect goes to the browser and leaves no window",
+         "window.open('" + safelinks_redirect + "'); return true", "", {"http://example.org/clean"}, false, "", "",
+         teams_openers},
+        {"an in-app redirect chain stays in its popup", "window.open('" + in_app + "/chain'); return true", "", {},
+         true, in_app + "/landed", "", teams_openers},
+    };
+    for (const PopupCase& row : cases) {
+        for (const std::string opener : {"main", "pane-slack", "popup"}) {
+            if (!row.openers.empty() && std::find(row.openers.begin(), row.openers.end(), opener) == row.openers.end())
+                continue;
+            SCOPED_TRACE(row.name + ", from " + opener);
+            run_case(row, opener);
+        }
+    }
+}
+
+// A blank Slack popup keeps counting as signed in as its opener did when it
+// was built: once the opener is gone, the outside site a timer of its own
+// sends it to still goes to the browser.
+TEST_F(PopupTableGui, a_blank_slack_popup_whose_signed_in_opener_closed_sends_outside_sites_to_the_browser) {
+    handle_menu(shell(), {"slack-full-window"});
+    settle("slack-full");
+    load_page("slack-full", "<html><body><p>general</p></body></html>", WORKSPACE);
+    const std::string popup = "slack-popup-" + std::to_string(popup_registry(shell()).next_number.load());
+    // The popup's own timer waits for its opener to go.
+    ASSERT_EQ(value("slack-full",
+                    "const w = window.open(); w.eval(\"const t = setInterval(function () { if (!window.opener || "
+                    "window.opener.closed) { clearInterval(t); location = 'http://example.org/x'; } }, 50);\"); "
+                    "return true"),
+              "true");
+    ASSERT_TRUE(run_until([&] { return shell().window_exists(popup); }));
+    ASSERT_TRUE(shell().request_close_window("slack-full").ok());
+    ASSERT_TRUE(run_until([&] { return !opened().empty(); }));
+    run_for(300ms);
+    EXPECT_EQ(opened(), std::vector<std::string>{"http://example.org/x"});
+    EXPECT_FALSE(shell().window_exists(popup));
+    EXPECT_TRUE(logged("child nav denied: " + popup + " host=example.org"));
+}
+
+// As at start-up: the application's menu bar lies in every window, above
+// the page.
+class WindowSizesGui : public WindowsGui {
+protected:
+    void before_main_window() override {
+        auto bar = build_menu(shell());
+        ASSERT_TRUE(bar.ok());
+        ASSERT_TRUE(shell().install_menu_bar(bar.value()).ok());
+    }
+
+    static void find_menu_bar(GtkWidget* child, gpointer data) {
+        if (GTK_IS_MENU_BAR(child) && gtk_widget_get_visible(child)) *static_cast<GtkWidget**>(data) = child;
+    }
+    static int menu_bar_height(GtkWidget* window) {
+        GtkWidget* bar = nullptr;
+        gtk_container_forall(GTK_CONTAINER(window), find_menu_bar, &bar);
+        return bar != nullptr ? gtk_widget_get_allocated_height(bar) : 0;
+    }
+};
+
+TEST_F(WindowSizesGui, each_page_gets_the_inner_size_it_was_promised_below_the_menu_bar) {
+    struct Row {
+        std::string label;
+        std::string opened_by;  // a menu id, or a script run in "main"
+        int width;
+        int height;
+    };
+    const std::string sign_in = "https://login.microsoftonline.com/common/oauth2/v2.0/authorize";
+    const std::vector<Row> rows = {
+        {"main", "", 1280, 800},
+        {"copilot", "copilot-in-tavlin", 1100, 800},
+        {"slack-full", "slack-full-window", 1240, 860},
+        {"popup-1", "window.open('" + sign_in + "')", 520, 680},
+        {"popup-2", "window.open('" + sign_in + "', 'sized', 'width=600,height=400')", 600, 400},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        if (row.opened_by.starts_with("window.open"))
+            ASSERT_EQ(value("main", row.opened_by + "; return true"), "true");
+        else if (!row.opened_by.empty())
+            handle_menu(shell(), {row.opened_by});
+        ASSERT_TRUE(run_until([&] { return shell().window_is_visible(row.label).value_or(false); }));
+        GtkWidget* window = window_widget(shell(), row.label);
+        GtkWidget* view = GTK_WIDGET(webview_widget(shell(), row.label));
+        const double scale = shell().scale_factor(row.label).value();
+        const window_shell::PhysicalSize promised{unsigned(row.width * scale), unsigned(row.height * scale)};
+        EXPECT_TRUE(run_until([&] {
+            const auto size = shell().inner_size(row.label).value();
+            return size.width == promised.width && size.height == promised.height;
+        })) << shell().inner_size(row.label).value().width << "x" << shell().inner_size(row.label).value().height;
+        EXPECT_EQ(gtk_widget_get_allocated_width(view), row.width);
+        EXPECT_EQ(gtk_widget_get_allocated_height(view), row.height);
+        // The menu bar is there, above the page.
+        EXPECT_GT(menu_bar_height(window), 0);
+    }
+
+    // The main window cannot be made smaller than its page's minimum size.
+    gtk_window_resize(GTK_WINDOW(window_widget(shell(), "main")), 300, 200);
+    const double scale = shell().scale_factor("main").value();
+    EXPECT_TRUE(run_until([&] {
+        const auto size = shell().inner_size("main").value();
+        return size.width == unsigned(800 * scale) && size.height == unsigned(600 * scale);
+    })) << shell().inner_size("main").value().width << "x" << shell().inner_size("main").value().height;
 }
 
 // A page that notes, as it loads, which of its stored data it still finds.

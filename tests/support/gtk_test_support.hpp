@@ -29,6 +29,8 @@ GtkWidget* window_widget(const GtkShell& shell, const std::string& label);
 GtkWidget* title_bar_widget(const GtkShell& shell, const std::string& label);
 WebKitWebView* webview_widget(const GtkShell& shell, const std::string& label);
 GtkWidget* tray_menu_widget(const GtkShell& shell, const std::string& tray_id);
+// The item of the tray's menu that a middle click on its icon chooses.
+GtkWidget* tray_middle_click_item(const GtkShell& shell, const std::string& tray_id);
 // The file the tray's indicator takes its image from, if any.
 std::optional<std::filesystem::path> tray_icon_file(const GtkShell& shell, const std::string& tray_id);
 // The message dialog shown last that is still open, or nullptr.
@@ -76,6 +78,12 @@ struct ScriptResult {
 // The registered (non-unique) application that every shell of a test
 // process is built on: GIO allows one application per process on the bus.
 GtkApplication* shared_test_application();
+
+// What the display does with a button press at a point given in a
+// widget's coordinates: the pointer moves there, GDK finds the window under
+// it (input shapes and stacking as the display keeps them), and the press
+// and its release go to that window. The widget that owns the window.
+GtkWidget* press_at(GtkWidget* widget, int x, int y);
 
 // Runs the main loop until condition holds or the limit has passed; whether
 // it held.

@@ -114,7 +114,9 @@ TEST_F(FakeShellTest, a_window_can_be_made_to_stay_invisible_after_show) {
 
 TEST_F(FakeShellTest, navigation_and_new_window_answers_move_the_pages) {
     WindowSpec spec = window_spec("main");
-    spec.webview.on_navigation = [](const std::string& url) { return url.starts_with("https://teams."); };
+    spec.webview.on_navigation = [](const std::string& url, NavigationKind) {
+        return url.starts_with("https://teams.");
+    };
     spec.webview.on_new_window = [this](const std::string&, WindowFeatures features) {
         WindowSpec popup = window_spec("popup-1", "about:blank");
         popup.features = std::move(features);
@@ -137,9 +139,26 @@ TEST_F(FakeShellTest, navigation_and_new_window_answers_move_the_pages) {
     EXPECT_TRUE(shell_.webview("main")->navigations.empty());
 }
 
+TEST_F(FakeShellTest, a_navigation_reaches_the_handler_with_who_started_it) {
+    WindowSpec spec = window_spec("main");
+    std::vector<NavigationKind> heard;
+    spec.webview.on_navigation = [&heard](const std::string&, NavigationKind kind) {
+        heard.push_back(kind);
+        return true;
+    };
+    ASSERT_TRUE(shell_.build_window(std::move(spec)).ok());
+    (void)shell_.fire_navigation("main", "https://teams.microsoft.com/a");
+    (void)shell_.fire_navigation("main", "https://teams.microsoft.com/b", NavigationKind::UserLinkClick);
+    (void)shell_.fire_navigation("main", "https://teams.microsoft.com/c", NavigationKind::Redirect);
+    EXPECT_EQ(heard, (std::vector<NavigationKind>{NavigationKind::Other, NavigationKind::UserLinkClick,
+                                                  NavigationKind::Redirect}));
+}
+
 TEST_F(FakeShellTest, a_committed_navigation_and_an_address_change_reach_the_address_handler) {
     WindowSpec spec = window_spec("main");
-    spec.webview.on_navigation = [](const std::string& url) { return url.starts_with("https://teams."); };
+    spec.webview.on_navigation = [](const std::string& url, NavigationKind) {
+        return url.starts_with("https://teams.");
+    };
     std::vector<AddressChange> heard;
     spec.webview.on_address = [&heard](const AddressChange& change) { heard.push_back(change); };
     ASSERT_TRUE(shell_.build_window(std::move(spec)).ok());

@@ -201,6 +201,15 @@ TEST_F(GtkMenus, the_tray_shows_its_icon_and_menu_and_reports_each_choice) {
     gtk_menu_item_activate(items[0]);
     EXPECT_EQ(detailed_menu_events(), (std::vector<std::string>{"tray-quit", "tray-open"}));
 
+    // A middle click on the icon (the indicator reports no other click)
+    // chooses "Open Tavlin".
+    GtkWidget* middle = tray_middle_click_item(shell(), "tavlin-tray");
+    ASSERT_NE(middle, nullptr);
+    EXPECT_EQ(middle, GTK_WIDGET(items[0]));
+    EXPECT_STREQ(gtk_menu_item_get_label(GTK_MENU_ITEM(middle)), "Open Tavlin");
+    gtk_menu_item_activate(GTK_MENU_ITEM(middle));
+    EXPECT_EQ(detailed_menu_events(), (std::vector<std::string>{"tray-quit", "tray-open", "tray-open"}));
+
     // The file goes with the tray.
     shell_.reset();
     EXPECT_FALSE(std::filesystem::exists(*icon));

@@ -24,7 +24,7 @@ class GtkNavigation : public GtkShellTest {
 protected:
     void build_main() {
         auto spec = window_spec("main");
-        spec.webview.on_navigation = [this](const std::string& url) {
+        spec.webview.on_navigation = [this](const std::string& url, NavigationKind) {
             asked_.push_back(url);
             if (url.rfind("https://teams.microsoft.com/", 0) == 0 || url.find("/inside") != std::string::npos)
                 return true;
@@ -304,7 +304,7 @@ TEST_F(GtkNewWindow, a_popup_reports_the_documents_it_commits_and_what_its_opene
         auto popup = window_spec("popup-1");
         popup.webview.url = "about:blank";
         popup.features = std::move(features);
-        popup.webview.on_navigation = [this](const std::string& url) {
+        popup.webview.on_navigation = [this](const std::string& url, NavigationKind) {
             if (url.find("/inside") != std::string::npos) return true;
             shell().open_external(url);
             return false;

@@ -424,51 +424,6 @@ TEST_F(GtkShellWindows, a_notice_shows_over_the_top_of_the_content_and_leaves_th
     EXPECT_FALSE(shell().show_notice("nowhere", "x").ok());
 }
 
-// What the display does with a button press at a point given in a
-// widget's coordinates: the pointer moves there, GDK finds the window under
-// it (input shapes and stacking as the display keeps them), and the press
-// and its release go to that window. The widget that owns the window.
-GtkWidget* press_at(GtkWidget* widget, int x, int y) {
-    GdkDisplay* display = gtk_widget_get_display(widget);
-    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
-    int origin_x = 0;
-    int origin_y = 0;
-    int in_window_x = 0;
-    int in_window_y = 0;
-    GtkWidget* toplevel = gtk_widget_get_toplevel(widget);
-    gtk_widget_translate_coordinates(widget, toplevel, x, y, &in_window_x, &in_window_y);
-    GtkAllocation toplevel_allocation{};
-    gtk_widget_get_allocation(toplevel, &toplevel_allocation);
-    gdk_window_get_origin(gtk_widget_get_window(toplevel), &origin_x, &origin_y);
-    const int root_x = origin_x + toplevel_allocation.x + in_window_x;
-    const int root_y = origin_y + toplevel_allocation.y + in_window_y;
-    gdk_device_warp(pointer, gtk_widget_get_screen(widget), root_x, root_y);
-    gdk_display_sync(display);
-    gint hit_x = 0;
-    gint hit_y = 0;
-    GdkWindow* hit = gdk_device_get_window_at_position(pointer, &hit_x, &hit_y);
-    if (hit == nullptr) return nullptr;
-    for (const GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
-        GdkEvent* event = gdk_event_new(type);
-        event->button.window = GDK_WINDOW(g_object_ref(hit));
-        event->button.send_event = FALSE;
-        event->button.time = GDK_CURRENT_TIME;
-        event->button.x = hit_x;
-        event->button.y = hit_y;
-        event->button.x_root = root_x;
-        event->button.y_root = root_y;
-        event->button.button = 1;
-        event->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
-        gdk_event_set_device(event, pointer);
-        gdk_event_set_source_device(event, pointer);
-        gtk_main_do_event(event);
-        gdk_event_free(event);
-    }
-    gpointer owner = nullptr;
-    gdk_window_get_user_data(hit, &owner);
-    return static_cast<GtkWidget*>(owner);
-}
-
 GtkWidget* button_in(GtkWidget* widget) {
     if (GTK_IS_BUTTON(widget)) return widget;
     GtkWidget* found = nullptr;
@@ -538,7 +493,19 @@ TEST_F(GtkShellWindows, closing_a_notice_gives_the_keyboard_back_to_the_web_view
         GtkWidget* bar = notices_in(window).at(0);
         GtkWidget* close = button_in(bar);
         ASSERT_NE(close, nullptr);
-        ASSERT_TRUE(run_until([&] { return gtk_widget_get_allocated_width(close) > 1; }));
+        // A bar shown again keeps its last allocation until GTK lays it out
+        // anew, and the display learns where it lies only then: the press
+        // waits for that layout.
+        int laid_out = 0;
+        const SignalConnection allocated(bar, "size-allocate",
+                                         G_CALLBACK(+[](GtkWidget*, GdkRectangle*, gpointer data) {
+                                             ++*static_cast<int*>(data);
+                                         }),
+                                         &laid_out);
+        ASSERT_TRUE(run_until([&] {
+            return laid_out > 0 && gtk_widget_get_mapped(bar) && gtk_widget_get_mapped(close) &&
+                   gtk_widget_get_allocated_width(close) > 1;
+        }));
         // The user clicks the close button, which takes the focus on the press.
         int x = 0;
         int y = 0;

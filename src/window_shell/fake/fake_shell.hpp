@@ -136,7 +136,8 @@ public:
     // The navigation handler's answer, true when none is installed. An
     // allowed navigation commits: it becomes the web view's current
     // address, and the address handler hears of it as Committed.
-    bool fire_navigation(const std::string& webview_label, const std::string& url);
+    bool fire_navigation(const std::string& webview_label, const std::string& url,
+                         NavigationKind kind = NavigationKind::Other);
     // The web view's address changes as the change says (a Committed one
     // shows a new document), and its address handler hears of it.
     void fire_address_change(const std::string& webview_label, const AddressChange& change);

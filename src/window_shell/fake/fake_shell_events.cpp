@@ -92,7 +92,7 @@ void FakeShell::fire_page_close(const std::string& webview_label) {
     if (window_label == webview_label) fire_window_event(window_label, window_event::CloseRequested{});
 }
 
-bool FakeShell::fire_navigation(const std::string& webview_label, const std::string& url) {
+bool FakeShell::fire_navigation(const std::string& webview_label, const std::string& url, NavigationKind kind) {
     NavigationHandler handler;
     {
         std::lock_guard lock(mutex_);
@@ -100,7 +100,7 @@ bool FakeShell::fire_navigation(const std::string& webview_label, const std::str
         if (found == webviews_.end()) return false;
         handler = found->second.on_navigation;
     }
-    const bool allowed = !handler || handler(url);
+    const bool allowed = !handler || handler(url, kind);
     if (allowed) fire_address_change(webview_label, AddressChange{AddressChange::Kind::Committed, url});
     return allowed;
 }

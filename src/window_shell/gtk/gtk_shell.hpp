@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "window_shell/gtk/gobject_ptr.hpp"
@@ -63,8 +64,12 @@ struct WindowRecord {
     // out again once the current allocation, if any, is through.
     guint pending_layout = 0;
     // A window built for a page's new-window request takes the page's
-    // requested geometry once the engine has read it.
+    // requested geometry once the engine has read it, or else the size it
+    // was built with.
     bool wants_page_geometry = false;
+    LogicalSize promised_size;
+    // The size of the opener's window when the page asked, in GTK's terms.
+    GdkRectangle opener_size{};
     // The notice along the top of the content, once one was shown, and
     // its text.
     GObjectPtr<GtkWidget> notice;
@@ -106,6 +111,11 @@ struct WebViewRecord {
     // The main-frame address whose response the navigation callback has
     // decided, so a failed load is not decided twice.
     std::string decided_uri;
+    // The navigations the engine asked about last, newest last, as
+    // (address without its fragment, kind): the engine says who started a
+    // navigation only when it asks about it, not which frame it targets,
+    // and says which frame only at the response, by address.
+    std::vector<std::pair<std::string, NavigationKind>> recent_actions;
     // The document shown: each committed main-frame load is the next one.
     std::uint64_t document = 1;
     // The serial number of the new-window request the web view was built
@@ -118,6 +128,11 @@ struct WebViewRecord {
     LogicalSize placed_size;
     std::vector<SignalConnection> connections;
 };
+
+// Gives a window's content, below its title bar and menu bar, the size in
+// logical pixels: as the size it opens with, or at once.
+enum class ContentSizing : std::uint8_t { Default, Now };
+void size_content(GtkWidget* window, int width, int height, ContentSizing sizing);
 
 // The window shell on GTK 3 and WebKitGTK. Built on the main thread once the
 // GtkApplication is registered; lives until the process ends (tests build

@@ -1,7 +1,9 @@
 // Web views of the GTK shell: the shared website data store, the settings
 // every web view gets, the engine's callbacks, and the web-view operations.
 #include <filesystem>
+#include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "window_shell/gtk/file_drop.hpp"
 #include "window_shell/gtk/gtk_menu_bar.hpp"
@@ -66,25 +68,67 @@ void report_address(WebViewRecord& record, AddressChange::Kind kind) {
     callback(AddressChange{kind, address});
 }
 
+// Enough for the navigations of one page and its frames in flight at once.
+constexpr std::size_t RECENT_ACTIONS_KEPT = 16;
+
+std::string without_fragment(std::string_view uri) { return std::string(uri.substr(0, uri.find('#'))); }
+
+// Only an action the user's gesture started counts as theirs: a page's
+// script that clicks a link or submits a form on its own is a script.
+NavigationKind navigation_kind(WebKitNavigationAction* action) {
+    if (webkit_navigation_action_is_redirect(action)) return NavigationKind::Redirect;
+    if (!webkit_navigation_action_is_user_gesture(action)) return NavigationKind::Other;
+    switch (webkit_navigation_action_get_navigation_type(action)) {
+        case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
+            return NavigationKind::UserLinkClick;
+        case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
+            return NavigationKind::UserFormSubmission;
+        default:
+            return NavigationKind::Other;
+    }
+}
+
+void note_action(WebViewRecord& record, WebKitNavigationAction* action) {
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (uri == nullptr) return;
+    auto& recent = record.recent_actions;
+    if (recent.size() == RECENT_ACTIONS_KEPT) recent.erase(recent.begin());
+    recent.emplace_back(without_fragment(uri), navigation_kind(action));
+}
+
+// The kind of the newest navigation the engine asked about for the
+// address; a redirect's hop is asked about under the address it leads to.
+NavigationKind kind_of(const WebViewRecord& record, const std::string& uri) {
+    const std::string wanted = without_fragment(uri);
+    for (auto it = record.recent_actions.rbegin(); it != record.recent_actions.rend(); ++it)
+        if (it->first == wanted) return it->second;
+    return NavigationKind::Other;
+}
+
 // Asks a web view's navigation callback; no callback loads everything.
 bool navigation_allowed(const WebViewRecord& record, const std::string& uri) {
     if (!record.on_navigation) return true;
     auto callback = record.on_navigation;  // it may destroy the web view
-    return callback(uri);
+    return callback(uri, kind_of(record, uri));
 }
 
 }  // namespace
 
 struct WebViewSignals {
     // The engine does not say at a navigation action which frame it
-    // targets, so nothing is decided there: frames are the page's own
-    // affair. A main-frame load is decided at its response, where the
+    // targets, so nothing is decided there, only who started it noted:
+    // frames are the page's own affair. A main-frame load is decided at its response, where the
     // engine does say, or when it fails before any: an unreachable host, or
     // an address of a scheme the engine cannot show (mailto:, tel:, ...),
     // which fails in the main frame alone and never reaches us from a frame.
     static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                      WebKitPolicyDecisionType type, gpointer data) {
         auto* record = static_cast<WebViewRecord*>(data);
+        if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+            note_action(*record, webkit_navigation_policy_decision_get_navigation_action(
+                                     WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
+            return FALSE;
+        }
         if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;  // new windows go to "create"
         auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
         if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return FALSE;
@@ -131,6 +175,12 @@ struct WebViewSignals {
         auto* created = shell->find_webview(response.label);
         if (created == nullptr || created->engine_request != request->serial) return nullptr;
         created->engine_request = 0;
+        if (auto* window = shell->find_window(created->window_label)) {
+            GtkWidget* opener_window = gtk_widget_get_toplevel(GTK_WIDGET(view));
+            if (GTK_IS_WINDOW(opener_window) && gtk_widget_get_visible(opener_window))
+                gtk_window_get_size(GTK_WINDOW(opener_window), &window->opener_size.width,
+                                    &window->opener_size.height);
+        }
         return GTK_WIDGET(created->view.get());
     }
 
@@ -144,7 +194,15 @@ struct WebViewSignals {
         GdkRectangle geometry{};
         webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(view), &geometry);
         GtkWindow* gtk_window = GTK_WINDOW(window->window.get());
-        if (geometry.width > 0 && geometry.height > 0) gtk_window_resize(gtk_window, geometry.width, geometry.height);
+        // The engine gives a window whose page asked for no size its
+        // opener's window size: a side the page did not ask for keeps the
+        // size the window was built with.
+        const auto side = [](int asked, int inherited, double promised) {
+            return asked > 0 && asked != inherited ? asked : int(promised);
+        };
+        size_content(GTK_WIDGET(gtk_window), side(geometry.width, window->opener_size.width, window->promised_size.width),
+                     side(geometry.height, window->opener_size.height, window->promised_size.height),
+                     ContentSizing::Now);
         // Only X11 lets an application place its own windows; Wayland
         // ignores the move.
         if (geometry.x != 0 || geometry.y != 0) gtk_window_move(gtk_window, geometry.x, geometry.y);

@@ -37,7 +37,35 @@ gboolean destroy_remains(gpointer data) {
 
 void delete_remains(gpointer data) { delete static_cast<Remains*>(data); }
 
+void find_menu_bar(GtkWidget* child, gpointer data) {
+    if (GTK_IS_MENU_BAR(child) && gtk_widget_get_visible(child)) *static_cast<GtkWidget**>(data) = child;
+}
+
+// The height of the application's menu bar, which GTK puts inside every
+// application window above its content, for the window's width: 0 when
+// the desktop shows the menu itself. GTK makes the bar when the window is
+// realized.
+int menu_bar_height(GtkWidget* window, int width) {
+    gtk_widget_realize(window);
+    GtkWidget* bar = nullptr;
+    gtk_container_forall(GTK_CONTAINER(window), find_menu_bar, &bar);
+    if (bar == nullptr) return 0;
+    int natural = 0;
+    gtk_widget_get_preferred_height_for_width(bar, width, nullptr, &natural);
+    return natural;
+}
+
 }  // namespace
+
+void size_content(GtkWidget* window, int width, int height, ContentSizing sizing) {
+    // GTK sizes an application window below its client-side title bar but
+    // with the menu bar in; the page is promised its size below both.
+    const int full_height = height + menu_bar_height(window, width);
+    if (sizing == ContentSizing::Default)
+        gtk_window_set_default_size(GTK_WINDOW(window), width, full_height);
+    else
+        gtk_window_resize(GTK_WINDOW(window), width, full_height);
+}
 
 struct WindowSignals {
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
@@ -202,8 +230,13 @@ Status GtkShell::build_window(WindowSpec spec) {
     if (spec.min_inner_size)
         gtk_widget_set_size_request(record->overlay.get(), int(spec.min_inner_size->width),
                                     int(spec.min_inner_size->height));
-    // With a client-side title bar GTK sizes the content below it.
-    gtk_window_set_default_size(window, int(spec.inner_size.width), int(spec.inner_size.height));
+    // A window built for a page's request is sized once the engine has
+    // read the page's requested geometry: realized before that, it would
+    // tell the engine its own size to reckon the request against.
+    record->promised_size = spec.inner_size;
+    if (!spec.features)
+        size_content(record->window.get(), int(spec.inner_size.width), int(spec.inner_size.height),
+                     ContentSizing::Default);
     if (spec.position) gtk_window_move(window, int(spec.position->x), int(spec.position->y));
     record->wants_page_geometry = spec.features.has_value();
 

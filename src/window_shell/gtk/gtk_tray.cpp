@@ -81,6 +81,10 @@ TrayIcon::~TrayIcon() {
     }
 }
 
+GtkWidget* TrayIcon::secondary_activate_target() const {
+    return indicator_ ? app_indicator_get_secondary_activate_target(indicator_.get()) : nullptr;
+}
+
 GtkWidget* TrayIcon::build_menu(const std::vector<MenuEntry>& entries) {
     GtkWidget* menu = gtk_menu_new();
     for (const auto& entry : entries) {

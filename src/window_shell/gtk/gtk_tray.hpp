@@ -38,6 +38,8 @@ public:
 
     const std::string& id() const { return spec_.id; }
     GtkWidget* menu_widget() const { return menu_.get(); }
+    // The menu item a middle click on the icon chooses; null for none.
+    GtkWidget* secondary_activate_target() const;
     // The file the indicator takes its image from; none without an image.
     const std::optional<std::filesystem::path>& icon_file() const { return icon_file_; }
 
