@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Where an idle Tavlin's time goes, against a bare WebKitGTK window on the
-# same page, both launched at once and sampled over the same window.
+# same page, or against another Tavlin build: both launched at once and
+# sampled over the same window.
 #
 # Each program runs in a network and mount namespace of its own (unshare -rnm)
 # with loopback only, where a local HTTPS server (dev/idle-serve.py), reached
@@ -17,6 +18,7 @@
 #
 #   dev/idle-profile.sh [-p small|large] [-s SETTLE] [-w WINDOW] [-r ROUNDS]
 #                       [-S] [-T THEME] [-F] [-t] [-b BUILD_DIR]
+#                       [-B OTHER_BUILD_DIR | -A]
 #
 #   -p  the page: small (about 300 elements, default) or large (a Teams-sized
 #       page of about 17,000 elements)
@@ -30,10 +32,21 @@
 #       and one 1,500 ms page timer), so the ratio is Tavlin's over that floor
 #   -t  print every thread that ran: ms and wake-ups per minute
 #   -b  build directory holding tavlin and tests/bench/bare_webview
+#   -B  instead of the bare window, the Tavlin of this other build directory
+#       (A is -b's, B is this one's), both with the same -S and -T; the
+#       launch order alternates: odd rounds start A first, even rounds B
+#   -A  A/A: instead of the bare window, the Tavlin of -b a second time (A
+#       and B are then the same build), in the same alternating order, to
+#       show what the launch order and the machine's noise alone make of
+#       the ratio
 #
 # Figures are per minute of the window. Prefer the wake-up counts and the
 # web process's share when the machine is busy: CPU time grows with the
-# load of other work, wake-ups do not.
+# load of other work, wake-ups do not. With -B or -A, each round prints the
+# ratio of A's tree to the other's (CPU time, wake-ups and the main web
+# process's CPU time) and the last lines their means over the rounds, over
+# all of them and for each launch order; the load average is printed with
+# each round.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -46,7 +59,9 @@ threads=0
 theme=
 floor=0
 build=build
-while getopts "p:s:w:r:ST:Ftb:h" option; do
+other=
+same=0
+while getopts "p:s:w:r:ST:Ftb:B:Ah" option; do
   case "$option" in
     p) page=$OPTARG ;;
     s) settle=$OPTARG ;;
@@ -57,15 +72,33 @@ while getopts "p:s:w:r:ST:Ftb:h" option; do
     F) floor=1 ;;
     t) threads=1 ;;
     b) build=$OPTARG ;;
+    B) other=$OPTARG ;;
+    A) same=1 ;;
     *) awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"; exit 2 ;;
   esac
 done
 case "$page" in small|large) ;; *) echo "-p takes small or large" >&2; exit 2 ;; esac
+[[ -n $other && $same == 1 ]] && { echo "-B and -A exclude each other" >&2; exit 2; }
+[[ $same == 1 ]] && other=$build
 
+# The two programs of a round: their names, binaries and arguments, and
+# whether each is a Tavlin (which gets -S and -T).
 app_binary=$(readlink -f "$build/tavlin")
-bare_binary=$(readlink -f "$build/tests/bench/bare_webview")
-for binary in "$app_binary" "$bare_binary"; do
-  [[ -x $binary ]] || { echo "missing $binary: build first (dev/build.sh)" >&2; exit 1; }
+declare -A binary_of=() args_of=() is_app=()
+if [[ -n $other ]]; then
+  names=(A B)
+  binary_of[A]=$app_binary
+  binary_of[B]=$(readlink -f "$other/tavlin")
+  is_app[A]=1 is_app[B]=1
+else
+  names=(app bare)
+  binary_of[app]=$app_binary
+  binary_of[bare]=$(readlink -f "$build/tests/bench/bare_webview")
+  is_app[app]=1 is_app[bare]=0
+  args_of[bare]="$([[ $floor == 1 ]] && echo --parts-floor) https://teams.microsoft.com/"
+fi
+for name in "${names[@]}"; do
+  [[ -x ${binary_of[$name]} ]] || { echo "missing ${binary_of[$name]}: build first (dev/build.sh)" >&2; exit 1; }
 done
 for tool in unshare xvfb-run dbus-run-session openssl python3 ip awk ps gapplication; do
   command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
@@ -188,30 +221,53 @@ summarise() {
     }' "$scratch/$name.before" "$scratch/$name.after"
 }
 
-bare_flags=()
-[[ $floor == 1 ]] && bare_flags=(--parts-floor)
-echo "bare window$([[ $floor == 1 ]] && echo " with the Parts' own periodic work (--parts-floor)")"
+# ratio A B: the first summary's tree CPU, wake-ups and main web process
+# CPU over the second's.
+ratio() {
+  awk 'FNR == 1 { cpu[FILENAME] = $3; wakes[FILENAME] = $5 }
+       $1 == "WebKitWebProcess#1" { web[FILENAME] = $2 }
+       END {
+         a = ARGV[1]; b = ARGV[2]
+         if (cpu[b] > 0 && wakes[b] > 0 && web[b] > 0)
+           printf "%.3f %.3f %.3f\n", cpu[a] / cpu[b], wakes[a] / wakes[b], web[a] / web[b]
+       }' "$1" "$2"
+}
+
+if [[ -n $other ]]; then
+  echo "A: $(readlink -f "$build")/tavlin"
+  echo "B: $(readlink -f "$other")/tavlin$([[ $same == 1 ]] && echo " (A/A: the same build)")"
+  echo "launch order alternates: odd rounds start A first, even rounds B first"
+else
+  echo "bare window$([[ $floor == 1 ]] && echo " with the Parts' own periodic work (--parts-floor)")"
+fi
 echo "page $page, settle ${settle} s, window ${window} s, Slack pane $([[ $slack == 1 ]] && echo shown || echo hidden), theme ${theme:-default}"
+: >"$scratch/ratios"
 for round in $(seq 1 "$rounds"); do
   declare -A runner=() program=() pids=()
-  setsid unshare -rnm "$scratch/inside.sh" "$scratch" "$page" app "$slack" "$theme" "$app_binary" >"$scratch/app.log" 2>&1 &
-  runner[app]=$!
-  launched+=("$!")
-  setsid unshare -rnm "$scratch/inside.sh" "$scratch" "$page" bare 0 "" "$bare_binary" "${bare_flags[@]}" "https://teams.microsoft.com/" \
-    >"$scratch/bare.log" 2>&1 &
-  runner[bare]=$!
-  launched+=("$!")
-  for name in app bare; do
-    binary=$app_binary
-    [[ $name == bare ]] && binary=$bare_binary
+  order=("${names[@]}")
+  [[ -n $other && $((round % 2)) == 0 ]] && order=("${names[1]}" "${names[0]}")
+  for name in "${order[@]}"; do
+    rm -f "$scratch/$name.served"
+    if [[ ${is_app[$name]} == 1 ]]; then
+      side_slack=$slack side_theme=$theme
+    else
+      side_slack=0 side_theme=
+    fi
+    # shellcheck disable=SC2086
+    setsid unshare -rnm "$scratch/inside.sh" "$scratch" "$page" "$name" "$side_slack" "$side_theme" \
+      "${binary_of[$name]}" ${args_of[$name]:-} >"$scratch/$name.log" 2>&1 &
+    runner[$name]=$!
+    launched+=("$!")
+  done
+  for name in "${order[@]}"; do
     for _ in $(seq 1 100); do
-      program[$name]=$(find_program "${runner[$name]}" "$binary") && break
+      program[$name]=$(find_program "${runner[$name]}" "${binary_of[$name]}") && break
       sleep 0.1
     done
     [[ -n ${program[$name]:-} ]] || { echo "$name did not start:" >&2; cat "$scratch/$name.log" >&2; exit 1; }
   done
   sleep "$settle"
-  for name in app bare; do
+  for name in "${order[@]}"; do
     kill -0 "${program[$name]}" 2>/dev/null || { echo "$name ended while settling:" >&2; cat "$scratch/$name.log" >&2; exit 1; }
     xserver=$(for pid in $(tree_of "${runner[$name]}"); do
       [[ $(cat /proc/"$pid"/comm 2>/dev/null) == Xvfb ]] && echo "$pid"; done || true)
@@ -221,20 +277,43 @@ for round in $(seq 1 "$rounds"); do
   done
   start=$(date +%s.%N)
   sleep "$window"
-  for name in app bare; do
+  for name in "${order[@]}"; do
     # shellcheck disable=SC2086
     sample ${pids[$name]} >"$scratch/$name.after"
   done
   end=$(date +%s.%N)
   seconds=$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')
-  echo "round $round ($(printf '%.0f' "$seconds") s):"
-  summarise app "$seconds" | tee "$scratch/app.summary"
-  summarise bare "$seconds" | tee "$scratch/bare.summary"
-  for name in app bare; do
+  load=$(cut -d ' ' -f 1-3 /proc/loadavg)
+  echo "round $round ($(printf '%.0f' "$seconds") s, ${order[0]} first, load average $load):"
+  for name in "${names[@]}"; do
+    summarise "$name" "$seconds" | tee "$scratch/$name.summary"
+  done
+  for name in "${names[@]}"; do
     echo "$name served: $(sort "$scratch/$name.served" 2>/dev/null | uniq -c | awk '{ printf "%s%s %s%s x%d", sep, $2, $3, "", $1; sep = ", " }')"
   done
-  awk 'FNR == 1 { total[FILENAME] = $3 } END {
-         a = total[ARGV[1]]; b = total[ARGV[2]]
-         if (b > 0) printf "ratio  %.2f\n", a / b }' "$scratch/app.summary" "$scratch/bare.summary"
+  if [[ -n $other ]]; then
+    cpu='' wakes='' web=''
+    read -r cpu wakes web < <(ratio "$scratch/A.summary" "$scratch/B.summary") || true
+    if [[ -n ${cpu:-} ]]; then
+      echo "ratio A/B  tree CPU $cpu  wake-ups $wakes  web process CPU $web"
+      echo "${order[0]} $cpu $wakes $web" >>"$scratch/ratios"
+    else
+      echo "ratio A/B  (a program had no time or no web process)"
+    fi
+  else
+    awk 'FNR == 1 { total[FILENAME] = $3 } END {
+           a = total[ARGV[1]]; b = total[ARGV[2]]
+           if (b > 0) printf "ratio  %.2f\n", a / b }' "$scratch/app.summary" "$scratch/bare.summary"
+  fi
   stop_launched
 done
+if [[ -n $other && -s $scratch/ratios ]]; then
+  awk '{ n[""]++; n[$1]++
+         for (f = 2; f <= 4; f++) { sum["" SUBSEP f] += $f; sum[$1 SUBSEP f] += $f } }
+       function line(label, key) {
+         if (n[key] > 0)
+           printf "mean A/B %-9s tree CPU %.3f  wake-ups %.3f  web process CPU %.3f  (%d rounds)\n", label,
+             sum[key SUBSEP 2] / n[key], sum[key SUBSEP 3] / n[key], sum[key SUBSEP 4] / n[key], n[key]
+       }
+       END { line("all", ""); line("A first", "A"); line("B first", "B") }' "$scratch/ratios"
+fi
