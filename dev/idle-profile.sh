@@ -14,7 +14,9 @@
 # After the settle time the script reads /proc/PID/task/TID/schedstat of
 # every thread of each program's process tree (the program, WebKit's web and
 # network processes) and of its X server, at the start and end of the
-# window: CPU time (ns) and timeslices (wake-ups, plus rare preemptions).
+# window: CPU time (ns), and the wake-ups from /proc/PID/task/TID/status
+# (voluntary context switches: a thread that slept and woke; preemptions
+# by other work, which grow with the machine's load, are not counted).
 #
 #   dev/idle-profile.sh [-p small|large] [-s SETTLE] [-w WINDOW] [-r ROUNDS]
 #                       [-S] [-T THEME] [-F] [-t] [-b BUILD_DIR]
@@ -22,7 +24,8 @@
 #
 #   -p  the page: small (about 300 elements, default) or large (a Teams-sized
 #       page of about 17,000 elements)
-#   -s  seconds to settle before sampling (default 20)
+#   -s  seconds to settle, from the page's arrival, before sampling
+#       (default 20)
 #   -w  seconds in the sampling window (default 60)
 #   -r  rounds, each launching both programs afresh (default 1)
 #   -S  show Tavlin's Slack pane (the slack-in-tavlin action) after start-up
@@ -174,7 +177,7 @@ chmod +x "$scratch/inside.sh" "$scratch/program.sh"
 source dev/process-tree.sh
 
 
-# "tid process:thread nanoseconds timeslices" for every thread of the pids.
+# "tid process:thread nanoseconds wake-ups" for every thread of the pids.
 # Web processes are numbered in the order they started (the main window's
 # first, then a pane's), as their names are all the same.
 sample() {
@@ -187,8 +190,12 @@ sample() {
     fi
     for task in /proc/"$pid"/task/*; do
       name=$(cat "$task/comm" 2>/dev/null) || continue
-      read -r run _ slices <"$task/schedstat" 2>/dev/null || continue
-      echo "${task##*/} ${process// /_}:${name// /_} $run $slices"
+      # Other threads may carry the process's name (those that never set
+      # their own): the main thread is told apart by its id.
+      [[ ${task##*/} == "$pid" ]] && name="$name(main)"
+      read -r run _ _ <"$task/schedstat" 2>/dev/null || continue
+      slices=$(awk '$1 == "voluntary_ctxt_switches:" { print $2 }' "$task/status" 2>/dev/null) || continue
+      echo "${task##*/} ${process// /_}:${name// /_} $run ${slices:-0}"
     done
   done
 }
@@ -228,7 +235,7 @@ ratio() {
        $1 == "WebKitWebProcess#1" { web[FILENAME] = $2 }
        END {
          a = ARGV[1]; b = ARGV[2]
-         if (cpu[b] > 0 && wakes[b] > 0 && web[b] > 0)
+         if (cpu[b] > 0 && wakes[b] > 0 && web[a] > 0 && web[b] > 0)
            printf "%.3f %.3f %.3f\n", cpu[a] / cpu[b], wakes[a] / wakes[b], web[a] / web[b]
        }' "$1" "$2"
 }
@@ -243,7 +250,7 @@ fi
 echo "page $page, settle ${settle} s, window ${window} s, Slack pane $([[ $slack == 1 ]] && echo shown || echo hidden), theme ${theme:-default}"
 : >"$scratch/ratios"
 for round in $(seq 1 "$rounds"); do
-  declare -A runner=() program=() pids=()
+  declare -A runner=() program=() pids=() trees=()
   order=("${names[@]}")
   [[ -n $other && $((round % 2)) == 0 ]] && order=("${names[1]}" "${names[0]}")
   for name in "${order[@]}"; do
@@ -266,20 +273,33 @@ for round in $(seq 1 "$rounds"); do
     done
     [[ -n ${program[$name]:-} ]] || { echo "$name did not start:" >&2; cat "$scratch/$name.log" >&2; exit 1; }
   done
+  # The settle time counts from the page's arrival: on a busy machine a
+  # start-up can take longer than the settle time itself.
+  for name in "${order[@]}"; do
+    for _ in $(seq 1 600); do
+      [[ -s $scratch/$name.served ]] && break
+      sleep 0.2
+    done
+  done
   sleep "$settle"
   for name in "${order[@]}"; do
     kill -0 "${program[$name]}" 2>/dev/null || { echo "$name ended while settling:" >&2; cat "$scratch/$name.log" >&2; exit 1; }
     xserver=$(for pid in $(tree_of "${runner[$name]}"); do
       [[ $(cat /proc/"$pid"/comm 2>/dev/null) == Xvfb ]] && echo "$pid"; done || true)
-    pids[$name]="$(tree_of "${program[$name]}" | tr '\n' ' ') $xserver"
+    trees[$name]=$(tree_of "${program[$name]}" | sort -n | tr '\n' ' ')
+    pids[$name]="${trees[$name]} $xserver"
     # shellcheck disable=SC2086
     sample ${pids[$name]} >"$scratch/$name.before"
   done
   start=$(date +%s.%N)
   sleep "$window"
+  changed=()
   for name in "${order[@]}"; do
     # shellcheck disable=SC2086
     sample ${pids[$name]} >"$scratch/$name.after"
+    # A process that started or ended in the window (a web process still
+    # starting, or one that crashed) makes the round meaningless.
+    [[ $(tree_of "${program[$name]}" | sort -n | tr '\n' ' ') == "${trees[$name]}" ]] || changed+=("$name")
   done
   end=$(date +%s.%N)
   seconds=$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')
@@ -291,7 +311,9 @@ for round in $(seq 1 "$rounds"); do
   for name in "${names[@]}"; do
     echo "$name served: $(sort "$scratch/$name.served" 2>/dev/null | uniq -c | awk '{ printf "%s%s %s%s x%d", sep, $2, $3, "", $1; sep = ", " }')"
   done
-  if [[ -n $other ]]; then
+  if [[ ${#changed[@]} -gt 0 ]]; then
+    echo "no ratio: the process tree of ${changed[*]} changed in the window (start-up not over, or a crash)"
+  elif [[ -n $other ]]; then
     cpu='' wakes='' web=''
     read -r cpu wakes web < <(ratio "$scratch/A.summary" "$scratch/B.summary") || true
     if [[ -n ${cpu:-} ]]; then
