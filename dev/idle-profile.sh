@@ -20,7 +20,7 @@
 #
 #   dev/idle-profile.sh [-p small|large] [-s SETTLE] [-w WINDOW] [-r ROUNDS]
 #                       [-S] [-T THEME] [-F] [-t] [-b BUILD_DIR]
-#                       [-B OTHER_BUILD_DIR | -A]
+#                       [-B OTHER_BUILD_DIR | -A] [-V]
 #
 #   -p  the page: small (about 300 elements, default) or large (a Teams-sized
 #       page of about 17,000 elements)
@@ -42,6 +42,12 @@
 #       and B are then the same build), in the same alternating order, to
 #       show what the launch order and the machine's noise alone make of
 #       the ratio
+#   -V  also count the instructions WebKit's web processes run in the window
+#       (valgrind's callgrind, switched on only for the window; WebKit's
+#       web process launcher is replaced inside each program's namespace by
+#       one that starts it under valgrind): a count the machine's load does
+#       not change, where CPU time does. Pages load slowly under valgrind:
+#       give a longer settle time (-s 60). CPU figures are then valgrind's.
 #
 # Figures are per minute of the window. Prefer the wake-up counts and the
 # web process's share when the machine is busy: CPU time grows with the
@@ -64,7 +70,8 @@ floor=0
 build=build
 other=
 same=0
-while getopts "p:s:w:r:ST:Ftb:B:Ah" option; do
+count=0
+while getopts "p:s:w:r:ST:Ftb:B:AVh" option; do
   case "$option" in
     p) page=$OPTARG ;;
     s) settle=$OPTARG ;;
@@ -77,6 +84,7 @@ while getopts "p:s:w:r:ST:Ftb:B:Ah" option; do
     b) build=$OPTARG ;;
     B) other=$OPTARG ;;
     A) same=1 ;;
+    V) count=1 ;;
     *) awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"; exit 2 ;;
   esac
 done
@@ -103,7 +111,9 @@ fi
 for name in "${names[@]}"; do
   [[ -x ${binary_of[$name]} ]] || { echo "missing ${binary_of[$name]}: build first (dev/build.sh)" >&2; exit 1; }
 done
-for tool in unshare xvfb-run dbus-run-session openssl python3 ip awk ps gapplication; do
+tools=(unshare xvfb-run dbus-run-session openssl python3 ip awk ps gapplication)
+[[ $count == 1 ]] && tools+=(valgrind callgrind_control)
+for tool in "${tools[@]}"; do
   command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
 done
 
@@ -136,10 +146,11 @@ hosts=(teams.microsoft.com teams.cloud.microsoft login.microsoftonline.com m365.
 cat >"$scratch/inside.sh" <<'INSIDE'
 #!/usr/bin/env bash
 set -euo pipefail
-scratch=$1 page=$2 name=$3 slack=$4 theme=$5
-shift 5
+scratch=$1 page=$2 name=$3 slack=$4 theme=$5 launcher=$6
+shift 6
 ip link set lo up
 mount --bind "$scratch/ca.pem" /etc/ssl/certs/ca-certificates.crt
+[[ -n $launcher ]] && mount --bind "$scratch/web-process-under-valgrind.sh" "$launcher"
 python3 "$scratch/idle-serve.py" "$scratch/host.pem" "$scratch/host.key" "$page" "$scratch/$name.served" &
 for _ in $(seq 1 50); do
   (exec 3<>/dev/tcp/127.0.0.1/8080) 2>/dev/null && break
@@ -172,6 +183,23 @@ fi
 wait "$program"
 PROGRAM
 cp dev/idle-serve.py "$scratch/"
+# With -V: WebKit's web process launcher, copied aside, and the one that
+# replaces it, starting the copy under callgrind with nothing counted yet.
+launcher=
+if [[ $count == 1 ]]; then
+  for candidate in /usr/lib/*/webkit2gtk-4.1/WebKitWebProcess; do
+    [[ -x $candidate ]] && { launcher=$candidate; break; }
+  done
+  [[ -x $launcher ]] || { echo "no WebKitWebProcess launcher found" >&2; exit 1; }
+  cp "$launcher" "$scratch/WebKitWebProcess"
+  cat >"$scratch/web-process-under-valgrind.sh" <<UNDER
+#!/bin/sh
+exec valgrind --tool=callgrind --instr-atstart=no --smc-check=all-non-file --vgdb=yes \\
+  --callgrind-out-file=$scratch/callgrind.%p.out --log-file=$scratch/valgrind.%p.log \\
+  $scratch/WebKitWebProcess "\$@"
+UNDER
+  chmod +x "$scratch/web-process-under-valgrind.sh"
+fi
 chmod +x "$scratch/inside.sh" "$scratch/program.sh"
 
 source dev/process-tree.sh
@@ -228,6 +256,36 @@ summarise() {
     }' "$scratch/$name.before" "$scratch/$name.after"
 }
 
+# counting NAME on|dump: switches callgrind's counting on in the web
+# processes of NAME's tree, from zero, or writes out what they counted.
+counting() {
+  local pid
+  for pid in ${pids[$1]}; do
+    [[ $(cat /proc/"$pid"/comm 2>/dev/null) == callgrind-* ]] || continue
+    if [[ $2 == on ]]; then
+      callgrind_control -i on "$pid" >/dev/null && callgrind_control -z "$pid" >/dev/null
+    else
+      callgrind_control -d "$pid" >/dev/null
+    fi || echo "callgrind_control failed for $1's process $pid" >&2
+  done
+}
+
+# instructions NAME: the instructions NAME's web processes ran in the
+# window, from each one's last dump.
+instructions() {
+  local pid dump last total=0 counted
+  for pid in ${pids[$1]}; do
+    last=
+    for dump in "$scratch"/callgrind."$pid".out.*; do
+      [[ -f $dump ]] && { [[ -z $last || ${dump##*.} -gt ${last##*.} ]] && last=$dump; }
+    done
+    [[ -n $last ]] || continue
+    counted=$(awk '$1 == "totals:" { print $2 }' "$last")
+    total=$((total + ${counted:-0}))
+  done
+  echo "$total"
+}
+
 # ratio A B: the first summary's tree CPU, wake-ups and main web process
 # CPU over the second's.
 ratio() {
@@ -250,7 +308,7 @@ fi
 echo "page $page, settle ${settle} s, window ${window} s, Slack pane $([[ $slack == 1 ]] && echo shown || echo hidden), theme ${theme:-default}"
 : >"$scratch/ratios"
 for round in $(seq 1 "$rounds"); do
-  declare -A runner=() program=() pids=() trees=()
+  declare -A runner=() program=() pids=() trees=() counted=()
   order=("${names[@]}")
   [[ -n $other && $((round % 2)) == 0 ]] && order=("${names[1]}" "${names[0]}")
   for name in "${order[@]}"; do
@@ -261,7 +319,7 @@ for round in $(seq 1 "$rounds"); do
       side_slack=0 side_theme=
     fi
     # shellcheck disable=SC2086
-    setsid unshare -rnm "$scratch/inside.sh" "$scratch" "$page" "$name" "$side_slack" "$side_theme" \
+    setsid unshare -rnm "$scratch/inside.sh" "$scratch" "$page" "$name" "$side_slack" "$side_theme" "$launcher" \
       "${binary_of[$name]}" ${args_of[$name]:-} >"$scratch/$name.log" 2>&1 &
     runner[$name]=$!
     launched+=("$!")
@@ -291,8 +349,10 @@ for round in $(seq 1 "$rounds"); do
     # shellcheck disable=SC2086
     sample ${pids[$name]} >"$scratch/$name.before"
   done
+  [[ $count == 1 ]] && for name in "${order[@]}"; do counting "$name" on; done
   start=$(date +%s.%N)
   sleep "$window"
+  [[ $count == 1 ]] && for name in "${order[@]}"; do counting "$name" dump; done
   changed=()
   for name in "${order[@]}"; do
     # shellcheck disable=SC2086
@@ -308,6 +368,17 @@ for round in $(seq 1 "$rounds"); do
   for name in "${names[@]}"; do
     summarise "$name" "$seconds" | tee "$scratch/$name.summary"
   done
+  if [[ $count == 1 ]]; then
+    for name in "${names[@]}"; do
+      counted[$name]=$(instructions "$name")
+      awk -v name="$name" -v n="${counted[$name]}" -v s="$seconds" \
+        'BEGIN { printf "%-6s web processes ran %.2f M instructions/min\n", name, n / 1e6 * 60 / s }'
+    done
+    if [[ -n $other && ${counted[B]} -gt 0 ]]; then
+      awk -v a="${counted[A]}" -v b="${counted[B]}" 'BEGIN { printf "ratio A/B  instructions %.3f\n", a / b }' |
+        tee -a "$scratch/instruction-ratios"
+    fi
+  fi
   for name in "${names[@]}"; do
     echo "$name served: $(sort "$scratch/$name.served" 2>/dev/null | uniq -c | awk '{ printf "%s%s %s%s x%d", sep, $2, $3, "", $1; sep = ", " }')"
   done
@@ -329,6 +400,9 @@ for round in $(seq 1 "$rounds"); do
   fi
   stop_launched
 done
+if [[ -s $scratch/instruction-ratios ]]; then
+  awk '{ sum += $4; n++ } END { printf "mean A/B instructions %.3f  (%d rounds)\n", sum / n, n }' "$scratch/instruction-ratios"
+fi
 if [[ -n $other && -s $scratch/ratios ]]; then
   awk '{ n[""]++; n[$1]++
          for (f = 2; f <= 4; f++) { sum["" SUBSEP f] += $f; sum[$1 SUBSEP f] += $f } }
