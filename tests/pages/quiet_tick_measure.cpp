@@ -5,7 +5,10 @@
 // process, so the machine's load weighs on both alike. The pages are the
 // ones dev/idle-profile.sh serves (dev/idle-serve.py --page).
 //
-// After the scripts have done their start-up work, the page calls the
+// After the scripts have done their start-up work, 90 s of the page's own
+// ticks (on the bench's page clock, with the event loop between them) tell
+// how many ticks read the page and what was written to it. Then the page
+// calls the
 // clock's callback many times in a row on the page's real clock: the mean
 // of a run (every 40th tick is a full one, as on the page; the page's clock
 // counts whole milliseconds, hence the long runs). Then the pieces a quiet
@@ -87,10 +90,51 @@ constexpr const char* KEEP_INTERVALS = R"JS(
 (function () {
   var set = window.setInterval;
   window.__measureIntervals = [];
+  window.__measureReads = 0;
+  window.__measureTickReads = [];
   window.setInterval = function (fn, delay) {
     window.__measureIntervals.push({ fn: fn, delay: delay });
-    return set.apply(window, arguments);
+    if (delay !== 1500 || typeof fn !== 'function') return set.apply(window, arguments);
+    // On the page's own clock, each tick notes the reads it made.
+    return set.call(window, function () {
+      var before = window.__measureReads;
+      try { return fn.apply(this, arguments); } finally {
+        window.__measureTickReads.push(window.__measureReads - before);
+      }
+    }, delay);
   };
+})();
+)JS";
+
+// From now on: every lookup, style or layout read counted, and every write
+// to the page (DOM records, style sheets switched off or on).
+constexpr const char* WATCH = R"JS(
+(function () {
+  function count() { window.__measureReads += 1; }
+  function wrap(owner, member) {
+    var original = owner[member];
+    if (typeof original !== 'function') return;
+    owner[member] = function () { count(); return original.apply(this, arguments); };
+  }
+  [Document.prototype, Element.prototype, DocumentFragment.prototype].forEach(function (owner) {
+    ['querySelector', 'querySelectorAll', 'getElementsByTagName', 'getElementsByClassName'].forEach(
+      function (member) { wrap(owner, member); });
+  });
+  ['getBoundingClientRect', 'getClientRects', 'matches', 'closest'].forEach(function (m) { wrap(Element.prototype, m); });
+  wrap(window, 'getComputedStyle');
+  window.__measureWrites = [];
+  new MutationObserver(function (records) {
+    records.forEach(function (r) {
+      window.__measureWrites.push(r.type + ' ' + r.target.nodeName + ' ' + (r.attributeName || ''));
+    });
+  }).observe(document, { childList: true, subtree: true, attributes: true, characterData: true });
+  var disabled = Object.getOwnPropertyDescriptor(StyleSheet.prototype, 'disabled');
+  Object.defineProperty(StyleSheet.prototype, 'disabled', {
+    configurable: true,
+    get: disabled.get,
+    set: function (value) { window.__measureWrites.push('sheet disabled=' + value); disabled.set.call(this, value); }
+  });
+  window.__measureTickReads = [];
 })();
 )JS";
 
@@ -168,6 +212,16 @@ TEST_P(QuietTickCost, per_tick) {
     show("main", page, "https://teams.microsoft.com/v2/");
     // Past every start-up timer of the scripts.
     advance("main", milliseconds(6000));
+    // A minute and a half of the page's own ticks, with the event loop
+    // between them: which ticks read the page, and what the page saw
+    // written.
+    run("main", WATCH);
+    advance("main", milliseconds(90000));
+    const auto watched = read("main", "({ reads: window.__measureTickReads, writes: window.__measureWrites })");
+    int full = 0;
+    for (const auto& reads : watched["reads"]) full += reads.get<int>() > 0 ? 1 : 0;
+    std::printf("QUIET-TICK %-12s 90 s of ticks: %d of %zu read the page; %zu writes %s\n", row.name, full,
+                watched["reads"].size(), watched["writes"].size(), watched["writes"].dump().substr(0, 300).c_str());
     std::string body = MEASURE;
     body.replace(body.find("%TICKS%"), 7, ticks);
     const auto result = nlohmann::json::parse(nlohmann::json::parse(value("main", body)).get<std::string>());
