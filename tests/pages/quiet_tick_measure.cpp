@@ -8,12 +8,11 @@
 // After the scripts have done their start-up work, 90 s of the page's own
 // ticks (on the bench's page clock, with the event loop between them) tell
 // how many ticks read the page and what was written to it. Then the page
-// calls the
-// clock's callback many times in a row on the page's real clock: the mean
-// of a run (every 40th tick is a full one, as on the page; the page's clock
-// counts whole milliseconds, hence the long runs). Then the pieces a quiet
-// tick may read, each in a loop of its own, where the build has them. And
-// the cost of a full tick, made so by a resize event before each.
+// calls the clock's callback many times in a row on the page's real clock:
+// the mean of a run (every 40th tick is a full one, as on the page; the
+// page's clock counts whole milliseconds, hence the long runs), the cost of
+// a full tick, made so by a resize event before each, and the pieces a
+// quiet tick may read, each in a loop of its own, where the build has them.
 //
 //   xvfb-run -a dbus-run-session -- build/tests/pages/quiet_tick_measure
 //       [--gtest_repeat=5] [--gtest_filter='*large*']
