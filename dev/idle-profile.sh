@@ -20,7 +20,7 @@
 #
 #   dev/idle-profile.sh [-p small|large] [-s SETTLE] [-w WINDOW] [-r ROUNDS]
 #                       [-S] [-T THEME] [-F] [-t] [-b BUILD_DIR]
-#                       [-B OTHER_BUILD_DIR | -A] [-V]
+#                       [-B OTHER_BUILD_DIR | -A] [-V [-K DIR]]
 #
 #   -p  the page: small (about 300 elements, default) or large (a Teams-sized
 #       page of about 17,000 elements)
@@ -48,6 +48,8 @@
 #       one that starts it under valgrind): a count the machine's load does
 #       not change, where CPU time does. Pages load slowly under valgrind:
 #       give a longer settle time (-s 60). CPU figures are then valgrind's.
+#   -K  keep callgrind's counts of each round in DIR (ROUND-NAME-PID.out),
+#       for callgrind_annotate
 #
 # Figures are per minute of the window. Prefer the wake-up counts and the
 # web process's share when the machine is busy: CPU time grows with the
@@ -71,7 +73,8 @@ build=build
 other=
 same=0
 count=0
-while getopts "p:s:w:r:ST:Ftb:B:AVh" option; do
+keep=
+while getopts "p:s:w:r:ST:Ftb:B:AVK:h" option; do
   case "$option" in
     p) page=$OPTARG ;;
     s) settle=$OPTARG ;;
@@ -85,6 +88,7 @@ while getopts "p:s:w:r:ST:Ftb:B:AVh" option; do
     B) other=$OPTARG ;;
     A) same=1 ;;
     V) count=1 ;;
+    K) keep=$OPTARG ;;
     *) awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"; exit 2 ;;
   esac
 done
@@ -263,9 +267,9 @@ counting() {
   for pid in ${pids[$1]}; do
     [[ $(cat /proc/"$pid"/comm 2>/dev/null) == callgrind-* ]] || continue
     if [[ $2 == on ]]; then
-      callgrind_control -i on "$pid" >/dev/null && callgrind_control -z "$pid" >/dev/null
+      callgrind_control -i on "$pid" >/dev/null 2>&1 && callgrind_control -z "$pid" >/dev/null 2>&1
     else
-      callgrind_control -d "$pid" >/dev/null
+      callgrind_control -d "$pid" >/dev/null 2>&1
     fi || echo "callgrind_control failed for $1's process $pid" >&2
   done
 }
@@ -281,6 +285,7 @@ instructions() {
     done
     [[ -n $last ]] || continue
     counted=$(awk '$1 == "totals:" { print $2 }' "$last")
+    [[ -n $keep ]] && mkdir -p "$keep" && cp "$last" "$keep/$round-$1-$pid.out"
     total=$((total + ${counted:-0}))
   done
   echo "$total"
