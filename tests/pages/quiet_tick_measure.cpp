@@ -174,6 +174,13 @@ if (writes) each('styleWrites.count', function () { writes.count(); });
 var roots = window.__tavlinShadowRoots;
 if (roots) each('shadowRoots.each', function () { roots.each(function () {}); });
 each('document.adoptedStyleSheets', function () { return document.adoptedStyleSheets; });
+// Whether the getters a quiet tick calls hand out the same object each time
+// (a new one is an allocation a tick).
+result.same = {
+  adoptedStyleSheets: document.adoptedStyleSheets === document.adoptedStyleSheets,
+  'fonts.ready': document.fonts.ready === document.fonts.ready,
+  'fonts.status': document.fonts.status === document.fonts.status
+};
 each('String(fonts.status)', function () { return String(document.fonts.status); });
 each('fonts.ready', function () { return document.fonts.ready; });
 return JSON.stringify(result);
@@ -227,6 +234,7 @@ TEST_P(QuietTickCost, per_tick) {
     std::printf("QUIET-TICK %-12s intervals %s\n", row.name, result["intervals"].dump().c_str());
     std::printf("QUIET-TICK %-12s tick mean %7.3f us; a full tick (after a resize event) %7.1f us\n", row.name,
                 result["mean_us"].get<double>(), result["full_us"].get<double>());
+    std::printf("QUIET-TICK %-12s same object from each read: %s\n", row.name, result["same"].dump().c_str());
     for (const auto& [name, cost] : result.items())
         if (cost.is_number() && !name.ends_with("_us"))
             std::printf("QUIET-TICK %-12s   %-28s %7.3f us a call\n", row.name, name.c_str(), cost.get<double>());
