@@ -30,8 +30,8 @@
 #   -r  rounds, each launching both programs afresh (default 1)
 #   -S  show Tavlin's Slack pane (the slack-in-tavlin action) after start-up
 #   -T  start Tavlin with this theme picked (a theme id, such as darcula)
-#   -F  the bare window also does the periodic work the Parts ask of any
-#       build (bare_webview --parts-floor: the 3 s title poll's evaluation
+#   -F  the bare window also does the periodic work that every Tavlin
+#       build must do (bare_webview --parts-floor: the 3 s title poll's evaluation
 #       and one 1,500 ms page timer), so the ratio is Tavlin's over that floor
 #   -t  print every thread that ran: ms and wake-ups per minute
 #   -b  build directory holding tavlin and tests/bench/bare_webview
@@ -308,7 +308,7 @@ if [[ -n $other ]]; then
   echo "B: $(readlink -f "$other")/tavlin$([[ $same == 1 ]] && echo " (A/A: the same build)")"
   echo "launch order alternates: odd rounds start A first, even rounds B first"
 else
-  echo "bare window$([[ $floor == 1 ]] && echo " with the Parts' own periodic work (--parts-floor)")"
+  echo "bare window$([[ $floor == 1 ]] && echo " with the periodic work every Tavlin does (--parts-floor)")"
 fi
 echo "page $page, settle ${settle} s, window ${window} s, Slack pane $([[ $slack == 1 ]] && echo shown || echo hidden), theme ${theme:-default}"
 : >"$scratch/ratios"
