@@ -3,6 +3,10 @@
 127.0.0.1:443 inside the private network namespace of one measured program.
 
     idle-serve.py CERT KEY small|large LOG
+    idle-serve.py --page small|large
+
+The second form prints the Teams page instead, for the measures that load
+it into a web view of their own (tests/pages/quiet_tick_measure).
 
 Each request's host and path are appended to LOG, a line each. A proxy on
 127.0.0.1:8080 carries every CONNECT to that server, whatever host it
@@ -84,6 +88,9 @@ def slack_page():
 
 
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--page":
+        sys.stdout.write(teams_page(sys.argv[2] == "large"))
+        return
     cert, key, size, log = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
     pages = {
         "teams": teams_page(size == "large").encode(),
