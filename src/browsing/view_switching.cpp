@@ -34,10 +34,6 @@ constexpr Pane PANES[] = {
     {Profile::Slack, PANE_SLACK_LABEL, "slack"},
 };
 
-// A view name as a log line carries it: a page may send any text, so the
-// line holds its first characters, escaped to stay on its line.
-std::string logged_view(const std::string& view) { return log_escaped(cut_characters(view, LOGGED_NAME_CHARACTERS)); }
-
 std::string outcome(const Status& status) { return status ? "ok" : "ERR " + status.error().message; }
 
 std::string frame_of(WindowShell& app, const std::string& label) {
@@ -59,7 +55,7 @@ void show_pane(WindowShell& app, const std::string& view, const Pane& pane, bool
     layout_panes_sized(app, std::nullopt);
     const Status shown = app.show_webview(*label);
     const Status focused = app.focus_webview(*label);
-    diag_log(app, "apply_view " + logged_view(view) + ": show " + *label + " -> " + outcome(shown) + ", focus -> " +
+    diag_log(app, "apply_view " + logged_name(view) + ": show " + *label + " -> " + outcome(shown) + ", focus -> " +
                       outcome(focused) + ", frame " + frame_of(app, *label));
     if (!sweep || pane.profile != Profile::Slack) return;
     (void)app.evaluate_script(*label, std::string(SLACK_SWEEP_SCRIPT));
@@ -70,7 +66,7 @@ void hide_pane(WindowShell& app, const std::string& view, const Pane& pane) {
     const std::string label(pane.label);
     // A pane that was never built is not built just to be hidden.
     if (!app.webview_exists(label)) return;
-    diag_log(app, "apply_view " + logged_view(view) + ": hide " + label + " -> " + outcome(app.hide_webview(label)));
+    diag_log(app, "apply_view " + logged_name(view) + ": hide " + label + " -> " + outcome(app.hide_webview(label)));
 }
 
 }  // namespace
@@ -81,7 +77,7 @@ void show_view(WindowShell& app, const std::string& view) {
         std::lock_guard lock(active.mutex);
         active.current = ViewName(view);
     }
-    diag_log(app, "show_view: " + logged_view(view));
+    diag_log(app, "show_view: " + logged_name(view));
     apply_view(app, view, true);
     if (view != "teams") return;
     theme::apply_chrome(app);

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "common/text_cut.hpp"
 #include "common/white_space.hpp"
 
 namespace tavlin {
@@ -55,5 +56,7 @@ std::string log_escaped(std::string_view text) {
     }
     return out;
 }
+
+std::string logged_name(std::string_view name) { return log_escaped(cut_characters(name, LOGGED_NAME_CHARACTERS)); }
 
 }  // namespace tavlin

@@ -29,4 +29,8 @@ inline constexpr std::size_t LOGGED_NAME_CHARACTERS = 100;
 // Pure; any thread.
 std::string log_escaped(std::string_view text);
 
+// A name a page sent, as a log line carries it: its first
+// LOGGED_NAME_CHARACTERS characters, escaped. Pure; any thread.
+std::string logged_name(std::string_view name);
+
 }  // namespace tavlin

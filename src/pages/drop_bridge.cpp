@@ -8,7 +8,6 @@
 #include "common/diag_log.hpp"
 #include "common/labels.hpp"
 #include "common/log_text.hpp"
-#include "common/text_cut.hpp"
 #include "common/white_space.hpp"
 #include "pages/drop_files.hpp"
 #include "pages/number_text.hpp"
@@ -77,7 +76,7 @@ std::optional<std::string> resolve_drop_target(window_shell::WindowShell& app, s
     line.append(source);
     line.append("]: active_view=");
     // The view is a page's text: it stays on its line.
-    line += log_escaped(cut_characters(active_view, LOGGED_NAME_CHARACTERS));
+    line += logged_name(active_view);
     line += " at (" + whole_number_text(x) + "," + whole_number_text(y) + ") inset=" + whole_number_text(inset) +
             " -> " + (target ? *target : std::string("none (consumed)"));
     diag_log(app, line);

@@ -5,7 +5,6 @@
 #include "common/diag_log.hpp"
 #include "common/labels.hpp"
 #include "common/log_text.hpp"
-#include "common/text_cut.hpp"
 #include "pages/drop_bridge.hpp"
 #include "pages/drop_delivery.hpp"
 
@@ -64,7 +63,7 @@ void bridge_child_window_drop(WindowShell& app, const std::string& label, const 
 void consume_muse_pane_drop(WindowShell& app, const FileDropEvent& event, std::string_view active_view) {
     if (event.kind != FileDropKind::Drop) return;
     std::string line = "drop: " + std::to_string(event.paths.size()) + " file(s) dropped on the Muse pane (active_view=";
-    line += log_escaped(cut_characters(active_view, LOGGED_NAME_CHARACTERS));
+    line += logged_name(active_view);
     line += ") \u2014 consumed, not delivered; use Attach File\u2026";
     diag_log(app, line);
 }

@@ -14,10 +14,6 @@ std::string_view bounded(std::string_view text, std::size_t characters = REPORT_
     return cut_characters(text, characters);
 }
 
-// A report's kind as its line carries it: cut, then escaped so that the
-// page's text stays on its line.
-std::string logged_kind(std::string_view kind) { return log_escaped(cut_characters(kind, REPORT_KIND_CHARACTERS)); }
-
 void log_report(window_shell::WindowShell& app, std::string_view head, std::string_view webview,
                 std::string_view detail) {
     std::string line(head);
@@ -40,12 +36,12 @@ void tavlin_banner_probe(window_shell::WindowShell& app, const std::string& webv
 
 void tavlin_bridge_report(window_shell::WindowShell& app, const std::string& webview, const std::string& kind,
                           const std::string& detail) {
-    log_report(app, "bridge " + logged_kind(kind), webview, bounded(detail));
+    log_report(app, "bridge " + logged_name(kind), webview, bounded(detail));
 }
 
 void tavlin_rail_probe_report(window_shell::WindowShell& app, const std::string& webview, const std::string& kind,
                               const std::string& detail) {
-    log_report(app, "rail-probe " + logged_kind(kind), webview,
+    log_report(app, "rail-probe " + logged_name(kind), webview,
                bounded(detail, RAIL_PROBE_DETAIL_CHARACTERS));
 }
 
@@ -62,7 +58,7 @@ void tavlin_pane_diagnose_report(window_shell::WindowShell& app, const std::stri
     // the line as the page wrote it (the line holds it escaped).
     const std::string_view kept = bounded(text);
     std::string line = "pane-report [";
-    line += logged_kind(kind);
+    line += logged_name(kind);
     line += "]: ";
     line += log_escaped(kept);
     diag_log(app, line);

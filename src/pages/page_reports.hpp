@@ -21,7 +21,6 @@ namespace tavlin::pages {
 // script sends, the rail probe's, is cut to 2,400 units before it leaves
 // the page.
 inline constexpr std::size_t REPORT_DETAIL_CHARACTERS = 4'000;
-inline constexpr std::size_t REPORT_KIND_CHARACTERS = LOGGED_NAME_CHARACTERS;
 inline constexpr std::size_t RAIL_PROBE_DETAIL_CHARACTERS = 4'000;
 inline constexpr std::size_t TEAMS_DUMP_CHARACTERS = 8'000;
 inline constexpr std::size_t SLACK_DUMP_CHARACTERS = 4'000;
