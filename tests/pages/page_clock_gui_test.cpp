@@ -628,6 +628,96 @@ INSTANTIATE_TEST_SUITE_P(
                       PatchCase{"all_three_tree", PATCH_PUSH + PATCH_OBSERVE + PATCH_APPLY, CLASS_DARK}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// --- Page code that breaks members the scripts call --------------------------
+
+// Each replaces a shared member by one that throws while window.__refuse
+// is set: for every call (indexOf, Set's add, WeakMap's delete,
+// setTimeout), or for the calls that carry a page command (apply: the page
+// clock itself runs on apply). Errors that reach the page are kept in
+// window.__pageErrors.
+const std::string HEAR_PAGE_ERRORS =
+    "window.__pageErrors = [];"
+    " window.addEventListener('error', function (e) { window.__pageErrors.push(String(e.message)); });"
+    " window.addEventListener('unhandledrejection', function (e) {"
+    " window.__pageErrors.push('rejection: ' + String(e.reason)); });";
+std::string refusing(const std::string& owner, const std::string& member, const std::string& when = "") {
+    return "(function () { var original = " + owner + "." + member + "; " + owner + "." + member +
+           " = function () { if (window.__refuse" + when + ") throw new Error('refused " + member +
+           "'); return Reflect.apply(original, this, arguments); }; })();";
+}
+
+struct RefusalCase {
+    const char* name;
+    std::string patch;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
+
+class RefusedMember : public PageBench, public ::testing::WithParamInterface<RefusalCase> {
+protected:
+    std::vector<json> modes() {
+        std::vector<json> found;
+        for (const auto& call : calls_of("main", "tavlin_set_window_mode")) found.push_back(call.args);
+        return found;
+    }
+};
+
+// While the member throws, the page changes (its mode turns dark, an
+// element is added) and a rail button is clicked: the scripts throw nothing
+// into the page, and their commands still go out. Once it behaves again,
+// the next change (a notification strip opening, the mode turning light,
+// the rail's section removed) is acted on: by the page-tree watchers
+// within their 250 ms, by the clock's scripts at the next tick.
+TEST_P(RefusedMember, throws_nothing_into_the_page_and_sends_the_commands) {
+    const RefusalCase& c = GetParam();
+    open_window("main", Profile::Teams, PageInvoke::Recording, ANSWERS);
+    std::string html = TEAMS_PAGE;
+    html.insert(html.find("<style id=\"own\">"), "<script>" + HEAR_PAGE_ERRORS + c.patch + "</script>");
+    show("main", html, TEAMS);
+    advance("main", milliseconds(6000));
+    ASSERT_EQ(modes(), std::vector<json>({{{"mode", "light"}}}));
+    ASSERT_EQ(read("main", "!!document.querySelector('#tavlin-rail-actions button[aria-label=\"Open Muse in Tavlin\"]')"),
+              true);
+    forget_calls("main");
+
+    run("main", "window.__refuse = true;"
+                " document.getElementById('app').className += ' theme-dark';"
+                " document.body.appendChild(document.createElement('div')).textContent = 'Ann: hello';");
+    advance("main", TICK);
+    run("main", "document.querySelector('#tavlin-rail-actions button[aria-label=\"Open Muse in Tavlin\"]').click();");
+    advance("main", TICK);
+    EXPECT_EQ(modes(), std::vector<json>({{{"mode", "dark"}}})) << "while the member throws";
+    EXPECT_EQ(calls_of("main", "tavlin_open_muse").size(), 1u) << "while the member throws";
+
+    run("main", "window.__refuse = false;");
+    advance("main", TICK);
+    forget_calls("main");
+    run("main", "document.getElementById('app').className = 'fui-FluentProvider1';"
+                " document.getElementById('note').style.height = '48px';"
+                " document.getElementById('tavlin-rail-actions').remove();");
+    // The page-tree watchers run again: the rail puts its section back
+    // 250 ms after the change, before the tick.
+    advance("main", milliseconds(300));
+    EXPECT_EQ(read("main", "!!document.getElementById('tavlin-rail-actions')"), true) << "before the tick";
+    advance("main", TICK - milliseconds(300));
+    EXPECT_EQ(modes(), std::vector<json>({{{"mode", "light"}}})) << "the next change";
+    EXPECT_EQ(read("main", NOTE_HIDDEN), true) << "the next change";
+    EXPECT_EQ(calls_of("main", "tavlin_banner_probe").size(), 1u) << "the next change";
+    EXPECT_EQ(read("main", "window.__pageErrors"), json::array());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusedMember,
+    ::testing::Values(
+        RefusalCase{"function_apply", refusing("Function.prototype", "apply",
+                                               " && arguments[1] && typeof arguments[1][0] === 'string' &&"
+                                               " /^tavlin_/.test(arguments[1][0])")},
+        RefusalCase{"array_index_of", refusing("Array.prototype", "indexOf")},
+        RefusalCase{"set_add", refusing("Set.prototype", "add")},
+        RefusalCase{"weak_map_delete", refusing("WeakMap.prototype", "delete")},
+        RefusalCase{"set_timeout", refusing("window", "setTimeout")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The methods and setters the clock wraps answer, throw and name themselves
 // as the engine's own do: a page sees no difference.
 struct WrapperCase {
