@@ -112,32 +112,90 @@
   // engine treat their prototype as a dictionary and slow every element
   // style write for the rest of the page's life. So nothing on the write
   // path is wrapped. A page reaches a rule's declarations only through the
-  // rule's `style` or `styleMap`: those getters keep the block they hand
-  // out, with its text at that moment, and compare() compares each block
-  // kept with its text, calling changed() once for each that differs. The
-  // last BLOCKS_KEPT blocks handed out are kept, weakly; a page that reads
-  // no rule's declarations costs compare() nothing.
+  // rule's `style` or `styleMap`: those getters hold the block they hand
+  // out (weakly, for as long as the page may keep it) with its text at that
+  // moment, and compare() compares blocks held with their text, calling
+  // changed() once for each that differs. A page that reads no rule's
+  // declarations costs compare() nothing.
+  //
+  // Which blocks a compare reads: serialising a block costs in proportion
+  // to its text (a design system's token rule holds hundreds of
+  // declarations), so each compare() spends at most a budget of text,
+  // BUDGET characters a call on average, whatever the page read. The
+  // blocks handed out since the last compare come first, the last
+  // BLOCKS_KEPT of them; one pushed out of those by a later read is
+  // compared as it goes. Then every block held, in rotation: a write
+  // through a reference kept for long is heard within (text of all blocks
+  // held) / BUDGET compares. A block's cost is its text's length plus
+  // BLOCK_COST for the calls around it; a block larger than what is left
+  // still goes, and later compares pay back what it took.
   function ruleBlocks(changed) {
     var BLOCKS_KEPT = 32;
-    var kept = [];
-    var texts = [];
-    var next = 0;
+    var BUDGET = 32768;
+    var BLOCK_COST = 128;
+    // Every block held: { ref, text, at (its index here), fresh }.
+    var held = [];
+    var cursor = 0;
+    var credit = 0;
+    // The blocks handed out since the last compare, oldest first: a ring.
+    var fresh = [];
+    var freshFirst = 0;
+    var freshCount = 0;
     var slots = new WeakMap();
-    var slotOf = engineMethod(WeakMap.prototype, 'get');
-    var setSlot = engineMethod(WeakMap.prototype, 'set');
-    var forget = engineMethod(WeakMap.prototype, 'delete');
+    var entryOf = engineMethod(WeakMap.prototype, 'get');
+    var setEntry = engineMethod(WeakMap.prototype, 'set');
     var textOf = engineGetter(window.CSSStyleDeclaration.prototype, 'cssText');
+    function drop(entry) {
+      if (entry.at < 0) return;
+      var last = held[held.length - 1];
+      held[entry.at] = last;
+      last.at = entry.at;
+      held.length -= 1;
+      entry.at = -1;
+    }
+    // Compares one block with its text; answers what it cost.
+    function compareOne(entry) {
+      if (entry.at < 0) return BLOCK_COST;
+      var block = deref(entry.ref);
+      if (!block) {
+        drop(entry);
+        return BLOCK_COST;
+      }
+      var text = textOf(block);
+      if (text !== entry.text) {
+        entry.text = text;
+        changed();
+      }
+      return BLOCK_COST + text.length;
+    }
+    function takeFresh() {
+      var entry = fresh[freshFirst];
+      fresh[freshFirst] = null;
+      freshFirst = (freshFirst + 1) % BLOCKS_KEPT;
+      freshCount -= 1;
+      entry.fresh = false;
+      return entry;
+    }
+    function addFresh(entry) {
+      if (freshCount === BLOCKS_KEPT) {
+        var going = takeFresh();
+        try { compareOne(going); } catch (e) {}
+      }
+      fresh[(freshFirst + freshCount) % BLOCKS_KEPT] = entry;
+      freshCount += 1;
+      entry.fresh = true;
+    }
     function keep(block) {
       if (!block || typeof block !== 'object') return;
-      var slot = slotOf(slots, block);
-      if (slot !== undefined && kept[slot] && deref(kept[slot]) === block) return;
-      var text = textOf(block);
-      var evicted = kept[next] ? deref(kept[next]) : null;
-      if (evicted) forget(slots, evicted);
-      kept[next] = weakly(block);
-      texts[next] = text;
-      setSlot(slots, block, next);
-      next = (next + 1) % BLOCKS_KEPT;
+      var entry = entryOf(slots, block);
+      if (entry === undefined || entry.at < 0) {
+        // Its text now: a write before this read changed nothing the
+        // page has been shown since.
+        entry = { ref: weakly(block), text: textOf(block), at: held.length, fresh: false };
+        held[held.length] = entry;
+        setEntry(slots, block, entry);
+      }
+      if (!entry.fresh) addFresh(entry);
     }
     var RULES = ['CSSStyleRule', 'CSSKeyframeRule', 'CSSPageRule', 'CSSFontFaceRule', 'CSSNestedDeclarations',
       'CSSPositionTryRule'];
@@ -160,21 +218,26 @@
     }
     return {
       compare: function () {
-        for (var i = 0; i < kept.length; i++) {
-          if (!kept[i]) continue;
-          try {
-            var block = deref(kept[i]);
-            if (!block) {
-              kept[i] = null;
-              texts[i] = null;
-              continue;
-            }
-            var text = textOf(block);
-            if (text === texts[i]) continue;
-            texts[i] = text;
-            changed();
-          } catch (e) {}
+        if (!held.length) {
+          credit = 0;
+          return;
         }
+        credit += BUDGET;
+        while (freshCount && credit > 0) {
+          try { credit -= compareOne(takeFresh()); } catch (e) { credit -= BLOCK_COST; }
+        }
+        var visited = 0;
+        var count = held.length;
+        while (visited < count && held.length && credit > 0) {
+          if (cursor >= held.length) cursor = 0;
+          var entry = held[cursor];
+          try { credit -= compareOne(entry); } catch (e) { credit -= BLOCK_COST; }
+          // A block gone leaves its place to the last one.
+          if (entry.at >= 0) cursor += 1;
+          visited += 1;
+        }
+        // Nothing saved up while every block fits in one compare.
+        if (visited >= count && credit > 0) credit = 0;
       }
     };
   }

@@ -146,6 +146,17 @@ const std::string FILL_ROOT =
     "var d = document.createElement('div'); d.style.height = '40px'; window.__root.appendChild(d);";
 const std::string HOST_40 = "document.getElementById('host').getBoundingClientRect().height === 40";
 
+// Rules that touch nothing on the page (forty unless said), and the
+// declarations of those in the sheet #others read.
+std::string forty_rules(int count = 40) {
+    std::string rules;
+    for (int i = 0; i < count; ++i) rules += ".unused" + std::to_string(i) + "{color:rgb(1, 2, 3)}";
+    return rules;
+}
+const std::string READ_FORTY =
+    " var others = document.getElementById('others').sheet.cssRules;"
+    " for (var i = 0; i < others.length; i++) others[i].style;";
+
 std::vector<SignalCase> signal_cases() {
     return {
         SignalCase{"sheet_appended", "", "", APPEND_SHEET, "dark.css", false, DARKENED},
@@ -272,6 +283,22 @@ std::vector<SignalCase> signal_cases() {
                    "<style id=\"frames\">@keyframes unused{from, to{background-color:rgb(20, 20, 20)}}"
                    " body{animation:dark 1s infinite paused}</style>",
                    "", "document.getElementById('frames').sheet.cssRules[0].name = 'dark';", "", false, DARKENED},
+        // A rule's declarations read long before: a block read at load and
+        // 40 other blocks read since, then written through the reference
+        // kept; a block written and then 40 other blocks read in the same
+        // task; and, as the control, a 40-block update that reads and writes
+        // each block in turn, as a CSS-in-JS library does.
+        SignalCase{"rule_read_before_40_others", "<style id=\"others\">" + forty_rules() + "</style>",
+                   "<script>window.__block = " + OWN_SHEET + ".cssRules[0].style;" + READ_FORTY + "</script>",
+                   "window.__block.backgroundColor = 'rgb(20, 20, 20)';", "", false, DARKENED},
+        SignalCase{"rule_written_then_40_read", "<style id=\"others\">" + forty_rules() + "</style>", "",
+                   OWN_SHEET + ".cssRules[0].style.backgroundColor = 'rgb(20, 20, 20)';" + READ_FORTY, "", false,
+                   DARKENED},
+        SignalCase{"rule_blocks_updated_40", "<style id=\"others\">body{}" + forty_rules(39) + "</style>", "",
+                   "var rules = document.getElementById('others').sheet.cssRules;"
+                   " for (var i = 0; i < rules.length; i++)"
+                   " rules[i].style.setProperty('background-color', 'rgb(20, 20, 20)');",
+                   "", false, DARKENED},
         // Controls.
         SignalCase{"untouched", "", "", "", "", false, "true", nullptr, false},
         SignalCase{"endless_css_spinner",
