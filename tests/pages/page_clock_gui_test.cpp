@@ -157,6 +157,14 @@ const std::string READ_FORTY =
     " var others = document.getElementById('others').sheet.cssRules;"
     " for (var i = 0; i < others.length; i++) others[i].style;";
 
+// A block the page read at load and wrote through later, after reading 40
+// other blocks.
+SignalCase held_long(const char* name, const std::string& sheet, const std::string& block, const std::string& write,
+                     const std::string& done) {
+    return SignalCase{name, sheet + "<style id=\"others\">" + forty_rules() + "</style>",
+                      "<script>window.__block = " + block + ";" + READ_FORTY + "</script>", write, "", false, done};
+}
+
 std::vector<SignalCase> signal_cases() {
     return {
         SignalCase{"sheet_appended", "", "", APPEND_SHEET, "dark.css", false, DARKENED},
@@ -294,6 +302,26 @@ std::vector<SignalCase> signal_cases() {
         SignalCase{"rule_written_then_40_read", "<style id=\"others\">" + forty_rules() + "</style>", "",
                    OWN_SHEET + ".cssRules[0].style.backgroundColor = 'rgb(20, 20, 20)';" + READ_FORTY, "", false,
                    DARKENED},
+        // The same through each way a page reaches a block: a group rule's
+        // rules, a nested rule, a keyframe, a font face.
+        held_long("held_in_media", "<style id=\"held\">@media all{body{margin:0}}</style>",
+                  "document.getElementById('held').sheet.cssRules[0].cssRules[0].style",
+                  "window.__block.backgroundColor = 'rgb(20, 20, 20)';", DARKENED),
+        held_long("held_nested", "<style id=\"held\">body{& .none{color:red}}</style>",
+                  "document.getElementById('held').sheet.cssRules[0].cssRules[0].style",
+                  "window.__block.setProperty('color', 'blue');",
+                  "document.getElementById('held').sheet.cssRules[0].cssText.indexOf('blue') > 0"),
+        held_long("held_keyframe",
+                  "<style id=\"held\">@keyframes shade{from{background-color:rgb(250, 250, 250)}"
+                  " to{background-color:rgb(250, 250, 250)}}"
+                  " body{animation:shade 1s infinite paused}</style>",
+                  "document.getElementById('held').sheet.cssRules[0].findRule('from').style",
+                  "window.__block.backgroundColor = 'rgb(20, 20, 20)';",
+                  "document.getElementById('held').sheet.cssRules[0].cssText.indexOf('rgb(20, 20, 20)') > 0"),
+        held_long("held_font_face", "<style id=\"held\">@font-face{font-family:Held;src:local(Arial)}</style>",
+                  "document.getElementById('held').sheet.cssRules[0].style",
+                  "window.__block.setProperty('font-weight', '700');",
+                  "document.getElementById('held').sheet.cssRules[0].cssText.indexOf('700') > 0"),
         SignalCase{"rule_blocks_updated_40", "<style id=\"others\">body{}" + forty_rules(39) + "</style>", "",
                    "var rules = document.getElementById('others').sheet.cssRules;"
                    " for (var i = 0; i < rules.length; i++)"
