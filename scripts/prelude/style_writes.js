@@ -120,23 +120,25 @@
   //
   // Which blocks a compare reads: serialising a block costs in proportion
   // to its text (a design system's token rule holds hundreds of
-  // declarations), so each compare() spends at most a budget of text,
-  // BUDGET characters a call on average, whatever the page read. The
-  // blocks handed out since the last compare come first, the last
-  // BLOCKS_KEPT of them; one pushed out of those by a later read is
-  // compared as it goes. Then every block held, in rotation: a write
-  // through a reference kept for long is heard within (text of all blocks
-  // held) / BUDGET compares. A block's cost is its text's length plus
-  // BLOCK_COST for the calls around it; a block larger than what is left
-  // still goes, and later compares pay back what it took.
+  // declarations), so each compare() spends a budget of text, whatever the
+  // page read. Small blocks (a :root rule, a component's rule) and large
+  // ones (token rules) take turns apart, each kind in rotation on a budget
+  // of its own: a write through a reference kept for long is heard within
+  // (text of the blocks of its kind) / (budget of its kind) compares, so a
+  // small block is not kept waiting behind large ones. The blocks handed
+  // out since the last compare go first, the last BLOCKS_KEPT of them; one
+  // pushed out of those by a later read is compared as it goes. A block
+  // costs its text's length plus BLOCK_COST for the calls around it; one
+  // larger than what is left still goes, and later compares pay back what
+  // it took.
   function ruleBlocks(changed) {
     var BLOCKS_KEPT = 32;
-    var BUDGET = 32768;
+    var SMALL_TEXT = 2048;
     var BLOCK_COST = 128;
-    // Every block held: { ref, text, at (its index here), fresh }.
-    var held = [];
-    var cursor = 0;
-    var credit = 0;
+    function kind(budget) { return { held: [], cursor: 0, credit: 0, budget: budget }; }
+    var small = kind(8192);
+    var large = kind(32768);
+    function kindOf(text) { return text.length <= SMALL_TEXT ? small : large; }
     // The blocks handed out since the last compare, oldest first: a ring.
     var fresh = [];
     var freshFirst = 0;
@@ -145,8 +147,15 @@
     var entryOf = engineMethod(WeakMap.prototype, 'get');
     var setEntry = engineMethod(WeakMap.prototype, 'set');
     var textOf = engineGetter(window.CSSStyleDeclaration.prototype, 'cssText');
+    // A block held: { ref, text, kind, at (its index in kind.held), fresh }.
+    function place(entry) {
+      var held = entry.kind.held;
+      entry.at = held.length;
+      held[held.length] = entry;
+    }
     function drop(entry) {
       if (entry.at < 0) return;
+      var held = entry.kind.held;
       var last = held[held.length - 1];
       held[entry.at] = last;
       last.at = entry.at;
@@ -165,6 +174,12 @@
       if (text !== entry.text) {
         entry.text = text;
         changed();
+        var now = kindOf(text);
+        if (now !== entry.kind) {
+          drop(entry);
+          entry.kind = now;
+          place(entry);
+        }
       }
       return BLOCK_COST + text.length;
     }
@@ -191,11 +206,28 @@
       if (entry === undefined || entry.at < 0) {
         // Its text now: a write before this read changed nothing the
         // page has been shown since.
-        entry = { ref: weakly(block), text: textOf(block), at: held.length, fresh: false };
-        held[held.length] = entry;
+        var text = textOf(block);
+        entry = { ref: weakly(block), text: text, kind: kindOf(text), at: -1, fresh: false };
+        place(entry);
         setEntry(slots, block, entry);
       }
       if (!entry.fresh) addFresh(entry);
+    }
+    function rotate(blocks) {
+      var held = blocks.held;
+      var visited = 0;
+      var count = held.length;
+      while (visited < count && held.length && blocks.credit > 0) {
+        if (blocks.cursor >= held.length) blocks.cursor = 0;
+        var entry = held[blocks.cursor];
+        try { blocks.credit -= compareOne(entry); } catch (e) { blocks.credit -= BLOCK_COST; }
+        // A block gone (or moved to the other kind) leaves its place to
+        // the last one.
+        if (held[blocks.cursor] === entry) blocks.cursor += 1;
+        visited += 1;
+      }
+      // Nothing saved up while every block fits in one compare.
+      if (visited >= count && blocks.credit > 0) blocks.credit = 0;
     }
     var RULES = ['CSSStyleRule', 'CSSKeyframeRule', 'CSSPageRule', 'CSSFontFaceRule', 'CSSNestedDeclarations',
       'CSSPositionTryRule'];
@@ -218,26 +250,18 @@
     }
     return {
       compare: function () {
-        if (!held.length) {
-          credit = 0;
-          return;
+        if (!small.held.length && !large.held.length) return;
+        small.credit += small.budget;
+        large.credit += large.budget;
+        while (freshCount) {
+          var entry = fresh[freshFirst];
+          if (entry.at >= 0 && entry.kind.credit <= 0) break;
+          takeFresh();
+          var blocks = entry.kind;
+          try { blocks.credit -= compareOne(entry); } catch (e) { blocks.credit -= BLOCK_COST; }
         }
-        credit += BUDGET;
-        while (freshCount && credit > 0) {
-          try { credit -= compareOne(takeFresh()); } catch (e) { credit -= BLOCK_COST; }
-        }
-        var visited = 0;
-        var count = held.length;
-        while (visited < count && held.length && credit > 0) {
-          if (cursor >= held.length) cursor = 0;
-          var entry = held[cursor];
-          try { credit -= compareOne(entry); } catch (e) { credit -= BLOCK_COST; }
-          // A block gone leaves its place to the last one.
-          if (entry.at >= 0) cursor += 1;
-          visited += 1;
-        }
-        // Nothing saved up while every block fits in one compare.
-        if (visited >= count && credit > 0) credit = 0;
+        rotate(small);
+        rotate(large);
       }
     };
   }

@@ -322,6 +322,16 @@ std::vector<SignalCase> signal_cases() {
                   "document.getElementById('held').sheet.cssRules[0].style",
                   "window.__block.setProperty('font-weight', '700');",
                   "document.getElementById('held').sheet.cssRules[0].cssText.indexOf('700') > 0"),
+        // A small block read before 32 large token rules (400 tokens each,
+        // as a design system's theme provider writes them) were read.
+        SignalCase{"rule_read_before_32_token_rules", "",
+                   "<script>window.__block = " + OWN_SHEET + ".cssRules[0].style;"
+                   " var text = ''; for (var r = 0; r < 32; r++) { text += '.fui-FluentProvider' + r + '{';"
+                   " for (var t = 0; t < 400; t++) text += '--colorToken' + t + ':#' + (100000 + r * 400 + t) + ';';"
+                   " text += '}'; } var tokens = document.createElement('style'); tokens.textContent = text;"
+                   " document.head.appendChild(tokens); for (var i = 0; i < 32; i++) tokens.sheet.cssRules[i].style;"
+                   "</script>",
+                   "window.__block.backgroundColor = 'rgb(20, 20, 20)';", "", false, DARKENED},
         SignalCase{"rule_blocks_updated_40", "<style id=\"others\">body{}" + forty_rules(39) + "</style>", "",
                    "var rules = document.getElementById('others').sheet.cssRules;"
                    " for (var i = 0; i < rules.length; i++)"
