@@ -303,7 +303,8 @@ std::vector<SignalCase> signal_cases() {
                    OWN_SHEET + ".cssRules[0].style.backgroundColor = 'rgb(20, 20, 20)';" + READ_FORTY, "", false,
                    DARKENED},
         // The same through each way a page reaches a block: a group rule's
-        // rules, a nested rule, a keyframe, a font face.
+        // rules, a nested rule, declarations after a nested rule, a
+        // keyframe, a page rule, a font face.
         held_long("held_in_media", "<style id=\"held\">@media all{body{margin:0}}</style>",
                   "document.getElementById('held').sheet.cssRules[0].cssRules[0].style",
                   "window.__block.backgroundColor = 'rgb(20, 20, 20)';", DARKENED),
@@ -318,6 +319,14 @@ std::vector<SignalCase> signal_cases() {
                   "document.getElementById('held').sheet.cssRules[0].findRule('from').style",
                   "window.__block.backgroundColor = 'rgb(20, 20, 20)';",
                   "document.getElementById('held').sheet.cssRules[0].cssText.indexOf('rgb(20, 20, 20)') > 0"),
+        held_long("held_nested_declarations",
+                  "<style id=\"held\">body{& .none{color:red} background-color:rgb(250, 250, 250)}</style>",
+                  "document.getElementById('held').sheet.cssRules[0].cssRules[1].style",
+                  "window.__block.backgroundColor = 'rgb(20, 20, 20)';", DARKENED),
+        held_long("held_page", "<style id=\"held\">@page{margin:1cm}</style>",
+                  "document.getElementById('held').sheet.cssRules[0].style",
+                  "window.__block.setProperty('margin', '2cm');",
+                  "document.getElementById('held').sheet.cssRules[0].cssText.indexOf('2cm') > 0"),
         held_long("held_font_face", "<style id=\"held\">@font-face{font-family:Held;src:local(Arial)}</style>",
                   "document.getElementById('held').sheet.cssRules[0].style",
                   "window.__block.setProperty('font-weight', '700');",
