@@ -105,18 +105,19 @@
 
   // A rule's declarations written by a named property (`color`,
   // `backgroundColor`, `background-color`: some 1,500 setters), by
-  // setProperty, removeProperty or cssText, or through its typed map
-  // (rule.styleMap.set). These members are shared with every element's
-  // own style, which the page writes all the time (and which the document
-  // shows as an attribute); wrapping the named setters would even make the
-  // engine treat their prototype as a dictionary and slow every element
-  // style write for the rest of the page's life. So nothing on the write
-  // path is wrapped. A page reaches a rule's declarations only through the
-  // rule's `style` or `styleMap`: those getters hold the block they hand
-  // out (weakly, for as long as the page may keep it) with its text at that
-  // moment, and compare() compares blocks held with their text, calling
-  // changed() once for each that differs. A page that reads no rule's
-  // declarations costs compare() nothing.
+  // setProperty, removeProperty or cssText. (A write through the rule's
+  // typed map, rule.styleMap.set, leaves the block's text as it was in this
+  // engine, so a comparison of texts cannot hear it.) These members are
+  // shared with every element's own style, which the page writes all the
+  // time (and which the document shows as an attribute); wrapping the named
+  // setters would even make the engine treat their prototype as a dictionary
+  // and slow every element style write for the rest of the page's life. So
+  // nothing on the write path is wrapped. A page reaches a rule's
+  // declarations only through the rule's `style` or `styleMap`: those
+  // getters hold the block they hand out (weakly, for as long as the page
+  // may keep it) with its text at that moment, and compare() compares blocks
+  // held with their text, calling changed() once for each that differs. A
+  // page that reads no rule's declarations costs compare() nothing.
   //
   // Which blocks a compare reads: serialising a block costs in proportion
   // to its text (a design system's token rule holds hundreds of
