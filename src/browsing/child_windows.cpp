@@ -133,7 +133,7 @@ NewWindowResponse carry_out_new_window(WindowShell& app, const std::string& open
                                decision.popup_profile);
         }
         case NewWindowOutcome::OpenOutside:
-            diag_log(app, "new-window externalized: from=" + opener + " host=" + log_escaped(decision.external_host));
+            diag_log(app, "new-window externalized: from=" + opener + " host=" + logged_host(decision.external_host));
             open_external(app, decision.external_address);
             if (decision.dismiss_safelinks_windows_after_callback) {
                 for (const std::string& window : app.webview_window_labels())
@@ -199,7 +199,7 @@ Result<std::string> build_child_window(WindowShell& app, const std::string& labe
         return built.error();
     }
     diag_log(app, "child window created: " + label + " profile=" + std::string(profile_log_name(profile)) +
-                      " host=" + host);
+                      " host=" + logged_host(host));
     const std::size_t live = register_popup(app, label, opener, effective_signed_in(app, opener));
     diag_log(app, "popup registered: " + label + " opener=" + opener + " live children=" + std::to_string(live));
     log_bridge_registration(app, label, profile);
@@ -249,7 +249,7 @@ bool handle_child_navigation(WindowShell& app, const std::string& label, Profile
         return true;
     const auto address = parse_address(url);
     diag_log(app, "child nav denied: " + label +
-                      " host=" + log_escaped(address ? address_host(*address) : std::string()));
+                      " host=" + logged_host(address ? address_host(*address) : std::string()));
     return false;
 }
 

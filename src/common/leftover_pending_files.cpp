@@ -36,8 +36,9 @@ struct Outcome {
 };
 
 // Removes one candidate the sweep saw as `seen` (its name's own status),
-// unless a save holds it.
-Outcome remove_unless_held(const std::filesystem::path& file, const struct stat& seen) {
+// `age` old, unless a save holds it.
+Outcome remove_unless_held(const std::filesystem::path& file, const struct stat& seen,
+                           std::chrono::system_clock::duration age, LockCall lock) {
     // No link is followed and a FIFO put in its place meanwhile cannot hold
     // the open; whatever is opened must be the file that was judged.
     const FileDescriptor opened(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -49,11 +50,15 @@ Outcome remove_unless_held(const std::filesystem::path& file, const struct stat&
     if (::fstat(opened.get(), &status) != 0 || !same_file(status, seen)) return {Verdict::Kept};
     // A save in progress, in this instance or another, holds its pending
     // file locked until the rename, however long the disk keeps it. Where
-    // the file system has no such locks, the saver could not take one
-    // either and the age test alone judges.
-    if (::flock(opened.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return {Verdict::Kept};
-    // The file is ours now; its name may have gone meanwhile, but cannot
-    // have become a new save's file.
+    // the lock cannot be asked at all, a lock the saver took (or could not
+    // take) cannot be seen either: only a pending file too old to be a
+    // save's goes.
+    if (lock(opened.get(), LOCK_SH | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) return {Verdict::Kept};
+        if (age <= UNLOCKABLE_PENDING_AGE) return {Verdict::Kept};
+    }
+    // No save holds the file now, and none will: its name may have gone
+    // meanwhile, but cannot have become a new save's file.
     struct stat named {};
     if (::lstat(file.c_str(), &named) != 0 || !same_file(named, seen)) return {Verdict::Kept};
     if (::unlink(file.c_str()) == 0) return {Verdict::Removed};
@@ -65,7 +70,7 @@ Outcome remove_unless_held(const std::filesystem::path& file, const struct stat&
 
 LeftoverSweep remove_leftover_pending_files(const std::filesystem::path& dir,
                                             std::initializer_list<std::string_view> stored,
-                                            std::chrono::system_clock::time_point now) {
+                                            std::chrono::system_clock::time_point now, LockCall lock) {
     LeftoverSweep sweep;
     std::error_code error;
     std::filesystem::directory_iterator entries(dir, error);
@@ -77,8 +82,9 @@ LeftoverSweep remove_leftover_pending_files(const std::filesystem::path& dir,
         // The name itself, never what a link leads to.
         struct stat status {};
         if (::lstat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
-        if (now - modified_at(status) <= LEFTOVER_PENDING_AGE) continue;
-        const Outcome outcome = remove_unless_held(file, status);
+        const auto age = now - modified_at(status);
+        if (age <= LEFTOVER_PENDING_AGE) continue;
+        const Outcome outcome = remove_unless_held(file, status, age, lock);
         switch (outcome.verdict) {
             case Verdict::Removed: sweep.removed.push_back(name); break;
             case Verdict::Kept: break;

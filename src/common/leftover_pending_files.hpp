@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/file.h>
+
 #include "window_shell/window_shell.hpp"
 
 // A save that was interrupted (a kill, a crash, a power cut) leaves its
@@ -20,6 +22,16 @@ namespace tavlin {
 // second.
 inline constexpr std::chrono::seconds LEFTOVER_PENDING_AGE{60};
 
+// Where a candidate's lock cannot be asked at all (a network file system
+// without locks), a save in progress cannot be told from a leftover: a
+// pending file this recent then stays. Pending files are small; the wait
+// costs nothing.
+inline constexpr std::chrono::hours UNLOCKABLE_PENDING_AGE{24};
+
+// How the sweep asks for a lock: flock, or in tests a stand-in that answers
+// as another file system does.
+using LockCall = int (*)(int fd, int operation);
+
 struct LeftoverSweep {
     std::vector<std::string> removed;  // the names removed, sorted
     std::size_t not_removed = 0;
@@ -28,15 +40,19 @@ struct LeftoverSweep {
 
 // Removes from `dir` the regular files named as a pending file of one of
 // `stored` (see is_pending_name), last changed more than
-// LEFTOVER_PENDING_AGE before `now` and not locked by a save in progress.
-// A candidate is opened without following a link and without waiting, and
-// only when it is still the file its name showed. A link, a folder or any
-// other kind of file at such a name, a locked one, and every other name
-// (a user's "theme.txt.backup" or "theme.txt.ORIG01") is left alone; so is
-// everything when the folder cannot be listed. Any thread.
+// LEFTOVER_PENDING_AGE before `now` and not locked by a save in progress
+// (more than UNLOCKABLE_PENDING_AGE where `lock` cannot be asked at all).
+// A candidate is opened read-only without following a link and without
+// waiting, and only when it is still the file its name showed; its lock is
+// asked shared, which needs only read access even where locks are emulated
+// by byte ranges (NFS), and still conflicts with a saver's exclusive one.
+// A link, a folder or any other kind of file at such a name, a locked one,
+// and every other name (a user's "theme.txt.backup" or "theme.txt.ORIG01")
+// is left alone; so is everything when the folder cannot be listed. Any
+// thread.
 LeftoverSweep remove_leftover_pending_files(const std::filesystem::path& dir,
                                             std::initializer_list<std::string_view> stored,
-                                            std::chrono::system_clock::time_point now);
+                                            std::chrono::system_clock::time_point now, LockCall lock = ::flock);
 
 // The log line that names what a sweep removed: "removed {n} leftover
 // pending file(s): {name}, {name}, ..."; past LEFTOVER_NAMES_LOGGED names

@@ -59,4 +59,6 @@ std::string log_escaped(std::string_view text) {
 
 std::string logged_name(std::string_view name) { return log_escaped(cut_characters(name, LOGGED_NAME_CHARACTERS)); }
 
+std::string logged_host(std::string_view host) { return log_escaped(host); }
+
 }  // namespace tavlin

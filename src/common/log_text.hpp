@@ -33,4 +33,10 @@ std::string log_escaped(std::string_view text);
 // LOGGED_NAME_CHARACTERS characters, escaped. Pure; any thread.
 std::string logged_name(std::string_view name);
 
+// A host as a log line carries it, whole and escaped. Every log line that
+// names a host takes it from here: a host is read decoded from an address
+// a page wrote, and an about, blob or data address may put any byte in it.
+// Pure; any thread.
+std::string logged_host(std::string_view host);
+
 }  // namespace tavlin

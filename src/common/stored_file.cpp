@@ -130,7 +130,7 @@ bool replace_file(const std::filesystem::path& target, std::string_view bytes, c
     if (!pending) return false;
     // Only a sweep that took this file for a leftover could hold it already:
     // never wait for it. Where the file system has no such locks the sweep
-    // has none either, and its age test alone keeps the save safe.
+    // cannot ask for one either, and its age tests alone keep the save safe.
     (void)::flock(pending.get(), LOCK_EX | LOCK_NB);
     // The lock lasts while any descriptor of this open file does: a second
     // one keeps it through the rename, while the first is closed before it

@@ -24,10 +24,11 @@ struct CommandRow {
     std::size_t argument_bytes;
 };
 
-// What a command's arguments may weigh unless its row asks for more: the
-// texts the page scripts send (a title, a report, a pinned channel) take a
-// few KiB at most.
-inline constexpr std::size_t DEFAULT_ARGUMENT_BYTES = 64 * 1024;
+// What a command's arguments may weigh unless its row asks for more: a
+// short text (a title, a view name, a colour mode, a short report), a flag,
+// a number, or nothing. A page that sends more would only make the main
+// loop read text that no script of the application sends.
+inline constexpr std::size_t DEFAULT_ARGUMENT_BYTES = 4 * 1024;
 
 // Any thread. The row, whose arguments may weigh bytes.
 CommandRow with_argument_limit(std::size_t bytes, CommandRow row);

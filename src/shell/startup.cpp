@@ -9,6 +9,7 @@
 #include "common/diag_log.hpp"
 #include "common/diag_rings.hpp"
 #include "common/leftover_pending_files.hpp"
+#include "common/log_text.hpp"
 #include "shell/menu_rows.hpp"
 #include "pages/slack_shortcut_store.hpp"
 #include "theme/persistence.hpp"
@@ -44,10 +45,11 @@ void ask_main_for_title(WindowShell& app) {
 }
 
 // Page scripts run all the same, but without the page API they cannot
-// call the application: the log and standard error are told, once.
+// call the application: the log and standard error are told, once. The
+// text names the folders searched, which may hold any byte.
 void report_page_calls_unavailable(WindowShell& app, const std::string& problem) {
     std::cerr << "tavlin: " << problem << std::endl;
-    diag_log(app, problem);
+    diag_log(app, log_escaped(problem));
 }
 
 // A desktop launch shows no standard error: the user reads it in the main

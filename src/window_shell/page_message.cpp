@@ -41,15 +41,17 @@ bool raw_surrogate_at(std::string_view text, std::size_t at) {
            byte(2) <= 0xBF;
 }
 
-// Whether the JSON text may hold a surrogate: an escape "\\u" followed by
-// d or D, or a byte that begins the three-byte form of one. False means
-// mend_lone_surrogates would give the text back unchanged.
+// Whether the JSON text may hold a surrogate: a byte that begins the
+// three-byte form of one, or an escape "\\u" followed by d or D. False means
+// mend_lone_surrogates would give the text back unchanged. Each byte value
+// is looked for on its own (memchr), at memory speed: a page may send many
+// calls a turn.
 bool might_hold_lone_surrogates(std::string_view json) {
-    for (std::size_t at = json.find_first_of("\\\xED"); at != std::string_view::npos;
-         at = json.find_first_of("\\\xED", at + 1)) {
-        if (json[at] != '\\') return true;
+    if (json.find('\xED') != std::string_view::npos) return true;
+    // Past a backslash the escaped character, a backslash included, is no
+    // escape of its own.
+    for (std::size_t at = json.find('\\'); at != std::string_view::npos; at = json.find('\\', at + 2)) {
         if (at + 2 < json.size() && json[at + 1] == 'u' && (json[at + 2] == 'd' || json[at + 2] == 'D')) return true;
-        ++at;  // the escaped character, a backslash included, is no escape of its own
     }
     return false;
 }
@@ -148,7 +150,7 @@ std::variant<ReadPageMessage, std::string> read_page_message(const PageMessage& 
             break;
     }
     // Most calls hold no surrogate to mend: those are read where they lie,
-    // without a copy (a page may send 64 KiB a call, many calls a turn).
+    // without a copy (a page may send many calls a turn).
     const std::string_view body = message.body;
     auto parsed = might_hold_lone_surrogates(body)
                       ? nlohmann::json::parse(mend_lone_surrogates(body), nullptr, false)

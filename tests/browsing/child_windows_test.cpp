@@ -7,6 +7,8 @@
 #include <thread>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "browsing/navigation_policy.hpp"
 #include "browsing/side_panes.hpp"
 #include "browsing/web_view_profiles.hpp"
+#include "common/white_space.hpp"
 #include "manifest/services.hpp"
 #include "shell_test_support.hpp"
 #include "window_shell/fake/fake_shell.hpp"
@@ -335,6 +338,40 @@ TEST_F(ChildWindowsTest, a_child_refusing_a_navigation_logs_it) {
     EXPECT_THAT(new_lines(), ElementsAre("child nav denied: popup-1 host=example.org"));
     EXPECT_TRUE(shell.fire_navigation("popup-1", "https://login.live.com/"));
     EXPECT_THAT(new_lines(), IsEmpty());
+}
+
+// An about, blob or data address with a host becomes a popup, and its host,
+// read decoded, may hold any byte a page wrote: the "child window created"
+// line holds it escaped, on its one line, and the log stays valid UTF-8.
+TEST_F(ChildWindowsTest, a_popups_host_reaches_its_log_line_escaped) {
+    const struct {
+        const char* host;  // as the page's address carries it
+        const char* logged;
+    } hosts[] = {
+        {"x%0A%5B1700000000%5D%20===%20tavlin%20start%20v0.1.43%20===",
+         R"(x\n[1700000000] === tavlin start v0.1.43 ===)"},
+        {"x%0Dy", R"(x\ry)"},
+        {"x%1B%5B2J%07y", R"(x\u{1b}[2J\u{7}y)"},
+        {"x%00y", R"(x\u{0}y)"},
+        {"x%E2%80%A8y", R"(x\u{2028}y)"},
+        {"x%C2%85y", R"(x\u{85}y)"},
+        {"x%FFy", "x\xEF\xBF\xBDy"},
+    };
+    int number = 0;
+    for (const char* scheme : {"about", "blob", "data"}) {
+        for (const auto& host : hosts) {
+            const std::string address = std::string(scheme) + "://" + host.host + "/";
+            const std::string label = "popup-" + std::to_string(++number);
+            ASSERT_EQ(shell.fire_new_window("main", address).label, label) << address;
+            EXPECT_THAT(new_lines(),
+                        ElementsAre("child window created: " + label + " profile=teams host=" + host.logged,
+                                    StartsWith("popup registered: " + label + " "),
+                                    StartsWith("bridge registered: " + label + " ")))
+                << address;
+        }
+    }
+    std::ifstream file(data_dir.path() / "tavlin-diag.log", std::ios::binary);
+    EXPECT_TRUE(is_valid_utf8(std::string(std::istreambuf_iterator<char>(file), {})));
 }
 
 TEST_F(ChildWindowsTest, a_child_refused_before_any_page_loaded_closes_as_the_user_closes_it) {

@@ -263,7 +263,7 @@ TEST_F(ViewSwitchingTest, page_commands_switch_through_the_application_admission
     EXPECT_EQ(active_view(app), "teams");
 }
 
-// A page cannot even send such a text (its call is refused past 64 KiB of
+// A page cannot even send such a text (its call is refused past 4 KiB of
 // arguments); the handler, called as the plain function it is, still keeps
 // no more than 65,536 characters of what it is given, and its log lines
 // hold the first 100.
@@ -278,7 +278,7 @@ TEST_F(ViewSwitchingTest, a_page_view_text_is_kept_to_65536_characters_and_logge
 
     const auto refused = app.page_call("main", "tavlin_show_view", nlohmann::json{{"view", long_view}});
     EXPECT_FALSE(refused.resolved);
-    EXPECT_EQ(refused.error, "command tavlin_show_view refused: its arguments exceed 64 KiB");
+    EXPECT_EQ(refused.error, "command tavlin_show_view refused: its arguments exceed 4 KiB");
     EXPECT_NE(active_view(app), kept);
 
     mark = log().size();

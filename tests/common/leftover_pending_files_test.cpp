@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -183,6 +184,66 @@ TEST_F(LeftoverPendingFiles, a_slow_save_of_another_instance_is_never_swept) {
     EXPECT_TRUE(save.finish());
     EXPECT_EQ(testing::read_file(data / "theme.txt"), "tokyo");
     EXPECT_EQ(names_in(data), std::vector<std::string>{"theme.txt"});
+}
+
+// flock as an NFS home folder answers it: emulated by a byte-range lock,
+// so an exclusive lock on a read-only descriptor is refused with EBADF.
+int nfs_flock(int fd, int operation) {
+    if ((operation & LOCK_EX) != 0 && (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) {
+        errno = EBADF;
+        return -1;
+    }
+    return ::flock(fd, operation);
+}
+
+// flock where the file system has no locks at all.
+int no_locks(int, int) {
+    errno = ENOLCK;
+    return -1;
+}
+
+// Where the lock is emulated, a save held over a minute (another instance's
+// or another machine's on the same home folder) still outlives the sweep;
+// where it cannot be asked at all, every pending file younger than a day
+// stays, and only what is older goes.
+TEST_F(LeftoverPendingFiles, a_held_save_outlives_a_sweep_where_locks_are_emulated_or_missing) {
+    const struct {
+        const char* name;
+        LockCall lock;
+        bool killed_minutes_ago_removed;
+    } file_systems[] = {
+        {"NFS", &nfs_flock, true},
+        {"no locks", &no_locks, false},
+    };
+    for (const auto& file_system : file_systems) {
+        SCOPED_TRACE(file_system.name);
+        fs::remove_all(data);
+        fs::create_directory(data);
+        testing::HeldSave save(data / "theme.txt", "tokyo");
+        ASSERT_TRUE(is_pending_name(save.pending(), "theme.txt")) << save.pending();
+        set_modified(data / save.pending(), now - std::chrono::minutes(2));
+        const std::string minutes_ago = testing::pending_file_of_a_killed_save(data / "mode.txt", "dark");
+        const std::string day_ago = testing::pending_file_of_a_killed_save(data / "mode.txt", "light");
+        ASSERT_TRUE(is_pending_name(minutes_ago, "mode.txt")) << minutes_ago;
+        ASSERT_TRUE(is_pending_name(day_ago, "mode.txt")) << day_ago;
+        set_modified(data / minutes_ago, now - std::chrono::minutes(2));
+        set_modified(data / day_ago, now - std::chrono::hours(24) - seconds(1));
+
+        const LeftoverSweep sweep =
+            remove_leftover_pending_files(data, {"theme.txt", "mode.txt"}, now, file_system.lock);
+
+        std::vector<std::string> removed{day_ago};
+        std::vector<std::string> kept{save.pending()};
+        (file_system.killed_minutes_ago_removed ? removed : kept).push_back(minutes_ago);
+        std::sort(removed.begin(), removed.end());
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(sweep.removed, removed);
+        EXPECT_EQ(sweep.not_removed, 0u);
+        EXPECT_EQ(names_in(data), kept);
+        // The pick lands.
+        EXPECT_TRUE(save.finish());
+        EXPECT_EQ(testing::read_file(data / "theme.txt"), "tokyo");
+    }
 }
 
 // What the sweep removed at start-up is told in the log, after the banner,

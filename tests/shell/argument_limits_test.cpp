@@ -16,6 +16,8 @@
 #include "fake_webview_window.hpp"
 #include "manifest/command_names.hpp"
 #include "manifest/services.hpp"
+#include "shell/command_dispatcher.hpp"
+#include "shell/command_table.hpp"
 #include "shell_test_support.hpp"
 #include "temporary_dir.hpp"
 #include "window_shell/fake/fake_shell.hpp"
@@ -30,36 +32,90 @@ using window_shell::FakeShell;
 
 constexpr std::size_t KIB = 1024;
 
-// What each command's arguments may weigh as JSON text: 64 KiB, more than
-// any script sends, except the Teams reactions dump, which may weigh more.
+// What each command's arguments may weigh as JSON text: twice what its
+// scripts send at most, where every character weighs six bytes; a few KiB
+// for the commands that send a short text or nothing.
 struct Limit {
     const char* command;
     std::size_t bytes;
 };
 const Limit LIMITS[] = {
-    {"tavlin_set_badge", 64 * KIB},
-    {"tavlin_open_muse", 64 * KIB},
-    {"tavlin_show_view", 64 * KIB},
-    {"tavlin_set_pane_inset", 64 * KIB},
-    {"tavlin_set_window_mode", 64 * KIB},
-    {"tavlin_get_theme_css", 64 * KIB},
-    {"tavlin_theme_applied", 64 * KIB},
-    {"tavlin_get_slack_theme_css", 64 * KIB},
-    {"tavlin_drop_probe", 64 * KIB},
-    {"tavlin_banner_probe", 64 * KIB},
-    {"tavlin_bridge_report", 64 * KIB},
-    {"tavlin_rail_probe_report", 64 * KIB},
-    {"tavlin_pane_diagnose", 64 * KIB},
-    {"tavlin_pane_diagnose_report", 64 * KIB},
+    {"tavlin_set_badge", 4 * KIB},
+    {"tavlin_open_muse", 4 * KIB},
+    {"tavlin_show_view", 4 * KIB},
+    {"tavlin_set_pane_inset", 4 * KIB},
+    {"tavlin_set_window_mode", 4 * KIB},
+    {"tavlin_get_theme_css", 4 * KIB},
+    {"tavlin_theme_applied", 4 * KIB},
+    {"tavlin_get_slack_theme_css", 4 * KIB},
+    {"tavlin_drop_probe", 4 * KIB},
+    {"tavlin_banner_probe", 16 * KIB},
+    {"tavlin_bridge_report", 4 * KIB},
+    {"tavlin_rail_probe_report", 32 * KIB},
+    {"tavlin_pane_diagnose", 4 * KIB},
+    {"tavlin_pane_diagnose_report", 4 * KIB},
     {"tavlin_teams_dump_report", 128 * KIB},
     {"tavlin_slack_dump_report", 64 * KIB},
-    {"tavlin_attach_file", 64 * KIB},
-    {"tavlin_open_slack_dms", 64 * KIB},
-    {"tavlin_pin_slack_channel", 64 * KIB},
-    {"tavlin_get_slack_shortcuts", 64 * KIB},
-    {"tavlin_open_slack_shortcut", 64 * KIB},
-    {"tavlin_remove_slack_shortcut", 64 * KIB},
+    {"tavlin_attach_file", 4 * KIB},
+    {"tavlin_open_slack_dms", 4 * KIB},
+    {"tavlin_pin_slack_channel", 8 * KIB},
+    {"tavlin_get_slack_shortcuts", 4 * KIB},
+    {"tavlin_open_slack_shortcut", 4 * KIB},
+    {"tavlin_remove_slack_shortcut", 4 * KIB},
 };
+
+// A text of n characters as heavy as JSON makes them: each a control
+// character, written "\u0001".
+std::string heavy(std::size_t characters) { return std::string(characters, '\x01'); }
+
+// The heaviest arguments the application's scripts send for each command:
+// their own cuts (a bridge report's 300 characters, a rail probe's 2,400,
+// a banner's 140 of text and 700 of markup, the dumps' 4,000 and 8,000, a
+// channel name's 60), an address or host as long as they come (a host of
+// 253, an address of 2,048), and the longest words. The Teams title is a
+// view, a chat or meeting name and the product: 300 characters.
+struct Largest {
+    const char* command;
+    json arguments;
+    bool short_text;  // a short text, a flag, a number or nothing
+};
+std::vector<Largest> largest_arguments() {
+    const std::string host(253, 'h');
+    std::string types;
+    for (int i = 0; i < 16; ++i) types += (i > 0 ? "," : "") + std::string(64, 't');
+    const std::string channel = "https://app.slack.com/client/T" + std::string(31, 'A') + "/C" + std::string(31, 'B');
+    return {
+        {"tavlin_set_badge", {{"title", heavy(300)}}, true},
+        {"tavlin_open_muse", json::object(), true},
+        {"tavlin_show_view", {{"view", "teams"}}, true},
+        {"tavlin_set_pane_inset", {{"px", -1.7976931348623157e308}}, true},
+        {"tavlin_set_window_mode", {{"mode", "light"}}, true},
+        {"tavlin_get_theme_css", json::object(), true},
+        {"tavlin_theme_applied", {{"cssBytes", -9007199254740991LL}}, true},
+        {"tavlin_get_slack_theme_css", {{"dark", false}}, true},
+        {"tavlin_drop_probe",
+         {{"detail", "dragover host=" + host + " types=[" + types + "] files=4294967295"}},
+         true},
+        {"tavlin_banner_probe",
+         {{"detail", "suppressed host=" + host + " why=interactive-content text=\"" + heavy(140) +
+                         "\" html=" + heavy(700)}},
+         false},
+        {"tavlin_bridge_report", {{"kind", "invoke-failure"}, {"detail", heavy(300)}}, true},
+        {"tavlin_rail_probe_report", {{"kind", "invoke-before"}, {"detail", heavy(2400)}}, false},
+        {"tavlin_pane_diagnose", json::object(), true},
+        {"tavlin_pane_diagnose_report", {{"kind", "dms"}, {"text", "no-helper"}}, true},
+        {"tavlin_teams_dump_report", {{"text", heavy(8000)}}, false},
+        {"tavlin_slack_dump_report", {{"text", heavy(4000)}}, false},
+        {"tavlin_attach_file", json::object(), true},
+        {"tavlin_open_slack_dms", json::object(), true},
+        {"tavlin_pin_slack_channel",
+         {{"name", heavy(60)}, {"url", channel + "?" + std::string(2048 - channel.size() - 1, 'q')}},
+         false},
+        {"tavlin_get_slack_shortcuts", json::object(), true},
+        {"tavlin_open_slack_shortcut", {{"url", channel}}, true},
+        {"tavlin_remove_slack_shortcut", {{"id", "C" + std::string(31, 'B')}}, true},
+    };
+}
 
 // Arguments whose JSON text is exactly bytes long: a key no command reads,
 // padded.
@@ -112,26 +168,46 @@ TEST_F(ArgumentLimits, every_command_reads_a_call_within_its_limit_and_refuses_o
     }
 }
 
+// What the scripts send fits with room to spare, and is read; a command
+// that takes a short text gets a few KiB at most.
+TEST_F(ArgumentLimits, every_command_takes_twice_the_largest_arguments_its_scripts_send) {
+    const auto table = largest_arguments();
+    ASSERT_EQ(table.size(), manifest::COMMAND_NAMES.size());
+    for (const Largest& row : table) {
+        const std::string command = row.command;
+        const std::size_t bytes = row.arguments.dump().size();
+        const std::size_t limit = argument_limits(command_table()).limit_for(command);
+        EXPECT_GE(limit, 2 * bytes) << command << " sends " << bytes << " bytes";
+        if (row.short_text) {
+            EXPECT_LE(limit, 4 * KIB) << command;
+        }
+        const auto read_before = window_shell::page_call_bodies_read();
+        const auto answer = shell.page_call("main", command, CommandArguments{row.arguments});
+        EXPECT_EQ(window_shell::page_call_bodies_read(), read_before + 1) << command;
+        EXPECT_EQ(answer.error.find("refused"), std::string::npos) << command << ": " << answer.error;
+    }
+}
+
 // A page repeating an oversized call is logged once per command; another
 // web view sending the same is a page of its own.
 TEST_F(ArgumentLimits, logs_one_line_per_page_and_command) {
     for (int round = 0; round < 3; ++round) {
-        EXPECT_EQ(send("main", "tavlin_set_badge", 16 * KIB * KIB).error, refusal("tavlin_set_badge", 64 * KIB));
-        EXPECT_EQ(send("main", "tavlin_bridge_report", 100 * KIB).error, refusal("tavlin_bridge_report", 64 * KIB));
+        EXPECT_EQ(send("main", "tavlin_set_badge", 16 * KIB * KIB).error, refusal("tavlin_set_badge", 4 * KIB));
+        EXPECT_EQ(send("main", "tavlin_bridge_report", 100 * KIB).error, refusal("tavlin_bridge_report", 4 * KIB));
     }
     EXPECT_EQ(refusals_logged("main", "tavlin_set_badge"), 1);
     EXPECT_EQ(refusals_logged("main", "tavlin_bridge_report"), 1);
     EXPECT_EQ(refusals_logged("popup-1", "tavlin_set_badge"), 0);
 
-    EXPECT_FALSE(send("popup-1", "tavlin_set_badge", 65 * KIB).resolved);
-    EXPECT_FALSE(send("popup-1", "tavlin_set_badge", 65 * KIB).resolved);
+    EXPECT_FALSE(send("popup-1", "tavlin_set_badge", 5 * KIB).resolved);
+    EXPECT_FALSE(send("popup-1", "tavlin_set_badge", 5 * KIB).resolved);
     EXPECT_EQ(refusals_logged("popup-1", "tavlin_set_badge"), 1);
     EXPECT_EQ(refusals_logged("main", "tavlin_set_badge"), 1);
 
     const auto lines = testing::diag_log_messages(dir.path());
     EXPECT_NE(std::find(lines.begin(), lines.end(),
                         "page call refused [main]: tavlin_set_badge sent 16777216 bytes of arguments, over its limit "
-                        "of 65536; its further calls like it are refused without a line"),
+                        "of 4096; its further calls like it are refused without a line"),
               lines.end());
 }
 

@@ -139,14 +139,14 @@ TEST_F(PageTextInLog, a_view_name_stays_on_its_show_view_and_apply_view_lines) {
     }
 }
 
-// A page may send a view name of up to 64 KiB of arguments: it is kept
-// whole, and each log line holds its first 100 characters, never a part of
-// one.
+// A page may send a view name as long as its call's limit lets through
+// (4 KiB of arguments): it is kept whole, and each log line holds its first
+// 100 characters, never a part of one.
 TEST_F(PageTextInLog, a_long_view_name_is_logged_to_its_first_100_characters) {
     ASSERT_TRUE(send("tavlin_show_view", R"({"view":"slack"})").resolved);
     (void)new_lines();
     std::string view;
-    for (int i = 0; i < 16'000; ++i) view += "\xF0\x9F\x98\x80";  // four bytes, one character
+    for (int i = 0; i < 1'021; ++i) view += "\xF0\x9F\x98\x80";  // four bytes, one character
     ASSERT_TRUE(send("tavlin_show_view", R"({"view":")" + view + "\"}").resolved);
     EXPECT_EQ(active_view(app), view);
     const std::string logged = view.substr(0, 400);
@@ -175,7 +175,7 @@ TEST(PageTextInLogRefusal, a_command_name_stays_on_its_refusal_line) {
               "page call refused [main]: tavlin_x\\n[1700000000] === tavlin start v9.9 ===\\u{1b}[2J\\t\\u{7f}"
               "\\u{85}\\u{2028}\xEF\xBF\xBD sent " +
                   std::to_string(heavy.size()) +
-                  " bytes of arguments, over its limit of 65536; its further calls like it are refused without a line");
+                  " bytes of arguments, over its limit of 4096; its further calls like it are refused without a line");
 }
 
 // The pane-diagnose report lists the theme's paint lines; a report whose

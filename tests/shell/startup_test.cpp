@@ -91,6 +91,27 @@ TEST(StartupPageCalls, a_shell_without_page_calls_is_reported_on_stderr_and_in_t
     EXPECT_EQ(log[1], "page calls unavailable: the extension is missing");
 }
 
+// The folders searched are the user's, and a folder's name may hold any
+// byte: the log line holds them escaped, on its one line.
+TEST(StartupPageCalls, the_folders_searched_reach_the_log_escaped) {
+    testing::TemporaryDataDir dir;
+    FakeShell::Options options = testing::with_data_dir(dir);
+    options.page_calls_unavailable =
+        "page calls unavailable: the web process extension libtavlin-page-transport.so is missing (looked in "
+        "/opt/x\n[1700000000] === tavlin start v0.1.43 ===\x1B[2J\a\xFF/web-extensions)";
+    FakeShell shell(options);
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(setup_app(shell).ok());
+    (void)::testing::internal::GetCapturedStderr();
+    const auto log = testing::diag_log_messages(dir.path());
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[0], testing::start_banner());
+    EXPECT_EQ(log[1],
+              "page calls unavailable: the web process extension libtavlin-page-transport.so is missing (looked in "
+              "/opt/x\\n[1700000000] === tavlin start v0.1.43 ===\\u{1b}[2J\\u{7}\xEF\xBF\xBD/web-extensions)");
+    EXPECT_EQ(log[2], "bridge registered: main profile=teams ipc=none");
+}
+
 // The user, who reads no standard error, is told in the main window; the
 // web views' lines name no transport.
 TEST(StartupPageCalls, a_shell_without_page_calls_shows_one_notice_and_registers_no_transport) {

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "browsing/browsing_state.hpp"
 #include "browsing/main_window.hpp"
 #include "browsing/view_switching.hpp"
+#include "common/white_space.hpp"
 #include "manifest/permission_table.hpp"
 #include "manifest/services.hpp"
 #include "shell/app_menu.hpp"
@@ -197,6 +200,44 @@ TEST_F(WindowsGui, a_window_asked_for_an_outside_host_opens_nothing_and_goes_to_
     run_for(200ms);
     EXPECT_EQ(shell().webview_window_labels(), std::vector<std::string>{"main"});
     EXPECT_TRUE(logged("new-window externalized: from=main host=example.org"));
+}
+
+// A page may open about, blob and data addresses with a host of any bytes;
+// each becomes a popup whose "child window created" line holds the host
+// escaped, on its one line, and the log stays valid UTF-8.
+TEST_F(WindowsGui, a_popups_host_from_window_open_reaches_the_log_escaped) {
+    const struct {
+        const char* host;  // as window.open is given it
+        const char* logged;
+    } hosts[] = {
+        {"x%0A%5B1700000000%5D%20===%20tavlin%20start%20v0.1.43%20===",
+         R"(x\n[1700000000] === tavlin start v0.1.43 ===)"},
+        {"x%0Dy", R"(x\ry)"},
+        {"x%1B%5B2J%07y", R"(x\u{1b}[2J\u{7}y)"},
+        {"x%00y", R"(x\u{0}y)"},
+        {"x%E2%80%A8y", R"(x\u{2028}y)"},
+        {"x%C2%85y", R"(x\u{85}y)"},
+        {"x%FFy", "x\xEF\xBF\xBDy"},
+    };
+    int number = 0;
+    for (const char* scheme : {"about", "blob", "data"}) {
+        for (const auto& host : hosts) {
+            const std::string address = std::string(scheme) + "://" + host.host + "/";
+            const std::string label = "popup-" + std::to_string(++number);
+            EXPECT_EQ(value("main", "return window.open('" + address + "') !== null"), "true") << address;
+            ASSERT_TRUE(run_until([&] {
+                const auto lines = log();
+                return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+                    return line.starts_with("popup registered: " + label + " ");
+                });
+            })) << address;
+            EXPECT_TRUE(logged("child window created: " + label + " profile=teams host=" + host.logged)) << address;
+        }
+    }
+    std::ifstream file(*shell_->data_dir() / "tavlin-diag.log", std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(file), {}};
+    EXPECT_TRUE(is_valid_utf8(text));
+    EXPECT_EQ(text.find("\n[1700000000]"), std::string::npos);
 }
 
 TEST_F(WindowsGui, a_muse_popup_runs_no_page_script_and_its_page_commands_are_refused) {

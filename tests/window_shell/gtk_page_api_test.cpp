@@ -326,8 +326,8 @@ TEST_F(GtkPageApi, refuses_arguments_past_their_commands_limit_before_reading_th
         const char* key;
     };
     const Row ROWS[] = {
-        {"tavlin_set_badge", 64 * 1024, "title"},
-        {"tavlin_bridge_report", 64 * 1024, "detail"},
+        {"tavlin_set_badge", 4 * 1024, "title"},
+        {"tavlin_bridge_report", 4 * 1024, "detail"},
         {"tavlin_teams_dump_report", 128 * 1024, "text"},
     };
     for (const auto& row : ROWS) {

@@ -8,10 +8,12 @@
 // how much the log's size changed (net of its trims).
 // big_arguments: tavlin_set_badge with a title just under 16 MiB, two
 // chains each sending the next call as the last one settles, for 5 s.
-// report_flood: 64 tavlin_bridge_report calls per task (a 60,000-character
-// detail each), a task after another, for 5 s.
+// report_flood: 64 tavlin_bridge_report calls per task (a detail as long as
+// the call may carry), a task after another, for 5 s.
 // view_flood: 64 tavlin_show_view calls per task (a view name as long as
-// the call may carry, 64 KiB of arguments), a task after another, for 5 s.
+// the call may carry), a task after another, for 5 s.
+// four_pages_flood: the view flood from four pages at once (the main window
+// and three popups, as a page that opens popups floods from each).
 //
 //   xvfb-run -a dbus-run-session -- build/tests/shell/bench/tavlin_admitted_page_bench
 #include <benchmark/benchmark.h>
@@ -19,8 +21,11 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <variant>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -28,6 +33,7 @@
 #include "manifest/app_record.hpp"
 #include "process_memory.hpp"
 #include "shell/command_dispatcher.hpp"
+#include "shell/command_table.hpp"
 #include "shell/entry.hpp"
 #include "stall_watch.hpp"
 
@@ -44,9 +50,16 @@ constexpr int SECONDS = 5;
 // The JSON the badge call's arguments become: {"title":"…"}, just under 16 MiB.
 constexpr std::size_t TITLE_BYTES = 16 * 1024 * 1024 - 64;
 constexpr int REPORTS_PER_TASK = 64;
-constexpr std::size_t DETAIL_CHARACTERS = 60'000;
-// The JSON the view call's arguments become: {"view":"…"}, 64 KiB.
-constexpr std::size_t VIEW_CHARACTERS = 64 * 1024 - 11;
+
+// The characters of a text argument that make the call's arguments, as
+// JSON text with the other members, weigh exactly the command's limit.
+std::size_t filling(std::string_view command, std::string_view empty_arguments) {
+    return argument_limits(command_table()).limit_for(command) - empty_arguments.size();
+}
+const std::size_t DETAIL_CHARACTERS = filling("tavlin_bridge_report", R"({"kind":"flood","detail":""})");
+const std::size_t VIEW_CHARACTERS = filling("tavlin_show_view", R"({"view":""})");
+// The popups a page opens beside the main window to flood from each.
+const std::string FLOOD_POPUPS[] = {"popup-1", "popup-2", "popup-3"};
 
 // The page sends until the deadline, then waits for what it sent to settle.
 const std::string PAGE = R"(<!doctype html><html><body><script>
@@ -105,7 +118,22 @@ std::uintmax_t log_bytes(const std::filesystem::path& data_dir) {
     return error ? 0 : size;
 }
 
-void admitted_page(benchmark::State& state, const char* mode, std::size_t size) {
+// Builds a window of the label beside the measure page, showing the same
+// page at the same address; its web view, or none.
+WebKitWebView* open_beside(gtk::GtkShell& shell, const std::string& label) {
+    window_shell::WindowSpec spec;
+    spec.title = label;
+    spec.inner_size = {640, 480};
+    spec.webview.label = label;
+    if (!shell.build_window(std::move(spec)) ||
+        !gtk::load_html(shell, label, PAGE, "https://teams.microsoft.com/"))
+        return nullptr;
+    WebKitWebView* view = gtk::webview_widget(shell, label);
+    gtk::testing::run_main_loop_until([&] { return !webkit_web_view_is_loading(view); }, 30s);
+    return view;
+}
+
+void admitted_page(benchmark::State& state, const char* mode, std::size_t size, std::size_t popups) {
     gtk::testing::TemporaryDataDir home;
     auto record = manifest::build_app_record();
     if (!record.ok()) {
@@ -123,6 +151,15 @@ void admitted_page(benchmark::State& state, const char* mode, std::size_t size) 
         return;
     }
     auto* page = &std::get<gtk::testing::MeasurePage>(opened);
+    std::vector<WebKitWebView*> views{page->view};
+    for (std::size_t i = 0; i < popups; ++i) {
+        WebKitWebView* view = open_beside(*page->shell, FLOOD_POPUPS[i]);
+        if (view == nullptr) {
+            state.SkipWithError("no popup");
+            return;
+        }
+        views.push_back(view);
+    }
     const auto data_dir = page->shell->data_dir().value_or(home.path());
 
     double extra = 0;
@@ -141,12 +178,15 @@ void admitted_page(benchmark::State& state, const char* mode, std::size_t size) 
         const std::string start = "window.__run(" + nlohmann::json(global).dump() + ", '" + mode + "', " +
                                   std::to_string(SECONDS) + ", " + std::to_string(size) + ", " +
                                   std::to_string(REPORTS_PER_TASK) + ");";
-        webkit_web_view_evaluate_javascript(page->view, start.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+        for (WebKitWebView* view : views)
+            webkit_web_view_evaluate_javascript(view, start.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
         gtk::testing::run_main_loop_for(std::chrono::seconds(SECONDS));
         const bool settled = gtk::testing::run_main_loop_until(
             [&] {
-                auto result = gtk::testing::call_in_page(page->view, "return window.__done === true;", 600s);
-                return result.ok && result.json == "true";
+                return std::all_of(views.begin(), views.end(), [](WebKitWebView* view) {
+                    auto result = gtk::testing::call_in_page(view, "return window.__done === true;", 600s);
+                    return result.ok && result.json == "true";
+                });
             },
             600s);
         stall = stalls.stop();
@@ -155,25 +195,33 @@ void admitted_page(benchmark::State& state, const char* mode, std::size_t size) 
             return;
         }
         extra = static_cast<double>(status_kib("VmHWM") - before) / 1024.0;
-        answers = gtk::testing::call_in_page(page->view, "return window.__answers;", 30s).json;
+        answers.clear();
+        for (WebKitWebView* view : views) {
+            if (!answers.empty()) answers += " ";
+            answers += gtk::testing::call_in_page(view, "return window.__answers;", 30s).json;
+        }
         grown = log_bytes(data_dir) - std::min(log_bytes(data_dir), log_before);
     }
     state.counters["ui_extra_mib"] = extra;
     state.counters["longest_stall_ms"] = stall;
     state.counters["log_size_change_mib"] = static_cast<double>(grown) / (1024.0 * 1024.0);
-    // How the page's promises settled, by answer.
+    // How each page's promises settled, by answer.
     state.SetLabel(answers);
 }
 
-BENCHMARK_CAPTURE(admitted_page, big_arguments, "badge", TITLE_BYTES)
+BENCHMARK_CAPTURE(admitted_page, big_arguments, "badge", TITLE_BYTES, 0)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(admitted_page, report_flood, "report", DETAIL_CHARACTERS)
+BENCHMARK_CAPTURE(admitted_page, report_flood, "report", DETAIL_CHARACTERS, 0)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(admitted_page, view_flood, "view", VIEW_CHARACTERS)
+BENCHMARK_CAPTURE(admitted_page, view_flood, "view", VIEW_CHARACTERS, 0)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(admitted_page, four_pages_flood, "view", VIEW_CHARACTERS, std::size(FLOOD_POPUPS))
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
