@@ -66,7 +66,7 @@
     var blocks = ruleBlocks(wrote);
     var roots = shadowRoots();
     var adoptedSeen = new WeakMap();
-    var adoptedSeenGet = engineMethod(WeakMap.prototype, 'get');
+    var adoptedSeenGet = engineLookup(WeakMap.prototype, 'get');
     var adoptedSeenSet = engineMethod(WeakMap.prototype, 'set');
     var documentAdopted = engineGetter(window.Document.prototype, 'adoptedStyleSheets');
     var rootAdopted = window.ShadowRoot ? engineGetter(window.ShadowRoot.prototype, 'adoptedStyleSheets') : null;
