@@ -194,9 +194,21 @@
     }
   }
 
+  // A change that could not be followed (the page broke a member the
+  // bookkeeping uses) leaves no verdict standing: the next sweep judges the
+  // page afresh.
+  function forgetOrRescan(records) {
+    try {
+      forget(records);
+    } catch (e) {
+      verdicts = new WeakMap();
+      scanNeeded = true;
+    }
+  }
+
   function watch() {
     try {
-      watcher = new MutationObserver(forget);
+      watcher = new MutationObserver(forgetOrRescan);
       watcher.observe(document, { childList: true, subtree: true, characterData: true, attributes: true,
         attributeFilter: ['role', 'aria-label', 'title', 'data-tavlin-banner', 'data-tavlin-banner-candidate'] });
     } catch (e) {
@@ -308,15 +320,15 @@
         (document.head || document.documentElement).appendChild(style);
       }
       if (watcher) {
-        forget(watcher.takeRecords());
+        forgetOrRescan(watcher.takeRecords());
       } else {
         verdicts = new WeakMap();
         scanNeeded = true;
       }
       if (scanNeeded) {
         dirty.clear();
-        scanNeeded = false;
         scan();
+        scanNeeded = false;
       } else if (dirty.size) {
         update();
       }

@@ -96,22 +96,31 @@
     wrapperInstalled = true;
     if (c.invoke.__tavlinProbeWrapped) return;
     var replaced = c.invoke;
+    // The page's commands go through here: nothing the page did to the
+    // shared prototypes (indexOf, apply, then) may stop one. The replaced
+    // function is called through the engine's own Reflect.apply taken at
+    // document start, and the watch list is searched by hand.
     var wrapper = function (command) {
-      var watched = WATCHED.indexOf(command) !== -1;
-      if (watched) send('invoke-before', command);
+      var watched = false;
+      try {
+        for (var i = 0; i < WATCHED.length; i++) if (WATCHED[i] === command) watched = true;
+        if (watched) send('invoke-before', command);
+      } catch (e) {}
       var result;
       try {
-        result = replaced.apply(this, arguments);
+        result = engineApply(replaced, this, arguments);
       } catch (error) {
-        if (watched) send('invoke-err', command + ' threw: ' + error);
+        try { if (watched) send('invoke-err', command + ' threw: ' + error); } catch (e) {}
         throw error;
       }
-      if (watched && result && typeof result.then === 'function') {
-        try {
+      try {
+        if (watched && result && typeof result.then === 'function') {
           result.then(function () { send('invoke-ok', command); },
-                      function (error) { send('invoke-err', command + ': ' + error); });
-        } catch (e) {}
-      }
+                      function (error) {
+                        try { send('invoke-err', command + ': ' + error); } catch (e) {}
+                      });
+        }
+      } catch (e) {}
       return result;
     };
     wrapper.__tavlinProbeWrapped = true;

@@ -394,7 +394,7 @@
       } catch (e) {}
     }, true);
     document.addEventListener('keydown', function (event) {
-      if (event.key === 'Escape') closeMenu();
+      try { if (event.key === 'Escape') closeMenu(); } catch (e) {}
     }, true);
     window.addEventListener('blur', closeMenu);
   } catch (e) {}

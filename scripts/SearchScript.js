@@ -211,7 +211,11 @@
     });
     document.addEventListener('keydown', function (event) {
       try {
-        if (event.key === 'Escape' && open) setTimeout(function () { if (open) closeWidget(); }, 0);
+        if (event.key === 'Escape' && open) {
+          setTimeout(function () {
+            try { if (open) closeWidget(); } catch (e) {}
+          }, 0);
+        }
       } catch (e) {}
     }, true);
   } catch (e) {}
@@ -222,7 +226,9 @@
 
   try { everyTick(tick); } catch (e) {}
   try {
-    var later = function () { setTimeout(tick, 300); };
+    var later = function () {
+      try { setTimeout(tick, 300); } catch (e) {}
+    };
     window.addEventListener('popstate', later);
     window.addEventListener('hashchange', later);
   } catch (e) {}

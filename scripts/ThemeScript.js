@@ -93,7 +93,13 @@
   function first(selector) {
     if (!finder) {
       try {
-        finder = new MutationObserver(function (records) { if (movesElements(records)) foundValid = false; });
+        finder = new MutationObserver(function (records) {
+          try {
+            if (movesElements(records)) foundValid = false;
+          } catch (e) {
+            foundValid = false;
+          }
+        });
         finder.observe(document, { childList: true, subtree: true, attributes: true,
           attributeFilter: ['id', 'data-tid', 'data-theme'] });
       } catch (e) { finder = null; }
@@ -114,16 +120,19 @@
     return null;
   }
 
+  // Searched by hand: the mode report must not hang on the page's
+  // Array.prototype.indexOf.
   function attributeElements() {
     var list = [];
     var add = function (element) {
-      if (element && list.indexOf(element) === -1) list.push(element);
+      if (!element) return;
+      for (var i = 0; i < list.length; i++) if (list[i] === element) return;
+      list[list.length] = element;
     };
     add(document.documentElement);
     add(document.body);
     add(first('#app, [data-tid="app-layout"], [data-tid="app"]'));
-    var themed = first('[data-theme]');
-    if (themed && list.indexOf(themed) === -1) list.push(themed);
+    add(first('[data-theme]'));
     return list;
   }
 

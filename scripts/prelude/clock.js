@@ -61,7 +61,7 @@
       // until the next tick, so a busy page costs it one batch a period.
       observer = new MutationObserver(function () {
         changed = true;
-        disconnect(observer);
+        try { disconnect(observer); } catch (e) {}
         observing = false;
       });
     } catch (e) {}

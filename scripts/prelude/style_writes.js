@@ -114,39 +114,130 @@
 
   // A rule's declarations written by a named property (`color`,
   // `backgroundColor`, `background-color`: some 1,500 setters), by
-  // setProperty, removeProperty or cssText, or through its typed map
-  // (rule.styleMap.set). These members are shared with every element's
-  // own style, which the page writes all the time (and which the document
-  // shows as an attribute); wrapping the named setters would even make the
-  // engine treat their prototype as a dictionary and slow every element
-  // style write for the rest of the page's life. So nothing on the write
-  // path is wrapped. A page reaches a rule's declarations only through the
-  // rule's `style` or `styleMap`: those getters keep the block they hand
-  // out, with its text at that moment, and compare() compares each block
-  // kept with its text, calling changed() once for each that differs. The
-  // last BLOCKS_KEPT blocks handed out are kept, weakly; a page that reads
-  // no rule's declarations costs compare() nothing.
+  // setProperty, removeProperty or cssText. (A write through the rule's
+  // typed map, rule.styleMap.set, leaves the block's text as it was in this
+  // engine, so a comparison of texts cannot hear it.) These members are
+  // shared with every element's own style, which the page writes all the
+  // time (and which the document shows as an attribute); wrapping the named
+  // setters would even make the engine treat their prototype as a dictionary
+  // and slow every element style write for the rest of the page's life. So
+  // nothing on the write path is wrapped. A page reaches a rule's
+  // declarations only through the rule's `style` or `styleMap`: those
+  // getters hold the block they hand out (weakly, for as long as the page
+  // may keep it) with its text at that moment, and compare() compares blocks
+  // held with their text, calling changed() once for each that differs. A
+  // page that reads no rule's declarations costs compare() nothing.
+  //
+  // Which blocks a compare reads: serialising a block costs in proportion
+  // to its text (a design system's token rule holds hundreds of
+  // declarations), so each compare() spends a budget of text, whatever the
+  // page read. Small blocks (a :root rule, a component's rule) and large
+  // ones (token rules) take turns apart, each kind in rotation on a budget
+  // of its own: a write through a reference kept for long is heard within
+  // (text of the blocks of its kind) / (budget of its kind) compares, so a
+  // small block is not kept waiting behind large ones. The blocks handed
+  // out since the last compare go first, the last BLOCKS_KEPT of them; one
+  // pushed out of those by a later read is compared as it goes. A block
+  // costs its text's length plus BLOCK_COST for the calls around it; one
+  // larger than what is left still goes, and later compares pay back what
+  // it took.
   function ruleBlocks(changed) {
     var BLOCKS_KEPT = 32;
-    var kept = [];
-    var texts = [];
-    var next = 0;
+    var SMALL_TEXT = 2048;
+    var BLOCK_COST = 128;
+    function kind(budget) { return { held: [], cursor: 0, credit: 0, budget: budget }; }
+    var small = kind(8192);
+    var large = kind(32768);
+    function kindOf(text) { return text.length <= SMALL_TEXT ? small : large; }
+    // The blocks handed out since the last compare, oldest first: a ring.
+    var fresh = [];
+    var freshFirst = 0;
+    var freshCount = 0;
     var slots = new WeakMap();
-    var slotOf = engineMethod(WeakMap.prototype, 'get');
-    var setSlot = engineMethod(WeakMap.prototype, 'set');
-    var forget = engineMethod(WeakMap.prototype, 'delete');
+    var entryOf = engineMethod(WeakMap.prototype, 'get');
+    var setEntry = engineMethod(WeakMap.prototype, 'set');
     var textOf = engineGetter(window.CSSStyleDeclaration.prototype, 'cssText');
+    // A block held: { ref, text, kind, at (its index in kind.held), fresh }.
+    function place(entry) {
+      var held = entry.kind.held;
+      entry.at = held.length;
+      held[held.length] = entry;
+    }
+    function drop(entry) {
+      if (entry.at < 0) return;
+      var held = entry.kind.held;
+      var last = held[held.length - 1];
+      held[entry.at] = last;
+      last.at = entry.at;
+      held.length -= 1;
+      entry.at = -1;
+    }
+    // Compares one block with its text; answers what it cost.
+    function compareOne(entry) {
+      if (entry.at < 0) return BLOCK_COST;
+      var block = deref(entry.ref);
+      if (!block) {
+        drop(entry);
+        return BLOCK_COST;
+      }
+      var text = textOf(block);
+      if (text !== entry.text) {
+        entry.text = text;
+        changed();
+        var now = kindOf(text);
+        if (now !== entry.kind) {
+          drop(entry);
+          entry.kind = now;
+          place(entry);
+        }
+      }
+      return BLOCK_COST + text.length;
+    }
+    function takeFresh() {
+      var entry = fresh[freshFirst];
+      fresh[freshFirst] = null;
+      freshFirst = (freshFirst + 1) % BLOCKS_KEPT;
+      freshCount -= 1;
+      entry.fresh = false;
+      return entry;
+    }
+    function addFresh(entry) {
+      if (freshCount === BLOCKS_KEPT) {
+        var going = takeFresh();
+        try { compareOne(going); } catch (e) {}
+      }
+      fresh[(freshFirst + freshCount) % BLOCKS_KEPT] = entry;
+      freshCount += 1;
+      entry.fresh = true;
+    }
     function keep(block) {
       if (!block || typeof block !== 'object') return;
-      var slot = slotOf(slots, block);
-      if (slot !== undefined && kept[slot] && deref(kept[slot]) === block) return;
-      var text = textOf(block);
-      var evicted = kept[next] ? deref(kept[next]) : null;
-      if (evicted) forget(slots, evicted);
-      kept[next] = weakly(block);
-      texts[next] = text;
-      setSlot(slots, block, next);
-      next = (next + 1) % BLOCKS_KEPT;
+      var entry = entryOf(slots, block);
+      if (entry === undefined || entry.at < 0) {
+        // Its text now: a write before this read changed nothing the
+        // page has been shown since.
+        var text = textOf(block);
+        entry = { ref: weakly(block), text: text, kind: kindOf(text), at: -1, fresh: false };
+        place(entry);
+        setEntry(slots, block, entry);
+      }
+      if (!entry.fresh) addFresh(entry);
+    }
+    function rotate(blocks) {
+      var held = blocks.held;
+      var visited = 0;
+      var count = held.length;
+      while (visited < count && held.length && blocks.credit > 0) {
+        if (blocks.cursor >= held.length) blocks.cursor = 0;
+        var entry = held[blocks.cursor];
+        try { blocks.credit -= compareOne(entry); } catch (e) { blocks.credit -= BLOCK_COST; }
+        // A block gone (or moved to the other kind) leaves its place to
+        // the last one.
+        if (held[blocks.cursor] === entry) blocks.cursor += 1;
+        visited += 1;
+      }
+      // Nothing saved up while every block fits in one compare.
+      if (visited >= count && blocks.credit > 0) blocks.credit = 0;
     }
     var RULES = ['CSSStyleRule', 'CSSKeyframeRule', 'CSSPageRule', 'CSSFontFaceRule', 'CSSNestedDeclarations',
       'CSSPositionTryRule'];
@@ -169,21 +260,18 @@
     }
     return {
       compare: function () {
-        for (var i = 0; i < kept.length; i++) {
-          if (!kept[i]) continue;
-          try {
-            var block = deref(kept[i]);
-            if (!block) {
-              kept[i] = null;
-              texts[i] = null;
-              continue;
-            }
-            var text = textOf(block);
-            if (text === texts[i]) continue;
-            texts[i] = text;
-            changed();
-          } catch (e) {}
+        if (!small.held.length && !large.held.length) return;
+        small.credit += small.budget;
+        large.credit += large.budget;
+        while (freshCount) {
+          var entry = fresh[freshFirst];
+          if (entry.at >= 0 && entry.kind.credit <= 0) break;
+          takeFresh();
+          var blocks = entry.kind;
+          try { blocks.credit -= compareOne(entry); } catch (e) { blocks.credit -= BLOCK_COST; }
         }
+        rotate(small);
+        rotate(large);
       }
     };
   }

@@ -126,7 +126,11 @@
   function watchDarkness() {
     try {
       new MutationObserver(function (records) {
-        if (!darkStale && touchesSheets(records)) darkStale = true;
+        try {
+          if (!darkStale && touchesSheets(records)) darkStale = true;
+        } catch (e) {
+          darkStale = true;
+        }
       }).observe(document, { childList: true, subtree: true, characterData: true,
                              attributes: true, attributeFilter: SHEET_ATTRIBUTES });
     } catch (e) {}
@@ -139,7 +143,11 @@
     // A sheet's load or failure does not bubble and never reaches the
     // window; captured on the document it is heard from every element.
     function sheetSettled(event) {
-      if (!darkStale && isSheetElement(event.target)) darkStale = true;
+      try {
+        if (!darkStale && isSheetElement(event.target)) darkStale = true;
+      } catch (e) {
+        darkStale = true;
+      }
     }
     try {
       document.addEventListener('load', sheetSettled, true);

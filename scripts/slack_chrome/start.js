@@ -35,7 +35,9 @@
     setTimeout(sweep, 3500);
   } catch (e) {}
   try {
-    window.addEventListener('popstate', function () { setTimeout(sweep, 300); });
+    window.addEventListener('popstate', function () {
+      try { setTimeout(sweep, 300); } catch (e) {}
+    });
   } catch (e) {}
   watchDarkness();
   try { setInterval(repullCheck, 2000); } catch (e) {}
@@ -46,13 +48,15 @@
   var lastAddress = currentAddress();
   try {
     setInterval(function () {
-      var address = currentAddress();
-      if (address !== null && address === lastAddress) return;
-      lastAddress = address;
-      var path = currentPath();
-      if (path === lastPath) return;
-      lastPath = path;
-      setTimeout(sweep, 150);
+      try {
+        var address = currentAddress();
+        if (address !== null && address === lastAddress) return;
+        lastAddress = address;
+        var path = currentPath();
+        if (path === lastPath) return;
+        lastPath = path;
+        setTimeout(sweep, 150);
+      } catch (e) {}
     }, 600);
   } catch (e) {}
   try { watchPageTree(sweep, 500); } catch (e) {}

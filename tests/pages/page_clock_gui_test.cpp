@@ -146,6 +146,25 @@ const std::string FILL_ROOT =
     "var d = document.createElement('div'); d.style.height = '40px'; window.__root.appendChild(d);";
 const std::string HOST_40 = "document.getElementById('host').getBoundingClientRect().height === 40";
 
+// Rules that touch nothing on the page (forty unless said), and the
+// declarations of those in the sheet #others read.
+std::string forty_rules(int count = 40) {
+    std::string rules;
+    for (int i = 0; i < count; ++i) rules += ".unused" + std::to_string(i) + "{color:rgb(1, 2, 3)}";
+    return rules;
+}
+const std::string READ_FORTY =
+    " var others = document.getElementById('others').sheet.cssRules;"
+    " for (var i = 0; i < others.length; i++) others[i].style;";
+
+// A block the page read at load and wrote through later, after reading 40
+// other blocks.
+SignalCase held_long(const char* name, const std::string& sheet, const std::string& block, const std::string& write,
+                     const std::string& done) {
+    return SignalCase{name, sheet + "<style id=\"others\">" + forty_rules() + "</style>",
+                      "<script>window.__block = " + block + ";" + READ_FORTY + "</script>", write, "", false, done};
+}
+
 std::vector<SignalCase> signal_cases() {
     return {
         SignalCase{"sheet_appended", "", "", APPEND_SHEET, "dark.css", false, DARKENED},
@@ -272,6 +291,61 @@ std::vector<SignalCase> signal_cases() {
                    "<style id=\"frames\">@keyframes unused{from, to{background-color:rgb(20, 20, 20)}}"
                    " body{animation:dark 1s infinite paused}</style>",
                    "", "document.getElementById('frames').sheet.cssRules[0].name = 'dark';", "", false, DARKENED},
+        // A rule's declarations read long before: a block read at load and
+        // 40 other blocks read since, then written through the reference
+        // kept; a block written and then 40 other blocks read in the same
+        // task; and, as the control, a 40-block update that reads and writes
+        // each block in turn, as a CSS-in-JS library does.
+        SignalCase{"rule_read_before_40_others", "<style id=\"others\">" + forty_rules() + "</style>",
+                   "<script>window.__block = " + OWN_SHEET + ".cssRules[0].style;" + READ_FORTY + "</script>",
+                   "window.__block.backgroundColor = 'rgb(20, 20, 20)';", "", false, DARKENED},
+        SignalCase{"rule_written_then_40_read", "<style id=\"others\">" + forty_rules() + "</style>", "",
+                   OWN_SHEET + ".cssRules[0].style.backgroundColor = 'rgb(20, 20, 20)';" + READ_FORTY, "", false,
+                   DARKENED},
+        // The same through each way a page reaches a block: a group rule's
+        // rules, a nested rule, declarations after a nested rule, a
+        // keyframe, a page rule, a font face.
+        held_long("held_in_media", "<style id=\"held\">@media all{body{margin:0}}</style>",
+                  "document.getElementById('held').sheet.cssRules[0].cssRules[0].style",
+                  "window.__block.backgroundColor = 'rgb(20, 20, 20)';", DARKENED),
+        held_long("held_nested", "<style id=\"held\">body{& .none{color:red}}</style>",
+                  "document.getElementById('held').sheet.cssRules[0].cssRules[0].style",
+                  "window.__block.setProperty('color', 'blue');",
+                  "document.getElementById('held').sheet.cssRules[0].cssText.indexOf('blue') > 0"),
+        held_long("held_keyframe",
+                  "<style id=\"held\">@keyframes shade{from{background-color:rgb(250, 250, 250)}"
+                  " to{background-color:rgb(250, 250, 250)}}"
+                  " body{animation:shade 1s infinite paused}</style>",
+                  "document.getElementById('held').sheet.cssRules[0].findRule('from').style",
+                  "window.__block.backgroundColor = 'rgb(20, 20, 20)';",
+                  "document.getElementById('held').sheet.cssRules[0].cssText.indexOf('rgb(20, 20, 20)') > 0"),
+        held_long("held_nested_declarations",
+                  "<style id=\"held\">body{& .none{color:red} background-color:rgb(250, 250, 250)}</style>",
+                  "document.getElementById('held').sheet.cssRules[0].cssRules[1].style",
+                  "window.__block.backgroundColor = 'rgb(20, 20, 20)';", DARKENED),
+        held_long("held_page", "<style id=\"held\">@page{margin:1cm}</style>",
+                  "document.getElementById('held').sheet.cssRules[0].style",
+                  "window.__block.setProperty('margin', '2cm');",
+                  "document.getElementById('held').sheet.cssRules[0].cssText.indexOf('2cm') > 0"),
+        held_long("held_font_face", "<style id=\"held\">@font-face{font-family:Held;src:local(Arial)}</style>",
+                  "document.getElementById('held').sheet.cssRules[0].style",
+                  "window.__block.setProperty('font-weight', '700');",
+                  "document.getElementById('held').sheet.cssRules[0].cssText.indexOf('700') > 0"),
+        // A small block read before 32 large token rules (400 tokens each,
+        // as a design system's theme provider writes them) were read.
+        SignalCase{"rule_read_before_32_token_rules", "",
+                   "<script>window.__block = " + OWN_SHEET + ".cssRules[0].style;"
+                   " var text = ''; for (var r = 0; r < 32; r++) { text += '.fui-FluentProvider' + r + '{';"
+                   " for (var t = 0; t < 400; t++) text += '--colorToken' + t + ':#' + (100000 + r * 400 + t) + ';';"
+                   " text += '}'; } var tokens = document.createElement('style'); tokens.textContent = text;"
+                   " document.head.appendChild(tokens); for (var i = 0; i < 32; i++) tokens.sheet.cssRules[i].style;"
+                   "</script>",
+                   "window.__block.backgroundColor = 'rgb(20, 20, 20)';", "", false, DARKENED},
+        SignalCase{"rule_blocks_updated_40", "<style id=\"others\">body{}" + forty_rules(39) + "</style>", "",
+                   "var rules = document.getElementById('others').sheet.cssRules;"
+                   " for (var i = 0; i < rules.length; i++)"
+                   " rules[i].style.setProperty('background-color', 'rgb(20, 20, 20)');",
+                   "", false, DARKENED},
         // Controls.
         SignalCase{"untouched", "", "", "", "", false, "true", nullptr, false},
         SignalCase{"endless_css_spinner",
@@ -626,6 +700,96 @@ INSTANTIATE_TEST_SUITE_P(
                       PatchCase{"function_apply_and_call", PATCH_APPLY, TOKENS_DARK},
                       PatchCase{"all_three_rules", PATCH_PUSH + PATCH_OBSERVE + PATCH_APPLY, TOKENS_DARK},
                       PatchCase{"all_three_tree", PATCH_PUSH + PATCH_OBSERVE + PATCH_APPLY, CLASS_DARK}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- Page code that breaks members the scripts call --------------------------
+
+// Each replaces a shared member by one that throws while window.__refuse
+// is set: for every call (indexOf, Set's add, WeakMap's delete,
+// setTimeout), or for the calls that carry a page command (apply: the page
+// clock itself runs on apply). Errors that reach the page are kept in
+// window.__pageErrors.
+const std::string HEAR_PAGE_ERRORS =
+    "window.__pageErrors = [];"
+    " window.addEventListener('error', function (e) { window.__pageErrors.push(String(e.message)); });"
+    " window.addEventListener('unhandledrejection', function (e) {"
+    " window.__pageErrors.push('rejection: ' + String(e.reason)); });";
+std::string refusing(const std::string& owner, const std::string& member, const std::string& when = "") {
+    return "(function () { var original = " + owner + "." + member + "; " + owner + "." + member +
+           " = function () { if (window.__refuse" + when + ") throw new Error('refused " + member +
+           "'); return Reflect.apply(original, this, arguments); }; })();";
+}
+
+struct RefusalCase {
+    const char* name;
+    std::string patch;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
+
+class RefusedMember : public PageBench, public ::testing::WithParamInterface<RefusalCase> {
+protected:
+    std::vector<json> modes() {
+        std::vector<json> found;
+        for (const auto& call : calls_of("main", "tavlin_set_window_mode")) found.push_back(call.args);
+        return found;
+    }
+};
+
+// While the member throws, the page changes (its mode turns dark, an
+// element is added) and a rail button is clicked: the scripts throw nothing
+// into the page, and their commands still go out. Once it behaves again,
+// the next change (a notification strip opening, the mode turning light,
+// the rail's section removed) is acted on: by the page-tree watchers
+// within their 250 ms, by the clock's scripts at the next tick.
+TEST_P(RefusedMember, throws_nothing_into_the_page_and_sends_the_commands) {
+    const RefusalCase& c = GetParam();
+    open_window("main", Profile::Teams, PageInvoke::Recording, ANSWERS);
+    std::string html = TEAMS_PAGE;
+    html.insert(html.find("<style id=\"own\">"), "<script>" + HEAR_PAGE_ERRORS + c.patch + "</script>");
+    show("main", html, TEAMS);
+    advance("main", milliseconds(6000));
+    ASSERT_EQ(modes(), std::vector<json>({{{"mode", "light"}}}));
+    ASSERT_EQ(read("main", "!!document.querySelector('#tavlin-rail-actions button[aria-label=\"Open Muse in Tavlin\"]')"),
+              true);
+    forget_calls("main");
+
+    run("main", "window.__refuse = true;"
+                " document.getElementById('app').className += ' theme-dark';"
+                " document.body.appendChild(document.createElement('div')).textContent = 'Ann: hello';");
+    advance("main", TICK);
+    run("main", "document.querySelector('#tavlin-rail-actions button[aria-label=\"Open Muse in Tavlin\"]').click();");
+    advance("main", TICK);
+    EXPECT_EQ(modes(), std::vector<json>({{{"mode", "dark"}}})) << "while the member throws";
+    EXPECT_EQ(calls_of("main", "tavlin_open_muse").size(), 1u) << "while the member throws";
+
+    run("main", "window.__refuse = false;");
+    advance("main", TICK);
+    forget_calls("main");
+    run("main", "document.getElementById('app').className = 'fui-FluentProvider1';"
+                " document.getElementById('note').style.height = '48px';"
+                " document.getElementById('tavlin-rail-actions').remove();");
+    // The page-tree watchers run again: the rail puts its section back
+    // 250 ms after the change, before the tick.
+    advance("main", milliseconds(300));
+    EXPECT_EQ(read("main", "!!document.getElementById('tavlin-rail-actions')"), true) << "before the tick";
+    advance("main", TICK - milliseconds(300));
+    EXPECT_EQ(modes(), std::vector<json>({{{"mode", "light"}}})) << "the next change";
+    EXPECT_EQ(read("main", NOTE_HIDDEN), true) << "the next change";
+    EXPECT_EQ(calls_of("main", "tavlin_banner_probe").size(), 1u) << "the next change";
+    EXPECT_EQ(read("main", "window.__pageErrors"), json::array());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusedMember,
+    ::testing::Values(
+        RefusalCase{"function_apply", refusing("Function.prototype", "apply",
+                                               " && arguments[1] && typeof arguments[1][0] === 'string' &&"
+                                               " /^tavlin_/.test(arguments[1][0])")},
+        RefusalCase{"array_index_of", refusing("Array.prototype", "indexOf")},
+        RefusalCase{"set_add", refusing("Set.prototype", "add")},
+        RefusalCase{"weak_map_delete", refusing("WeakMap.prototype", "delete")},
+        RefusalCase{"set_timeout", refusing("window", "setTimeout")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The methods and setters the clock wraps answer, throw and name themselves

@@ -186,10 +186,34 @@ each('fonts.ready', function () { return document.fonts.ready; });
 return JSON.stringify(result);
 )JS";
 
+// A page that has read the declarations of 32 large token rules, as a
+// design system's theme provider does: 400 colour tokens each.
+constexpr const char* READ_TOKEN_RULES = R"JS(
+(function () {
+  var text = '';
+  for (var r = 0; r < 32; r++) {
+    text += '.fui-FluentProvider' + r + '{';
+    for (var t = 0; t < 400; t++) {
+      var hex = ((r * 400 + t) * 2654435761 % 16777216).toString(16);
+      text += '--colorToken' + t + ':#' + '000000'.slice(hex.length) + hex + ';';
+    }
+    text += '}';
+  }
+  var style = document.createElement('style');
+  style.textContent = text;
+  document.head.appendChild(style);
+  var rules = style.sheet.cssRules;
+  window.__measureBlocks = [];
+  for (var i = 0; i < rules.length; i++) window.__measureBlocks.push(rules[i].style);
+})();
+)JS";
+
 struct Row {
     const char* name;
     const char* page;
     bool other;
+    // Page statements run once the scripts have started.
+    const char* setup = nullptr;
 };
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
@@ -216,6 +240,7 @@ TEST_P(QuietTickCost, per_tick) {
     spec.webview.init_script = REAL_NOW + bench_prelude(PageInvoke::Recording, theme) + KEEP_INTERVALS + scripts;
     build(std::move(spec));
     show("main", page, "https://teams.microsoft.com/v2/");
+    if (row.setup) run("main", row.setup);
     // Past every start-up timer of the scripts.
     advance("main", milliseconds(6000));
     // A minute and a half of the page's own ticks, with the event loop
@@ -243,7 +268,9 @@ TEST_P(QuietTickCost, per_tick) {
 
 INSTANTIATE_TEST_SUITE_P(Pages, QuietTickCost,
                          ::testing::Values(Row{"small_this", "small", false}, Row{"small_other", "small", true},
-                                           Row{"large_this", "large", false}, Row{"large_other", "large", true}),
+                                           Row{"large_this", "large", false}, Row{"large_other", "large", true},
+                                           Row{"tokens_read_this", "large", false, READ_TOKEN_RULES},
+                                           Row{"tokens_read_other", "large", true, READ_TOKEN_RULES}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
