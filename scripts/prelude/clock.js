@@ -210,7 +210,7 @@
     var effectOf = engineGetter(proto, 'effect');
     var rateOf = engineGetter(proto, 'playbackRate');
     var currentTimeOf = engineGetter(proto, 'currentTime');
-    var timingOf = window.AnimationEffect ? engineMethod(window.AnimationEffect.prototype, 'getComputedTiming') : null;
+    var timingOf = window.AnimationEffect ? engineLookup(window.AnimationEffect.prototype, 'getComputedTiming') : null;
     var timeline = null;
     var timelineTimeOf = null;
     try {

@@ -66,28 +66,37 @@
     var blocks = ruleBlocks(wrote);
     var roots = shadowRoots();
     var adoptedSeen = new WeakMap();
-    var adoptedSeenGet = engineMethod(WeakMap.prototype, 'get');
+    var adoptedSeenGet = engineLookup(WeakMap.prototype, 'get');
     var adoptedSeenSet = engineMethod(WeakMap.prototype, 'set');
     var documentAdopted = engineGetter(window.Document.prototype, 'adoptedStyleSheets');
     var rootAdopted = window.ShadowRoot ? engineGetter(window.ShadowRoot.prototype, 'adoptedStyleSheets') : null;
     var NONE = [];
-    function adoptedMoved(scope, adopted) {
-      var now = adopted(scope);
-      var seen = adoptedSeenGet(adoptedSeen, scope) || NONE;
+    // A copy of the adopted list now, counted as a write, when it differs
+    // from the one seen; else null.
+    function movedFrom(seen, now) {
       var length = now ? now.length : 0;
       var moved = length !== seen.length;
       for (var i = 0; !moved && i < length; i++) moved = now[i] !== seen[i];
-      if (!moved) return;
+      if (!moved) return null;
       var copy = [];
       for (var c = 0; c < length; c++) copy[c] = now[c];
-      adoptedSeenSet(adoptedSeen, scope, copy);
       wrote();
+      return copy;
     }
+    // The document's list, read at every tick, is kept in a variable.
+    var documentSeen = NONE;
     function checkDocument() {
-      try { if (documentAdopted) adoptedMoved(document, documentAdopted); } catch (e) {}
+      try {
+        var copy = documentAdopted ? movedFrom(documentSeen, documentAdopted(document)) : null;
+        if (copy) documentSeen = copy;
+      } catch (e) {}
     }
     function checkRoot(root) {
-      try { if (rootAdopted) adoptedMoved(root, rootAdopted); } catch (e) {}
+      try {
+        if (!rootAdopted) return;
+        var copy = movedFrom(adoptedSeenGet(adoptedSeen, root) || NONE, rootAdopted(root));
+        if (copy) adoptedSeenSet(adoptedSeen, root, copy);
+      } catch (e) {}
     }
     checkDocument();
     shared = Object.freeze({

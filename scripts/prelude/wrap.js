@@ -8,11 +8,16 @@
   // through the engine's own Reflect.apply or call: a page that later
   // replaces Function.prototype.apply or call, an observer's methods or a
   // getter neither breaks a wrapped member nor reaches our state.
+  //
+  // What the clock calls at every tick goes through engineApply with an
+  // array of its own (engineGetter, engineLookup): a call through a bound
+  // function allocates, and a quiet tick must allocate nothing, or the
+  // collector runs more often on an idle page.
   var engineApply = Reflect.apply;
   var NO_ARGUMENTS = Object.freeze([]);
   // fn as a plain function of (object, arguments...): the engine's own
-  // call bound to it, so a call allocates nothing and goes through no
-  // member the page can replace.
+  // call bound to it, so a call goes through no member the page can
+  // replace.
   var engineCall = Function.prototype.call;
   var engineBind = Function.prototype.bind;
   function uncurried(fn) { return engineApply(engineBind, engineCall, [fn]); }
@@ -25,12 +30,33 @@
     return typeof method === 'function' ? uncurried(method) : null;
   }
 
+  // The method `name` of owner as the engine has it now, as a function of
+  // (object, argument) that passes one argument at most and allocates
+  // nothing; null when there is none. Only for methods that run no page
+  // code: the argument's array is reused.
+  function engineLookup(owner, name) {
+    var method = null;
+    try { method = Object.getOwnPropertyDescriptor(owner, name).value; } catch (e) {}
+    if (typeof method !== 'function') return null;
+    var one = [undefined];
+    return function (object, argument) {
+      one[0] = argument;
+      try {
+        return engineApply(method, object, one);
+      } finally {
+        one[0] = undefined;
+      }
+    };
+  }
+
   // The getter of the accessor `name` of owner as the engine has it now, as
-  // a function of the object; null when there is none.
+  // a function of the object that allocates nothing; null when there is
+  // none.
   function engineGetter(owner, name) {
     var get = null;
     try { get = Object.getOwnPropertyDescriptor(owner, name).get; } catch (e) {}
-    return typeof get === 'function' ? uncurried(get) : null;
+    if (typeof get !== 'function') return null;
+    return function (object) { return engineApply(get, object, NO_ARGUMENTS); };
   }
 
   var engineListen = engineMethod(EventTarget.prototype, 'addEventListener');
@@ -38,7 +64,7 @@
 
   // A weak reference to target where the engine has them; else a strong one.
   var WeakRefType = typeof window.WeakRef === 'function' ? window.WeakRef : null;
-  var derefWeak = WeakRefType ? engineMethod(WeakRefType.prototype, 'deref') : null;
+  var derefWeak = WeakRefType ? engineLookup(WeakRefType.prototype, 'deref') : null;
   function weakly(target) {
     return derefWeak ? new WeakRefType(target) : [target];
   }

@@ -44,11 +44,13 @@ std::size_t argument_limit(GBytes* name) {
 // is taken now, before any page script runs and could replace it. The
 // document's Location goes with each call for the extension to read the
 // address from: its members are the engine's own and no page can redefine
-// them. Views other than typed arrays (DataView) go as their bytes. The
-// functions that settle a call are held by the document itself until the
-// call is settled, under a key no page script can take away; the web
-// process holds them only weakly, so a document that is gone is collected
-// at once whatever its calls were doing.
+// them. Views other than typed arrays (DataView) go as their bytes. Each
+// call goes with an id; the document itself holds the functions that
+// settle it until it is settled, and the one function that settles a call
+// by id under a key no page script can take away. The installer hands that
+// function back, and the web process holds it only weakly, once for the
+// document: a call costs no handle of its own, and a document that is gone
+// is collected at once whatever its calls were doing.
 constexpr const char* INSTALLER = R"JS((function (send, name) {
   'use strict';
   var Pending = Promise;
@@ -56,26 +58,46 @@ constexpr const char* INSTALLER = R"JS((function (send, name) {
   var isView = ArrayBuffer.isView;
   var Bytes = Uint8Array;
   var here = window.location;
-  var awaiting = Object.create(null);
-  Object.defineProperty(window, Symbol(), {value: awaiting});
+  var resolves = Object.create(null);
+  var rejects = Object.create(null);
   var last = 0;
+  function settle(id, resolved, value) {
+    var resolve = resolves[id];
+    var reject = rejects[id];
+    if (!resolve) return;
+    delete resolves[id];
+    delete rejects[id];
+    if (resolved) resolve(value); else reject(new Failure(value));
+  }
+  Object.defineProperty(window, Symbol(), {value: settle});
   var shell = window[name] || {};
   var core = shell.core || {};
   core.invoke = function invoke(command, args) {
     return new Pending(function (resolve, reject) {
       if (isView(args)) args = new Bytes(args.buffer, args.byteOffset, args.byteLength);
       var id = ++last;
-      var settle = [function (value) { delete awaiting[id]; resolve(value); },
-                    function (text) { delete awaiting[id]; reject(new Failure(text)); }];
-      awaiting[id] = settle;
-      send(command, args, settle[0], settle[1], here);
+      resolves[id] = resolve;
+      rejects[id] = reject;
+      send(command, args, id, here);
     });
   };
   shell.core = core;
   window[name] = shell;
+  return settle;
 }))JS";
 
-// The page whose top frame got the function, and that frame; the page is
+// The function of one document's page API that settles its calls by id,
+// held weakly: the document holds it.
+struct Settler {
+    explicit Settler(JSCValue* settle_) : settle(jsc_weak_value_new(settle_)) {}
+    Settler(const Settler&) = delete;
+    Settler& operator=(const Settler&) = delete;
+    ~Settler() { g_object_unref(settle); }
+    JSCWeakValue* settle;
+};
+
+// The page whose top frame got the function, that frame, and the
+// document's settle function once the page API is installed; the page is
 // looked up at each call, as it may be gone by then.
 struct Binding {
     Binding(guint64 page_id_, WebKitFrame* frame_) : page_id(page_id_), frame(WEBKIT_FRAME(g_object_ref(frame_))) {}
@@ -84,25 +106,17 @@ struct Binding {
     ~Binding() { g_object_unref(frame); }
     guint64 page_id;
     WebKitFrame* frame;
+    std::shared_ptr<Settler> settler;
 };
 
-// A call awaiting its answer: the page's functions that settle it, held
-// weakly (its document holds them), and its share of its page's bound.
-// Once the page is gone the call is abandoned: WebKit never answers a call
-// whose page has closed, and an answer that comes all the same settles
-// nothing. The call itself stays with WebKit's pending reply.
+// A call awaiting its answer: its id in its document's page API, that
+// document's settle function, and its share of its page's bound. Once the
+// page is gone the call is abandoned: WebKit never answers a call whose
+// page has closed, and an answer that comes all the same settles nothing.
+// The call itself stays with WebKit's pending reply.
 struct PendingCall {
-    PendingCall(JSCValue* resolve_, JSCValue* reject_, guint64 page_id_, std::size_t bytes_)
-        : resolve(jsc_weak_value_new(resolve_)), reject(jsc_weak_value_new(reject_)), page_id(page_id_),
-          bytes(bytes_) {}
-    PendingCall(const PendingCall&) = delete;
-    PendingCall& operator=(const PendingCall&) = delete;
-    ~PendingCall() {
-        g_object_unref(resolve);
-        g_object_unref(reject);
-    }
-    JSCWeakValue* resolve;
-    JSCWeakValue* reject;
+    std::shared_ptr<Settler> settler;
+    double id;
     guint64 page_id;
     std::size_t bytes;
     bool abandoned = false;
@@ -173,10 +187,6 @@ bool within_bound(guint64 page_id, std::size_t bytes) {
     return page.calls.size() < transport::MAX_CALLS_IN_FLIGHT && bytes <= transport::MAX_BYTES_IN_FLIGHT - page.bytes;
 }
 
-void call_with_text(JSCValue* function, const char* text) {
-    g_autoptr(JSCValue) ignored = jsc_value_function_call(function, G_TYPE_STRING, text, G_TYPE_NONE);
-}
-
 GVariant* byte_array(const void* data, gsize size) {
     return g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, size != 0 ? data : "", size, 1);
 }
@@ -216,11 +226,12 @@ GBytes* read_body(JSCValue* args, PageBodyKind& kind) {
     return g_bytes_new_take(json, strlen(json));
 }
 
-// Calls a function of the page that settles a call with one text, if the
-// document still has it.
-void settle_with_text(JSCWeakValue* function, const char* text) {
-    g_autoptr(JSCValue) held = jsc_weak_value_get_value(function);
-    if (held != nullptr) call_with_text(held, text);
+// Rejects a call with a text, if its document is still there.
+void reject_with_text(const Settler& settler, double id, const char* text) {
+    g_autoptr(JSCValue) settle = jsc_weak_value_get_value(settler.settle);
+    if (settle == nullptr) return;
+    g_autoptr(JSCValue) ignored = jsc_value_function_call(settle, G_TYPE_DOUBLE, id, G_TYPE_BOOLEAN, FALSE,
+                                                          G_TYPE_STRING, text, G_TYPE_NONE);
 }
 
 void on_answer(GObject* source, GAsyncResult* result, gpointer data) {
@@ -232,14 +243,15 @@ void on_answer(GObject* source, GAsyncResult* result, gpointer data) {
     if (pending->abandoned) return;
     forget(pending.get());
     if (reply == nullptr) {
-        settle_with_text(pending->reject, error != nullptr ? error->message : "the call was not answered");
+        reject_with_text(*pending->settler, pending->id,
+                         error != nullptr ? error->message : "the call was not answered");
         return;
     }
     GVariant* parameters = webkit_user_message_get_parameters(reply);
     if (g_strcmp0(webkit_user_message_get_name(reply), transport::PAGE_ANSWER_MESSAGE) != 0 ||
         parameters == nullptr ||
         !g_variant_is_of_type(parameters, G_VARIANT_TYPE(transport::PAGE_ANSWER_PARAMETERS))) {
-        settle_with_text(pending->reject, "the call was answered with a malformed reply");
+        reject_with_text(*pending->settler, pending->id, "the call was answered with a malformed reply");
         return;
     }
     gboolean resolved = FALSE;
@@ -249,19 +261,20 @@ void on_answer(GObject* source, GAsyncResult* result, gpointer data) {
     const auto* bytes = static_cast<const char*>(g_variant_get_fixed_array(text_bytes, &size, 1));
     const std::string text(bytes != nullptr ? bytes : "", size);
     if (!resolved) {
-        settle_with_text(pending->reject, text.c_str());
+        reject_with_text(*pending->settler, pending->id, text.c_str());
         return;
     }
-    g_autoptr(JSCValue) resolve = jsc_weak_value_get_value(pending->resolve);
-    if (resolve == nullptr) return;
-    JSCContext* context = jsc_value_get_context(resolve);
+    g_autoptr(JSCValue) settle = jsc_weak_value_get_value(pending->settler->settle);
+    if (settle == nullptr) return;
+    JSCContext* context = jsc_value_get_context(settle);
     g_autoptr(JSCValue) value = jsc_value_new_from_json(context, text.c_str());
     if (value == nullptr) {
         jsc_context_clear_exception(context);
-        settle_with_text(pending->reject, "the call was answered with a value that is not JSON");
+        reject_with_text(*pending->settler, pending->id, "the call was answered with a value that is not JSON");
         return;
     }
-    g_autoptr(JSCValue) ignored = jsc_value_function_call(resolve, JSC_TYPE_VALUE, value, G_TYPE_NONE);
+    g_autoptr(JSCValue) ignored = jsc_value_function_call(settle, G_TYPE_DOUBLE, pending->id, G_TYPE_BOOLEAN, TRUE,
+                                                          JSC_TYPE_VALUE, value, G_TYPE_NONE);
 }
 
 // The address of the top frame's document as its Location reports it
@@ -292,14 +305,15 @@ bool shows_its_document(const Binding& binding, JSCValue* own_value) {
     return shown != nullptr && shown == jsc_value_get_context(own_value);
 }
 
-// The native half of core.invoke: send(command, args, resolve, reject,
-// location).
-void send_call(JSCValue* command, JSCValue* args, JSCValue* resolve, JSCValue* reject, JSCValue* location,
-               gpointer data) {
+// The native half of core.invoke: send(command, args, id, location), id
+// being the call's in its document's page API.
+void send_call(JSCValue* command, JSCValue* args, double id, JSCValue* location, gpointer data) {
     const auto* binding = static_cast<const Binding*>(data);
+    // No settle function: the installer failed, and no page API was given.
+    if (!binding->settler) return;
     WebKitWebPage* page = webkit_web_extension_get_page(the_extension, binding->page_id);
     if (page == nullptr || !shows_its_document(*binding, location)) {
-        call_with_text(reject, "the page is gone");
+        reject_with_text(*binding->settler, id, "the page is gone");
         return;
     }
     const std::string address = document_address(location);
@@ -321,7 +335,7 @@ void send_call(JSCValue* command, JSCValue* args, JSCValue* resolve, JSCValue* r
     // the application than its bound, whatever its calls carry.
     const std::size_t bytes = address.size() + size_of(name) + size_of(body);
     if (!within_bound(binding->page_id, bytes)) {
-        call_with_text(reject, OVER_BOUND);
+        reject_with_text(*binding->settler, id, OVER_BOUND);
         return;
     }
 
@@ -332,7 +346,7 @@ void send_call(JSCValue* command, JSCValue* args, JSCValue* resolve, JSCValue* r
                                               withheld ? g_variant_new_uint64(*withheld) : nullptr)};
     GVariant* parameters = g_variant_new_tuple(fields, G_N_ELEMENTS(fields));
     WebKitUserMessage* message = webkit_user_message_new(transport::PAGE_CALL_MESSAGE, parameters);
-    auto* call = new PendingCall(resolve, reject, binding->page_id, bytes);
+    auto* call = new PendingCall{binding->settler, id, binding->page_id, bytes};
     track(call);
     webkit_web_page_send_message_to_view(page, message, nullptr, on_answer, call);
 }
@@ -345,12 +359,14 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
     auto* binding = new Binding(webkit_web_page_get_id(page), frame);
     g_autoptr(JSCValue) send = jsc_value_new_function(
         context, nullptr, G_CALLBACK(send_call), binding, [](gpointer data) { delete static_cast<Binding*>(data); },
-        G_TYPE_NONE, 5, JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE);
+        G_TYPE_NONE, 4, JSC_TYPE_VALUE, JSC_TYPE_VALUE, G_TYPE_DOUBLE, JSC_TYPE_VALUE);
     g_autoptr(JSCValue) installer = jsc_context_evaluate(context, INSTALLER, -1);
     g_autoptr(JSCValue) installed = nullptr;
     if (installer != nullptr && jsc_value_is_function(installer))
         installed = jsc_value_function_call(installer, JSC_TYPE_VALUE, send, G_TYPE_STRING,
                                             page_api_global.c_str(), G_TYPE_NONE);
+    if (installed != nullptr && jsc_value_is_function(installed))
+        binding->settler = std::make_shared<Settler>(installed);
     if (JSCException* exception = jsc_context_get_exception(context)) {
         g_warning("tavlin: the page API could not be installed: %s", jsc_exception_get_message(exception));
         jsc_context_clear_exception(context);
