@@ -280,6 +280,11 @@ public:
                                       DocumentEvaluationDone done) = 0;
     // Any thread, like evaluate_script.
     virtual Status reload(const std::string& label) = 0;
+    // Steps the web view's own history one entry back or forward, as a
+    // browser's Back and Forward buttons do: nothing runs in the page to
+    // ask for it. Nothing happens where there is no entry that way.
+    virtual Status go_back(const std::string& label) = 0;
+    virtual Status go_forward(const std::string& label) = 0;
     virtual Status navigate(const std::string& label, const std::string& url) = 0;
     virtual Result<std::string> current_url(const std::string& label) const = 0;
     virtual Result<PhysicalPoint> webview_position(const std::string& label) const = 0;
