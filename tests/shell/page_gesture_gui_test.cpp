@@ -28,6 +28,7 @@
 namespace tavlin {
 namespace {
 
+using window_shell::gtk::GObjectPtr;
 using window_shell::gtk::webview_widget;
 
 const std::string TEAMS = "https://teams.microsoft.com/";
@@ -38,7 +39,8 @@ const std::string SLACK = "https://app.slack.com/client/T1/C1";
 const std::string TRIES = R"JS(
 window.tries = [];
 document.addEventListener('copy', function (e) {
-  e.clipboardData.setData('text/plain', 'copied by the page'); e.preventDefault();
+  e.clipboardData.setData('text/plain', 'copied in ' + window.tries[window.tries.length - 1].where);
+  e.preventDefault();
 });
 function tryAll(where) {
   var row = {where: where};
@@ -57,7 +59,7 @@ function tryAll(where) {
     row.copy = document.execCommand('copy');
   } catch (e) { row.copy = 'threw'; }
   try {
-    navigator.clipboard.writeText('written by the page').then(
+    navigator.clipboard.writeText('written in ' + where).then(
       function () { row.write = 'granted'; }, function () { row.write = 'refused'; });
   } catch (e) { row.write = 'refused'; }
   try {
@@ -111,18 +113,24 @@ public:
     // requests and file choosers (answered here, so no dialog opens).
     void watch(const std::string& label) {
         WebKitWebView* view = webview_widget(shell(), label);
-        g_signal_connect(view, "enter-fullscreen", G_CALLBACK(+[](WebKitWebView*, gpointer data) -> gboolean {
+        watched_ = GObjectPtr<WebKitWebView>::retain(view);
+        handlers_.push_back(g_signal_connect(view, "enter-fullscreen", G_CALLBACK(+[](WebKitWebView*, gpointer data) -> gboolean {
                              ++static_cast<PageGestureFixture*>(data)->fullscreens;
                              return TRUE;
                          }),
-                         this);
-        g_signal_connect(view, "run-file-chooser",
+                         this));
+        handlers_.push_back(g_signal_connect(view, "run-file-chooser",
                          G_CALLBACK(+[](WebKitWebView*, WebKitFileChooserRequest* request, gpointer data) -> gboolean {
                              ++static_cast<PageGestureFixture*>(data)->choosers;
                              webkit_file_chooser_request_cancel(request);
                              return TRUE;
                          }),
-                         this);
+                         this));
+    }
+
+    void TearDown() override {
+        for (gulong handler : handlers_) g_signal_handler_disconnect(watched_.get(), handler);
+        GtkShellTest::TearDown();
     }
 
     std::string clipboard_text() {
@@ -155,6 +163,10 @@ public:
 
     int fullscreens = 0;
     int choosers = 0;
+
+private:
+    GObjectPtr<WebKitWebView> watched_;
+    std::vector<gulong> handlers_;
 };
 
 class PageGestureGui : public PageGestureFixture, public ::testing::WithParamInterface<Call> {};
@@ -182,11 +194,13 @@ TEST_P(PageGestureGui, a_page_that_hooks_what_the_call_reaches_gets_no_gesture) 
     expect_refused(tries);
     EXPECT_EQ(fullscreens, 0);
     EXPECT_EQ(choosers, 0);
-    // Other tests share the display's clipboard: only the page's own texts
-    // tell that it wrote there.
+    // Other tests share the display's clipboard: only this page's own
+    // texts tell that it wrote there.
     const std::string clipboard = clipboard_text();
-    EXPECT_NE(clipboard, "written by the page");
-    EXPECT_NE(clipboard, "copied by the page");
+    for (const auto& row : tries) {
+        EXPECT_NE(clipboard, "written in " + row.value("where", ""));
+        EXPECT_NE(clipboard, "copied in " + row.value("where", ""));
+    }
 }
 
 const Call CALLS[] = {
