@@ -113,13 +113,13 @@ public:
     // requests and file choosers (answered here, so no dialog opens).
     void watch(const std::string& label) {
         WebKitWebView* view = webview_widget(shell(), label);
-        watched_ = GObjectPtr<WebKitWebView>::retain(view);
-        handlers_.push_back(g_signal_connect(view, "enter-fullscreen", G_CALLBACK(+[](WebKitWebView*, gpointer data) -> gboolean {
+        auto& handlers = watched_.emplace_back(GObjectPtr<WebKitWebView>::retain(view), std::vector<gulong>{}).second;
+        handlers.push_back(g_signal_connect(view, "enter-fullscreen", G_CALLBACK(+[](WebKitWebView*, gpointer data) -> gboolean {
                              ++static_cast<PageGestureFixture*>(data)->fullscreens;
                              return TRUE;
                          }),
                          this));
-        handlers_.push_back(g_signal_connect(view, "run-file-chooser",
+        handlers.push_back(g_signal_connect(view, "run-file-chooser",
                          G_CALLBACK(+[](WebKitWebView*, WebKitFileChooserRequest* request, gpointer data) -> gboolean {
                              ++static_cast<PageGestureFixture*>(data)->choosers;
                              webkit_file_chooser_request_cancel(request);
@@ -129,7 +129,8 @@ public:
     }
 
     void TearDown() override {
-        for (gulong handler : handlers_) g_signal_handler_disconnect(watched_.get(), handler);
+        for (const auto& [view, handlers] : watched_)
+            for (gulong handler : handlers) g_signal_handler_disconnect(view.get(), handler);
         GtkShellTest::TearDown();
     }
 
@@ -165,8 +166,7 @@ public:
     int choosers = 0;
 
 private:
-    GObjectPtr<WebKitWebView> watched_;
-    std::vector<gulong> handlers_;
+    std::vector<std::pair<GObjectPtr<WebKitWebView>, std::vector<gulong>>> watched_;
 };
 
 class PageGestureGui : public PageGestureFixture, public ::testing::WithParamInterface<Call> {};
@@ -241,6 +241,30 @@ const Call CALLS[] = {
 
 INSTANTIATE_TEST_SUITE_P(Calls, PageGestureGui, ::testing::ValuesIn(CALLS),
                          [](const ::testing::TestParamInfo<Call>& info) { return info.param.name; });
+
+// The same holds in a popup, and in a main window whose page moved to
+// another site (which the engine may give a web process of its own).
+TEST_F(PageGestureFixture, a_popup_and_a_page_moved_to_another_site_get_no_gesture_either) {
+    load_page("main", fixture(""), TEAMS);
+    ASSERT_EQ(value("main", "window.open('" + TEAMS + "', 'second'); return true"), "true");
+    ASSERT_TRUE(run_until([&] { return shell().window_exists("popup-1"); }));
+    ASSERT_TRUE(run_until([&] {
+        return shell().current_url("popup-1").value_or("") == TEAMS &&
+               !webkit_web_view_is_loading(webview_widget(shell(), "popup-1"));
+    }));
+    load_page("popup-1", fixture("window.__tavlinHooked = function () { tryAll('popup'); };"), TEAMS);
+    load_page("main", fixture("window.__tavlinApplyTheme = function () { tryAll('moved'); };"),
+              "https://login.microsoftonline.com/common/oauth2/authorize");
+    watch("popup-1");
+    watch("main");
+
+    ASSERT_TRUE(shell().evaluate_script("popup-1", "window.__tavlinHooked && window.__tavlinHooked()").ok());
+    theme::set_theme(shell(), "darcula");
+
+    for (const char* label : {"popup-1", "main"}) expect_refused(settled_tries(label));
+    EXPECT_EQ(fullscreens, 0);
+    EXPECT_EQ(choosers, 0);
+}
 
 // Back and Forward step the web view's history without asking the page: a
 // page that replaced history.back and history.forward is not called, and
