@@ -50,7 +50,7 @@ void log_skip(window_shell::WindowShell& app, const std::string& label, std::str
 void go_back_in_main(window_shell::WindowShell& app) {
     diag_log(app, "safelinks dismiss: main -> history.back()");
     const std::string label(MAIN_LABEL);
-    if (app.webview_exists(label)) static_cast<void>(app.evaluate_script(label, "history.back()"));
+    if (app.webview_exists(label)) static_cast<void>(app.go_back(label));
 }
 
 // Only a window whose one web view bears the label is closed: a side pane

@@ -36,12 +36,12 @@ void on_surface(WindowShell& app) {
 
 void back(WindowShell& app, const std::string& label) {
     diag_log(app, "nav back [" + label + "]");
-    (void)app.evaluate_script(label, "history.back()");
+    (void)app.go_back(label);
 }
 
 void forward(WindowShell& app, const std::string& label) {
     diag_log(app, "nav forward [" + label + "]");
-    (void)app.evaluate_script(label, "history.forward()");
+    (void)app.go_forward(label);
 }
 
 void resync(WindowShell& app, const std::string& label) {

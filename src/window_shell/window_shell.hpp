@@ -263,7 +263,11 @@ public:
     virtual std::vector<std::string> webview_labels() const = 0;
     virtual std::optional<std::string> window_of_webview(const std::string& label) const = 0;
     // Any thread. Hands the script to the web view on the main thread, in
-    // the order issued; fire and forget.
+    // the order issued; fire and forget. The script runs in the top frame
+    // of the page shown, as the page's own code: it carries no user gesture
+    // that page code it reaches could use. An error when the port cannot
+    // run scripts in pages that way at all (the page_calls_unavailable
+    // case): it then runs none.
     virtual Status evaluate_script(const std::string& label, const std::string& script) = 0;
     // Any thread; ordered with evaluate_script. done runs once, on the main
     // thread, after the engine has finished the script, and only when the
@@ -280,6 +284,11 @@ public:
                                       DocumentEvaluationDone done) = 0;
     // Any thread, like evaluate_script.
     virtual Status reload(const std::string& label) = 0;
+    // Steps the web view's own history one entry back or forward, as a
+    // browser's Back and Forward buttons do: nothing runs in the page to
+    // ask for it. Nothing happens where there is no entry that way.
+    virtual Status go_back(const std::string& label) = 0;
+    virtual Status go_forward(const std::string& label) = 0;
     virtual Status navigate(const std::string& label, const std::string& url) = 0;
     virtual Result<std::string> current_url(const std::string& label) const = 0;
     virtual Result<PhysicalPoint> webview_position(const std::string& label) const = 0;

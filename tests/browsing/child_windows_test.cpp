@@ -666,8 +666,8 @@ TEST_F(ChildWindowsTest, the_safe_links_popup_chain_closes_the_popup_and_sends_m
                                          "popup resync: opener main still on safelinks -> dismiss",
                                          "safelinks dismiss: main -> history.back()"));
     EXPECT_FALSE(shell.window_exists("popup-1"));
-    const auto scripts = shell.evaluated_scripts("main");
-    EXPECT_EQ(std::count(scripts.begin(), scripts.end(), "history.back()"), 1);
+    const auto& steps = shell.webview("main")->history_steps;
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "back"), 1);
     // The popup's dismissal was forgotten with it.
     std::lock_guard lock(navigation_records(shell).safelinks_dismissals.mutex);
     EXPECT_EQ(navigation_records(shell).safelinks_dismissals.guard.entries, (Entries{{"main", INTERSTITIAL}}));

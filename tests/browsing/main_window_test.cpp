@@ -59,8 +59,8 @@ protected:
     }
 
     std::size_t history_backs() const {
-        const auto scripts = shell.evaluated_scripts("main");
-        return static_cast<std::size_t>(std::count(scripts.begin(), scripts.end(), "history.back()"));
+        const auto& steps = shell.webview("main")->history_steps;
+        return static_cast<std::size_t>(std::count(steps.begin(), steps.end(), "back"));
     }
 
     testing::TemporaryDataDir data_dir;

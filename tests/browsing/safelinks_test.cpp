@@ -22,7 +22,6 @@ const std::string SAFELINKS = "safelinks.protection.outlook.com";
 const std::string INTERSTITIAL_U = "https://nam12." + SAFELINKS + "/?url=https%3A%2F%2Fexample.org%2Fu&data=05%7C02";
 const std::string INTERSTITIAL_V = "https://nam12." + SAFELINKS + "/?url=https%3A%2F%2Fexample.org%2Fv&data=05%7C02";
 const std::string TEAMS_PAGE = "https://teams.microsoft.com/";
-const std::string HISTORY_BACK = "history.back()";
 
 std::string upper(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
@@ -46,8 +45,8 @@ protected:
     }
 
     long history_backs() const {
-        const auto scripts = app.evaluated_scripts("main");
-        return std::count(scripts.begin(), scripts.end(), HISTORY_BACK);
+        const auto& steps = app.webview("main")->history_steps;
+        return std::count(steps.begin(), steps.end(), "back");
     }
 
     // The Safe Links lines of the diagnostics log.

@@ -186,9 +186,7 @@ TEST_F(MenuEventsTest, surface_items_act_on_the_web_view_the_user_is_looking_at)
     auto lines = log();
     EXPECT_THAT(std::vector<std::string>(lines.end() - 3, lines.end()),
                 ElementsAre("nav back [pane-slack]", "nav forward [pane-slack]", "resync: reload [pane-slack]"));
-    const auto pane_scripts = shell.evaluated_scripts("pane-slack");
-    EXPECT_THAT(std::vector<std::string>(pane_scripts.end() - 2, pane_scripts.end()),
-                ElementsAre("history.back()", "history.forward()"));
+    EXPECT_THAT(shell.webview("pane-slack")->history_steps, ElementsAre("back", "forward"));
     EXPECT_EQ(shell.webview("pane-slack")->reloads, 1);
 
     // A focused child window wins over the shown pane.
@@ -199,7 +197,7 @@ TEST_F(MenuEventsTest, surface_items_act_on_the_web_view_the_user_is_looking_at)
     lines = log();
     EXPECT_THAT(std::vector<std::string>(lines.end() - 2, lines.end()),
                 ElementsAre("nav back [copilot]", "reset-cache: invoked on [copilot] — confirmation shown"));
-    EXPECT_THAT(shell.evaluated_scripts("copilot"), ElementsAre("history.back()"));
+    EXPECT_THAT(shell.webview("copilot")->history_steps, ElementsAre("back"));
     EXPECT_EQ(shell.open_dialogs(), 1u);
 
     // Teams in "main" once nothing else is looked at.

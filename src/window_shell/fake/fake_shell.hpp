@@ -86,6 +86,9 @@ public:
         // Addresses the application asked the web view to load (navigate).
         std::vector<std::string> navigations;
         int reloads = 0;
+        // Steps the application took in the web view's history, in order:
+        // "back" or "forward".
+        std::vector<std::string> history_steps;
     };
     // nullptr when absent. The pointer stays valid until the window or web
     // view is destroyed.
@@ -228,6 +231,8 @@ public:
                               DocumentEvaluationDone done) override;
     Status reload(const std::string& label) override;
     Status navigate(const std::string& label, const std::string& url) override;
+    Status go_back(const std::string& label) override;
+    Status go_forward(const std::string& label) override;
     Result<std::string> current_url(const std::string& label) const override;
     Result<PhysicalPoint> webview_position(const std::string& label) const override;
     Result<PhysicalSize> webview_size(const std::string& label) const override;

@@ -55,6 +55,15 @@ Status FakeShell::navigate(const std::string& label, const std::string& url) {
     });
 }
 
+Status FakeShell::go_back(const std::string& label) {
+    return change_webview("go_back", label, [](WebViewRecord& webview) { webview.history_steps.push_back("back"); });
+}
+
+Status FakeShell::go_forward(const std::string& label) {
+    return change_webview("go_forward", label,
+                          [](WebViewRecord& webview) { webview.history_steps.push_back("forward"); });
+}
+
 Result<std::string> FakeShell::current_url(const std::string& label) const {
     return read_webview("current_url", label, [](const WebViewRecord& webview) { return webview.url; });
 }

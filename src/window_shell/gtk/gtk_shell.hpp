@@ -175,6 +175,8 @@ public:
     Status evaluate_script_in(const std::string& label, std::uint64_t document, const std::string& script,
                               DocumentEvaluationDone done) override;
     Status reload(const std::string& label) override;
+    Status go_back(const std::string& label) override;
+    Status go_forward(const std::string& label) override;
     Status navigate(const std::string& label, const std::string& url) override;
     Result<std::string> current_url(const std::string& label) const override;
     Result<PhysicalPoint> webview_position(const std::string& label) const override;
@@ -229,6 +231,9 @@ private:
     void apply_title_bar_style(WindowRecord& window);
     void raise_notice(WindowRecord& window);
     void queue_child_layout(const std::string& window_label);
+    // Whether scripts can run in pages at all (the extension is there).
+    // Any thread: set once at construction.
+    Status can_run_scripts() const;
     Status run_script(const std::string& label, const std::string& script);
     Status run_script_then(const std::string& label, const std::string& script, EvaluationDone done);
     Status run_reload(const std::string& label);

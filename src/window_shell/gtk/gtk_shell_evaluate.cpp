@@ -1,19 +1,36 @@
-// Evaluation whose end the caller waits for: the engine's answer comes back
-// to the main thread, where the caller's callback learns whether the script
-// ran.
+// The application's scripts for a page. Each goes to the web process
+// extension, which runs it in the page's top frame as the page's own code:
+// the engine's own evaluation would run it as if the user had just acted,
+// and lend that to whatever page code the script reaches. The engine's
+// answer comes back to the main thread, where a caller's callback learns
+// whether the script ran.
 #include <memory>
 #include <utility>
 
 #include "window_shell/gtk/gtk_shell.hpp"
+#include "window_shell/gtk/page_transport.hpp"
 
 namespace tavlin::window_shell::gtk {
 namespace {
 
-void on_evaluated(GObject* source, GAsyncResult* result, gpointer data) {
+// Whether the extension's reply says the script ran to its end; a page
+// gone first, or an engine with no one to run it, answers with an error.
+bool script_ran(WebKitUserMessage* reply) {
+    if (reply == nullptr || g_strcmp0(webkit_user_message_get_name(reply), PAGE_SCRIPT_END_MESSAGE) != 0) return false;
+    GVariant* parameters = webkit_user_message_get_parameters(reply);
+    if (parameters == nullptr || !g_variant_is_of_type(parameters, G_VARIANT_TYPE(PAGE_SCRIPT_END_PARAMETERS)))
+        return false;
+    gboolean ran = FALSE;
+    g_variant_get(parameters, "(b)", &ran);
+    return ran != FALSE;
+}
+
+void on_script_end(GObject* source, GAsyncResult* result, gpointer data) {
     std::unique_ptr<EvaluationDone> done(static_cast<EvaluationDone*>(data));
     g_autoptr(GError) error = nullptr;
-    g_autoptr(JSCValue) value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
-    if (*done) (*done)(error == nullptr);
+    g_autoptr(WebKitUserMessage) reply =
+        webkit_web_view_send_message_to_page_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    if (*done) (*done)(script_ran(reply));
 }
 
 // Answers the caller exactly once: with false when the task carrying it is
@@ -35,13 +52,29 @@ private:
 
 }  // namespace
 
+Status GtkShell::can_run_scripts() const {
+    // Without the extension nothing runs in pages: the engine's own way
+    // would hand each page a user gesture.
+    if (!web_extensions_dir_) return make_error("no script runs in pages: " + page_calls_unavailable_.value_or(""));
+    return {};
+}
+
+Status GtkShell::run_script(const std::string& label, const std::string& script) {
+    return run_script_then(label, script, nullptr);
+}
+
 Status GtkShell::run_script_then(const std::string& label, const std::string& script, EvaluationDone done) {
     auto* view = find_webview(label);
     if (view == nullptr) return no_such("web view", label);
+    if (Status can = can_run_scripts(); !can) return can;
+    GVariant* text = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, script.empty() ? "" : script.data(),
+                                               script.size(), 1);
     // The engine keeps the web view alive until it has answered, and answers
-    // with an error when the page goes away first.
-    webkit_web_view_evaluate_javascript(view->view.get(), script.c_str(), gssize(script.size()), nullptr, nullptr,
-                                        nullptr, on_evaluated, new EvaluationDone(std::move(done)));
+    // with an error when the page goes away first. The message goes in the
+    // order sent, behind any load or script handed over before it.
+    webkit_web_view_send_message_to_page(view->view.get(),
+                                         webkit_user_message_new(PAGE_SCRIPT_MESSAGE, g_variant_new_tuple(&text, 1)),
+                                         nullptr, on_script_end, new EvaluationDone(std::move(done)));
     return {};
 }
 
@@ -51,6 +84,7 @@ Status GtkShell::evaluate_script_then(const std::string& label, const std::strin
         std::lock_guard lock(labels_mutex_);
         if (!live_webviews_.contains(label)) return no_such("web view", label);
     }
+    if (Status can = can_run_scripts(); !can) return can;
     // Carried like evaluate_script's tasks, so the two keep their order. A
     // web view gone by then, or a shell gone, answers "not run".
     auto answer = std::make_shared<EvaluationAnswer>(std::move(done));
@@ -81,6 +115,7 @@ Status GtkShell::evaluate_script_in(const std::string& label, std::uint64_t docu
         std::lock_guard lock(labels_mutex_);
         if (!live_webviews_.contains(label)) return no_such("web view", label);
     }
+    if (Status can = can_run_scripts(); !can) return can;
     // A task dropped unrun (the shell went first) answers Failed.
     auto answer = std::make_shared<EvaluationAnswer>([done](bool) {
         if (done) done(EvaluationOutcome::Failed);
@@ -89,6 +124,17 @@ Status GtkShell::evaluate_script_in(const std::string& label, std::uint64_t docu
         (void)answer->take();
         if (!in_document(done) && done) done(EvaluationOutcome::Failed);
     });
+}
+
+Status GtkShell::evaluate_script(const std::string& label, const std::string& script) {
+    if (on_main_thread()) return run_script(label, script);
+    {
+        std::lock_guard lock(labels_mutex_);
+        if (!live_webviews_.contains(label)) return no_such("web view", label);
+    }
+    if (Status can = can_run_scripts(); !can) return can;
+    // Tasks run only while the shell lives.
+    return post([this, label, script] { (void)run_script(label, script); });
 }
 
 }  // namespace tavlin::window_shell::gtk

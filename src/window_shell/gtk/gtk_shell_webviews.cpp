@@ -517,29 +517,11 @@ void GtkShell::forget_webview(const std::string& label) {
     live_webviews_.erase(label);
 }
 
-Status GtkShell::run_script(const std::string& label, const std::string& script) {
-    auto* view = find_webview(label);
-    if (view == nullptr) return no_such("web view", label);
-    webkit_web_view_evaluate_javascript(view->view.get(), script.c_str(), gssize(script.size()), nullptr, nullptr,
-                                        nullptr, nullptr, nullptr);
-    return {};
-}
-
 Status GtkShell::run_reload(const std::string& label) {
     auto* view = find_webview(label);
     if (view == nullptr) return no_such("web view", label);
     webkit_web_view_reload(view->view.get());
     return {};
-}
-
-Status GtkShell::evaluate_script(const std::string& label, const std::string& script) {
-    if (on_main_thread()) return run_script(label, script);
-    {
-        std::lock_guard lock(labels_mutex_);
-        if (!live_webviews_.contains(label)) return no_such("web view", label);
-    }
-    // Tasks run only while the shell lives.
-    return post([this, label, script] { (void)run_script(label, script); });
 }
 
 Status GtkShell::reload(const std::string& label) {
@@ -549,6 +531,20 @@ Status GtkShell::reload(const std::string& label) {
         if (!live_webviews_.contains(label)) return no_such("web view", label);
     }
     return post([this, label] { (void)run_reload(label); });
+}
+
+Status GtkShell::go_back(const std::string& label) {
+    auto* view = find_webview(label);
+    if (view == nullptr) return no_such("web view", label);
+    webkit_web_view_go_back(view->view.get());
+    return {};
+}
+
+Status GtkShell::go_forward(const std::string& label) {
+    auto* view = find_webview(label);
+    if (view == nullptr) return no_such("web view", label);
+    webkit_web_view_go_forward(view->view.get());
+    return {};
 }
 
 Status GtkShell::navigate(const std::string& label, const std::string& url) {

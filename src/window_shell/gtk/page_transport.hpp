@@ -2,8 +2,10 @@
 
 // What the web process extension and the GTK port agree on: each page call
 // goes as one user message of the calling page's WebKitWebPage to its own
-// WebKitWebView, and is answered through the message's reply. Shared by
-// both sides; engine-independent rules live in window_shell/page_message.
+// WebKitWebView, and is answered through the message's reply; each script
+// the application runs in a page goes the other way, as one user message of
+// the web view to its page. Shared by both sides; engine-independent rules
+// live in window_shell/page_message.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -38,5 +40,15 @@ inline constexpr const char* PAGE_ANSWER_PARAMETERS = "(bay)";
 // the argument limit of commands without one of their own, and the limits
 // by command name.
 inline constexpr const char* PAGE_TRANSPORT_SETUP = "(sta{st})";
+
+// A script for the page's top frame, run in the page's own world as the
+// page's own code runs, with no user gesture about it: whatever page code
+// the script reaches can do no more than the page could alone. Its one
+// parameter is the script's text (bytes). The reply, when one is asked
+// for, says whether the script ran to its end without throwing.
+inline constexpr const char* PAGE_SCRIPT_MESSAGE = "tavlin-page-script";
+inline constexpr const char* PAGE_SCRIPT_PARAMETERS = "(ay)";
+inline constexpr const char* PAGE_SCRIPT_END_MESSAGE = "tavlin-page-script-end";
+inline constexpr const char* PAGE_SCRIPT_END_PARAMETERS = "(b)";
 
 }  // namespace tavlin::window_shell::gtk

@@ -5,8 +5,9 @@
 // call. Frames get nothing. Only the document a page shows calls for it,
 // what one page may have awaiting answers is bounded, and a call whose
 // arguments exceed its command's limit goes without them. Once the page is
-// gone, nothing of its calls awaiting answers keeps it. Runs inside
-// WebKit's web process: GLib only.
+// gone, nothing of its calls awaiting answers keeps it. The application's
+// scripts for a page come the other way and run in its top frame with no
+// user gesture. Runs inside WebKit's web process: GLib only.
 #include <webkit2/webkit-web-extension.h>
 
 #include <cstring>
@@ -373,10 +374,61 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
     }
 }
 
+// The key under which a page keeps its top frame, as the engine last
+// handed it over with a new document's window.
+constexpr const char* TOP_FRAME_KEY = "page-script-top-frame";
+
+void remember_top_frame(WebKitScriptWorld*, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
+    if (!webkit_frame_is_main_frame(frame)) return;
+    g_object_set_data_full(G_OBJECT(page), TOP_FRAME_KEY, g_object_ref(frame), g_object_unref);
+}
+
+// Runs one of the application's scripts in the page's top frame, in the
+// page's own world. The engine's own evaluation for the application runs
+// as if the user had just acted, which a page could borrow from inside any
+// function the script calls or any getter it reads: full screen, the
+// clipboard, a file chooser. Run from here the script is the page's
+// ordinary code. Whether it ran to its end without throwing; a page that
+// has no document yet runs nothing.
+bool run_in_top_frame(WebKitWebPage* page, const char* script, gsize size) {
+    auto* frame = static_cast<WebKitFrame*>(g_object_get_data(G_OBJECT(page), TOP_FRAME_KEY));
+    if (frame == nullptr) return false;
+    g_autoptr(JSCContext) context =
+        webkit_frame_get_js_context_for_script_world(frame, webkit_script_world_get_default());
+    if (context == nullptr) return false;
+    g_autoptr(JSCValue) ignored = jsc_context_evaluate(context, size != 0 ? script : "", gssize(size));
+    if (jsc_context_get_exception(context) == nullptr) return true;
+    jsc_context_clear_exception(context);
+    return false;
+}
+
+gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
+    if (g_strcmp0(webkit_user_message_get_name(message), transport::PAGE_SCRIPT_MESSAGE) != 0) return FALSE;
+    GVariant* parameters = webkit_user_message_get_parameters(message);
+    bool ran = false;
+    if (parameters != nullptr && g_variant_is_of_type(parameters, G_VARIANT_TYPE(transport::PAGE_SCRIPT_PARAMETERS))) {
+        g_autoptr(GVariant) text = g_variant_get_child_value(parameters, 0);
+        gsize size = 0;
+        const auto* script = static_cast<const char*>(g_variant_get_fixed_array(text, &size, 1));
+        ran = run_in_top_frame(page, script, size);
+    }
+    webkit_user_message_send_reply(
+        message, webkit_user_message_new(transport::PAGE_SCRIPT_END_MESSAGE, g_variant_new("(b)", gboolean(ran))));
+    return TRUE;
+}
+
+void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
+    g_signal_connect(page, "user-message-received", G_CALLBACK(on_page_message), nullptr);
+}
+
 }  // namespace
 
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(WebKitWebExtension* extension,
                                                                                 const GVariant* user_data) {
+    // The application's scripts reach pages whatever becomes of the page API.
+    g_signal_connect(extension, "page-created", G_CALLBACK(on_page_created), nullptr);
+    g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(remember_top_frame),
+                     nullptr);
     auto* setup = const_cast<GVariant*>(user_data);
     if (setup == nullptr || !g_variant_is_of_type(setup, G_VARIANT_TYPE(transport::PAGE_TRANSPORT_SETUP))) {
         g_warning("tavlin: the page transport got no page API global; pages get no page API");
