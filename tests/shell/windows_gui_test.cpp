@@ -930,6 +930,89 @@ TEST_F(WindowSizesGui, each_page_gets_the_inner_size_it_was_promised_below_the_m
     })) << shell().inner_size("main").value().width << "x" << shell().inner_size("main").value().height;
 }
 
+// Popups asked for by links, forms and scripts in the Teams page: the user
+// presses each target through the display.
+TEST_F(WindowSizesGui, a_popup_a_link_or_form_opens_gets_520_x_680_and_a_page_gets_the_size_it_asks_for) {
+    const std::string sign_in = "https://login.microsoftonline.com/common/oauth2/v2.0/authorize";
+    struct Row {
+        std::string name;
+        // An element with the id "go" the user presses, or, with press
+        // false, a script run in the page on its own.
+        std::string body;
+        bool press;
+        int width;
+        int height;
+    };
+    const auto target = [](const std::string& inner) {
+        return "<div style='position:fixed;left:0;top:0;width:300px;height:120px'>" + inner + "</div>";
+    };
+    const auto link = [&](const std::string& attributes) {
+        return target("<a id=go href='" + sign_in + "' " + attributes +
+                      " style='display:block;width:300px;height:120px'>go</a>");
+    };
+    const auto opens = [&](const std::string& features) {
+        return "<script>setTimeout(() => window.open('" + sign_in + "', '', " + features + "), 100);</script>";
+    };
+    const std::vector<Row> rows = {
+        {"a link with target=_blank", link("target=_blank"), true, 520, 680},
+        {"a link with target=_blank and rel=noopener", link("target=_blank rel=noopener"), true, 520, 680},
+        {"a link with a named target", link("target=signin"), true, 520, 680},
+        {"a form with target=_blank",
+         target("<form action='" + sign_in + "' target=_blank><input id=go type=submit "
+                "style='width:300px;height:120px'></form>"),
+         true, 520, 680},
+        {"the page's script clicks a link with target=_blank",
+         link("target=_blank") + "<script>setTimeout(() => document.getElementById('go').click(), 100);</script>",
+         false, 520, 680},
+        {"a script asks for its opener's own size", opens("'width=' + innerWidth + ',height=' + innerHeight"), false,
+         1280, 800},
+        {"a script asks for exactly 520 x 680", opens("'width=520,height=680'"), false, 520, 680},
+    };
+    GtkWidget* main_view = GTK_WIDGET(webview_widget(shell(), "main"));
+    gtk_window_present(GTK_WINDOW(window_widget(shell(), "main")));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string label = "popup-" + std::to_string(popup_registry(shell()).next_number.load());
+        load_page("main", "<html><body style='margin:0'>" + row.body + "</body></html>", "https://teams.microsoft.com/");
+        if (row.press) {
+            ASSERT_TRUE(run_until([&] { return gtk_widget_get_mapped(main_view) && gtk_widget_get_allocated_height(main_view) > 120; }));
+            ASSERT_EQ(value("main", "await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r))); "
+                                    "return true"),
+                      "true");
+            EXPECT_EQ(window_shell::gtk::testing::press_at(main_view, 150, 60), main_view);
+        }
+        ASSERT_TRUE(run_until([&] { return shell().window_is_visible(label).value_or(false); }));
+        const double scale = shell().scale_factor(label).value();
+        EXPECT_TRUE(run_until([&] {
+            const auto size = shell().inner_size(label).value();
+            return size.width == unsigned(row.width * scale) && size.height == unsigned(row.height * scale);
+        })) << shell().inner_size(label).value().width << "x" << shell().inner_size(label).value().height;
+        ASSERT_TRUE(shell().destroy_window(label).ok());
+    }
+}
+
+// A page asking for more than the screen holds gets a window that fits the
+// monitor's work area, title bar and menu bar included.
+TEST_F(WindowSizesGui, a_popup_asking_for_more_than_the_screen_fits_the_work_area) {
+    const std::string sign_in = "https://login.microsoftonline.com/common/oauth2/v2.0/authorize";
+    ASSERT_EQ(value("main", "window.open('" + sign_in + "', '', 'width=5000,height=5000'); return true"), "true");
+    ASSERT_TRUE(run_until([&] { return shell().window_is_visible("popup-1").value_or(false); }));
+    GtkWidget* window = window_widget(shell(), "popup-1");
+    GtkWidget* view = GTK_WIDGET(webview_widget(shell(), "popup-1"));
+    GdkRectangle area{};
+    gdk_monitor_get_workarea(
+        gdk_display_get_monitor_at_window(gtk_widget_get_display(window), gtk_widget_get_window(window)), &area);
+    // The page takes what the screen leaves it.
+    ASSERT_TRUE(run_until([&] { return gtk_widget_get_allocated_height(view) > 680; }));
+    run_for(300ms);
+    const int title_bar = gtk_widget_get_allocated_height(gtk_window_get_titlebar(GTK_WINDOW(window)));
+    EXPECT_GT(title_bar, 0);
+    EXPECT_LE(gtk_widget_get_allocated_width(view), area.width);
+    EXPECT_LE(title_bar + menu_bar_height(window) + gtk_widget_get_allocated_height(view), area.height);
+    EXPECT_GT(gtk_widget_get_allocated_width(view), area.width / 2);
+    EXPECT_GT(gtk_widget_get_allocated_height(view), area.height / 2);
+}
+
 // A page that notes, as it loads, which of its stored data it still finds.
 const std::string STORED_DATA_PAGE =
     "<html><body><script>window.seenAtLoad = document.cookie + '|' + localStorage.getItem('k');</script></body>"

@@ -68,8 +68,14 @@ struct WindowRecord {
     // was built with.
     bool wants_page_geometry = false;
     LogicalSize promised_size;
-    // The size of the opener's window when the page asked, in GTK's terms.
-    GdkRectangle opener_size{};
+    // The position and inner size the page asked for, a side it did not
+    // ask for 0, once the engine has told them; and the turn of the main
+    // loop in which the engine tells them, while it lasts.
+    std::optional<GdkRectangle> page_request;
+    guint pending_request_read = 0;
+    // Reads the page's request for the window from the web view built for
+    // it; called as the web view is handed to the engine.
+    void read_page_request(WebKitWebView* view);
     // The notice along the top of the content, once one was shown, and
     // its text.
     GObjectPtr<GtkWidget> notice;

@@ -175,37 +175,25 @@ struct WebViewSignals {
         auto* created = shell->find_webview(response.label);
         if (created == nullptr || created->engine_request != request->serial) return nullptr;
         created->engine_request = 0;
-        if (auto* window = shell->find_window(created->window_label)) {
-            GtkWidget* opener_window = gtk_widget_get_toplevel(GTK_WIDGET(view));
-            if (GTK_IS_WINDOW(opener_window) && gtk_widget_get_visible(opener_window))
-                gtk_window_get_size(GTK_WINDOW(opener_window), &window->opener_size.width,
-                                    &window->opener_size.height);
-        }
+        if (auto* window = shell->find_window(created->window_label)) window->read_page_request(created->view.get());
         return GTK_WIDGET(created->view.get());
     }
 
     // The window built for a page's request waits, hidden, until the engine
     // has read the page's requested geometry.
-    static void on_ready_to_show(WebKitWebView* view, gpointer data) {
+    static void on_ready_to_show(WebKitWebView*, gpointer data) {
         auto* record = static_cast<WebViewRecord*>(data);
         auto* window = record->shell->find_window(record->window_label);
         if (window == nullptr || !window->wants_page_geometry) return;
         window->wants_page_geometry = false;
-        GdkRectangle geometry{};
-        webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(view), &geometry);
         GtkWindow* gtk_window = GTK_WINDOW(window->window.get());
-        // The engine gives a window whose page asked for no size its
-        // opener's window size: a side the page did not ask for keeps the
-        // size the window was built with.
-        const auto side = [](int asked, int inherited, double promised) {
-            return asked > 0 && asked != inherited ? asked : int(promised);
-        };
-        size_content(GTK_WIDGET(gtk_window), side(geometry.width, window->opener_size.width, window->promised_size.width),
-                     side(geometry.height, window->opener_size.height, window->promised_size.height),
-                     ContentSizing::Now);
+        const GdkRectangle asked = window->page_request.value_or(GdkRectangle{});
+        const auto side = [](int requested, double promised) { return requested > 0 ? requested : int(promised); };
+        size_content(GTK_WIDGET(gtk_window), side(asked.width, window->promised_size.width),
+                     side(asked.height, window->promised_size.height), ContentSizing::Now);
         // Only X11 lets an application place its own windows; Wayland
         // ignores the move.
-        if (geometry.x != 0 || geometry.y != 0) gtk_window_move(gtk_window, geometry.x, geometry.y);
+        if (asked.x != 0 || asked.y != 0) gtk_window_move(gtk_window, asked.x, asked.y);
         gtk_widget_show(GTK_WIDGET(gtk_window));
     }
 
