@@ -49,11 +49,14 @@ struct NewWindowResponse {
 // Who started a main-frame navigation, as far as the engine can tell. Only
 // a link the user clicked, or a form the user submitted, in the page is the
 // user's own action; a page's script clicking a link or submitting a form
-// without the user's gesture is not.
+// without the user's gesture is not. A server's redirect keeps the kind of
+// the navigation it redirects. The load of the page a window was built for
+// is its opener's doing, not a user's action in that window: the engine
+// reports it with no gesture of the user's.
 enum class NavigationKind : std::uint8_t {
     UserLinkClick,
     UserFormSubmission,
-    // A server redirected a navigation under way, whoever started it.
+    // A server redirected a navigation under way that was not the user's.
     Redirect,
     // A script, a step in history, a reload, the application's own load,
     // or anything the engine does not say.

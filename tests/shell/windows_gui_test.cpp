@@ -530,6 +530,9 @@ public:
     std::string address() const { return "http://127.0.0.1:" + std::to_string(port_); }
     // A Microsoft host the proxy answers too.
     static inline const std::string IN_APP_HOST = "contoso.sharepoint.com";
+    // An outside host the proxy answers: every address on it forwards, by
+    // HTTP redirect, to http://example.org/x.
+    static inline const std::string SHORTENER_HOST = "short.example.net";
     // The Safe Links requests, as their queries.
     std::vector<std::string> safelinks_queries;
 
@@ -555,6 +558,11 @@ private:
             const std::string page = "<html><body>landed</body></html>";
             soup_server_message_set_status(message, 200, nullptr);
             soup_server_message_set_response(message, "text/html", SOUP_MEMORY_COPY, page.data(), page.size());
+            return;
+        }
+        // An outside link shortener.
+        if (method != "CONNECT" && host == SHORTENER_HOST) {
+            soup_server_message_set_redirect(message, 302, "http://example.org/x");
             return;
         }
         if (method == "CONNECT" || !host.ends_with("." + std::string(services::SAFELINKS_HOST))) {
@@ -613,6 +621,41 @@ TEST_F(SafeLinksGui, a_link_the_service_forwards_by_http_redirect_goes_to_the_br
     EXPECT_EQ(opened(), std::vector<std::string>{"http://example.org/clean"});
     EXPECT_EQ(proxy_.safelinks_queries, std::vector<std::string>{"redirect&url=http%3A%2F%2Fexample.org%2Fclean"});
     expect_closed_like_the_user_closes_it("popup-1");
+}
+
+// The load of the page a popup was built for is its opener's doing, even
+// when the user's click in the opener asked for it.
+TEST_F(SafeLinksGui, a_popup_the_users_link_opens_straight_to_a_redirect_outside_still_leaves_no_window) {
+    struct Row {
+        std::string link;
+        std::string browser_gets;
+    };
+    const std::vector<Row> rows = {
+        {"http://nam12." + std::string(services::SAFELINKS_HOST) + "/?redirect&url=http%3A%2F%2Fexample.org%2Fclean",
+         "http://example.org/clean"},
+        {"http://" + SafeLinksProxy::IN_APP_HOST + "/out", "http://example.org/x"},
+    };
+    GtkWidget* view = GTK_WIDGET(webview_widget(shell(), "main"));
+    gtk_window_present(GTK_WINDOW(window_widget(shell(), "main")));
+    int number = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.link);
+        const std::string popup = "popup-" + std::to_string(++number);
+        std::filesystem::remove(opened_file_);
+        load_page("main",
+                  "<html><body style='margin:0'><a href='" + row.link +
+                      "' target=_blank style='display:block;width:300px;height:120px'>go</a></body></html>",
+                  "https://teams.microsoft.com/");
+        ASSERT_TRUE(run_until([&] { return gtk_widget_get_mapped(view) && gtk_widget_get_allocated_height(view) > 120; }));
+        ASSERT_EQ(value("main", "await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r))); "
+                                "return true"),
+                  "true");
+        EXPECT_EQ(window_shell::gtk::testing::press_at(view, 150, 60), view);
+        ASSERT_TRUE(run_until([&] { return logged("popup registered: " + popup + " opener=main live children=1"); }));
+        ASSERT_TRUE(run_until([&] { return !opened().empty(); }));
+        expect_closed_like_the_user_closes_it(popup);
+        EXPECT_EQ(opened(), std::vector<std::string>{row.browser_gets});
+    }
 }
 
 TEST_F(SafeLinksGui, a_redirect_to_a_secure_outside_address_leaves_no_window_either) {
@@ -774,10 +817,12 @@ TEST_F(PopupTableGui, popup_cases_follow_the_table) {
     };
     // The opener builds the link in the window through the DOM, without
     // writing.
-    const auto built = [&](const std::string& asked) {
-        return "const w = window.open(" + asked + "); w.document.body.innerHTML = '" + link_to(outside) +
+    const auto built_to = [&](const std::string& asked, const std::string& address) {
+        return "const w = window.open(" + asked + "); w.document.body.innerHTML = '" + link_to(address) +
                "'; return true";
     };
+    const auto built = [&](const std::string& asked) { return built_to(asked, outside); };
+    const std::string shortener = "http://" + SafeLinksProxy::SHORTENER_HOST + "/abc";
     // The opener writes a placeholder into the window, then sends it on.
     const auto loading_then = [&](const std::string& send_on) {
         return "const w = window.open(); w.document.write('Loading...'); " + send_on + "; return true";
@@ -823,9 +868,20 @@ TEST_F(PopupTableGui, popup_cases_follow_the_table) {
         {"a blank popup sent to a Microsoft page shows it",
          "const w = window.open('about:blank'); w.location = '" + in_app + "/landed'; return true", "", {}, true,
          in_app + "/landed", "", teams_openers},
-        // A redirect is the server's doing, even after the user's click.
-        {"a written popup whose in-app link the user clicks and the server sends outside leaves no window",
-         written("", in_app + "/out"), "", {outside}, false, "", "", teams_openers, "x"},
+        // A redirect keeps the kind of the navigation it redirects: after
+        // the user's click, the window keeps what it shows.
+        {"a written popup whose in-app link the user clicks and the server sends outside survives",
+         written("", in_app + "/out"), "", {outside}, true, OPENER_ADDRESS, has_link, {}, "x"},
+        {"a DOM-built popup whose in-app link the user clicks and the server sends outside survives",
+         built_to("", in_app + "/out"), "", {outside}, true, "about:blank", has_link, {}, "x"},
+        {"a written popup whose Safe Links link the user clicks survives the redirect outside",
+         written("", safelinks_redirect), "", {"http://example.org/clean"}, true, OPENER_ADDRESS, has_link, {}, "x"},
+        {"a DOM-built popup whose Safe Links link the user clicks survives the redirect outside",
+         built_to("", safelinks_redirect), "", {"http://example.org/clean"}, true, "about:blank", has_link, {}, "x"},
+        {"a written popup whose shortened outside link the user clicks survives",
+         written("", shortener), "", {outside}, true, OPENER_ADDRESS, has_link, {}, "x"},
+        {"a DOM-built popup whose shortened outside link the user clicks survives",
+         built_to("", shortener), "", {outside}, true, "about:blank", has_link, {}, "x"},
         {"a Safe Links redirect goes to the browser and leaves no window",
          "window.open('" + safelinks_redirect + "'); return true", "", {"http://example.org/clean"}, false, "", "",
          teams_openers},

@@ -74,17 +74,20 @@ constexpr std::size_t RECENT_ACTIONS_KEPT = 16;
 std::string without_fragment(std::string_view uri) { return std::string(uri.substr(0, uri.find('#'))); }
 
 // Only an action the user's gesture started counts as theirs: a page's
-// script that clicks a link or submits a form on its own is a script.
+// script that clicks a link or submits a form on its own is a script. A
+// redirect hop is asked about with the gesture and the type of the
+// navigation it belongs to, so it keeps that navigation's kind.
 NavigationKind navigation_kind(WebKitNavigationAction* action) {
-    if (webkit_navigation_action_is_redirect(action)) return NavigationKind::Redirect;
-    if (!webkit_navigation_action_is_user_gesture(action)) return NavigationKind::Other;
+    const NavigationKind otherwise =
+        webkit_navigation_action_is_redirect(action) ? NavigationKind::Redirect : NavigationKind::Other;
+    if (!webkit_navigation_action_is_user_gesture(action)) return otherwise;
     switch (webkit_navigation_action_get_navigation_type(action)) {
         case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
             return NavigationKind::UserLinkClick;
         case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
             return NavigationKind::UserFormSubmission;
         default:
-            return NavigationKind::Other;
+            return otherwise;
     }
 }
 
