@@ -921,6 +921,94 @@ TEST_F(PopupTableGui, a_blank_slack_popup_whose_signed_in_opener_closed_sends_ou
     EXPECT_TRUE(logged("child nav denied: " + popup + " host=example.org"));
 }
 
+// The sign-in and export pattern: the user's click in the opener opens an
+// empty named window and sends a form, or the user's link or form, into
+// it. Refused, it goes to the browser and no empty window is left.
+TEST_F(PopupTableGui, an_empty_named_window_the_user_sends_outside_goes_to_the_browser_and_leaves_no_window) {
+    struct Row {
+        std::string name;
+        // The element the user presses in the opener's page.
+        std::string body;
+        // Run in the opener first (empty: nothing): opens the named window.
+        std::string opens;
+        std::string browser_gets;
+    };
+    const std::string outside = "http://example.org/x";
+    const auto target = [](const std::string& inner) {
+        return "<div style='position:fixed;left:0;top:0;width:300px;height:120px'>" + inner + "</div>";
+    };
+    const auto sign_in_button = [&](const std::string& method) {
+        return target("<form id=f method=" + method + " action='" + outside +
+                      "' target=pw><input name=q value=1></form><button id=go style='width:300px;height:120px' "
+                      "onclick=\"window.open('', 'pw'); document.getElementById('f').submit()\">go</button>");
+    };
+    const std::vector<Row> rows = {
+        {"the user's click opens the window and submits a GET form into it", sign_in_button("get"), "",
+         outside + "?q=1"},
+        {"the user's click opens the window and submits a POST form into it", sign_in_button("post"), "", outside},
+        {"the user's link into an empty named window",
+         target("<a href='" + outside + "' target=nm style='display:block;width:300px;height:120px'>go</a>"),
+         "window.open('', 'nm')", outside},
+        {"the user's form into an empty named window",
+         target("<form action='" + outside + "' target=nm><input type=submit style='width:300px;height:120px'>"
+                "</form>"),
+         "window.open('', 'nm')", outside + "?"},
+    };
+    for (const std::string opener : {"main", "pane-slack"}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name + ", from " + opener);
+            if (opener == "pane-slack") show_slack_pane();
+            for (const auto& label : shell().webview_window_labels())
+                if (label != "main") (void)shell().destroy_window(label);
+            run_for(50ms);
+            std::filesystem::remove(opened_file_);
+            const std::string popup = std::string(opener == "pane-slack" ? "slack-popup-" : "popup-") +
+                                      std::to_string(popup_registry(shell()).next_number.load());
+            load_page(opener, "<html><body style='margin:0'>" + row.body + "</body></html>",
+                      opener == "main" ? "https://teams.microsoft.com/" : WORKSPACE);
+            if (!row.opens.empty()) {
+                ASSERT_EQ(value(opener, row.opens + "; return true"), "true");
+                ASSERT_TRUE(run_until([&] { return shell().window_exists(popup); }));
+                ASSERT_TRUE(run_until([&] { return !webkit_web_view_is_loading(webview_widget(shell(), popup)); }));
+            }
+            GtkWidget* view = GTK_WIDGET(webview_widget(shell(), opener));
+            gtk_window_present(GTK_WINDOW(window_widget(shell(), "main")));
+            ASSERT_TRUE(run_until([&] { return gtk_widget_get_mapped(view) && gtk_widget_get_allocated_height(view) > 120; }));
+            ASSERT_EQ(value(opener, "await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r))); "
+                                    "return true"),
+                      "true");
+            EXPECT_EQ(window_shell::gtk::testing::press_at(view, 150, 60), view);
+            ASSERT_TRUE(run_until([&] { return !opened().empty(); }));
+            ASSERT_TRUE(run_until([&] { return !shell().window_exists(popup); }));
+            run_for(300ms);
+            EXPECT_EQ(opened(), std::vector<std::string>{row.browser_gets});
+            EXPECT_EQ(shell().webview_labels().size(), opener == "main" ? 1u : 2u);
+        }
+    }
+}
+
+// A new full Slack window under the label of a blank popup's closed opener
+// is not its opener: the outside site the popup is sent to still goes to
+// the browser, though the new window is not signed in yet.
+TEST_F(PopupTableGui, a_blank_slack_popup_reads_no_new_window_under_its_closed_openers_label) {
+    handle_menu(shell(), {"slack-full-window"});
+    settle("slack-full");
+    load_page("slack-full", "<html><body><p>general</p></body></html>", WORKSPACE);
+    const std::string popup = "slack-popup-" + std::to_string(popup_registry(shell()).next_number.load());
+    ASSERT_EQ(value("slack-full", "window.open(); return true"), "true");
+    ASSERT_TRUE(run_until([&] { return shell().window_exists(popup); }));
+    ASSERT_TRUE(shell().request_close_window("slack-full").ok());
+    ASSERT_TRUE(run_until([&] { return !shell().window_exists("slack-full"); }));
+    handle_menu(shell(), {"slack-full-window"});
+    settle("slack-full");
+    ASSERT_TRUE(shell().webview_exists("slack-full"));
+    ASSERT_EQ(value(popup, "location = 'http://example.org/x'; return true"), "true");
+    ASSERT_TRUE(run_until([&] { return !opened().empty(); }));
+    run_for(300ms);
+    EXPECT_EQ(opened(), std::vector<std::string>{"http://example.org/x"});
+    EXPECT_FALSE(shell().window_exists(popup));
+}
+
 // As at start-up: the application's menu bar lies in every window, above
 // the page.
 class WindowSizesGui : public WindowsGui {

@@ -101,6 +101,8 @@ struct DragState {
 struct WebViewRecord {
     class GtkShell* shell = nullptr;
     std::string label;
+    // Tells web views apart for good, unlike their labels.
+    std::uint64_t serial = 0;
     std::string window_label;
     GObjectPtr<WebKitWebView> view;
     GObjectPtr<WebKitUserContentManager> content;
@@ -174,6 +176,8 @@ public:
 
     bool webview_exists(const std::string& label) const override;
     Result<std::uint64_t> document_serial(const std::string& label) const override;
+    Result<std::uint64_t> webview_serial(const std::string& label) const override;
+    Status document_is_empty(const std::string& label, std::function<void(bool empty)> done) override;
     std::vector<std::string> webview_labels() const override;
     std::optional<std::string> window_of_webview(const std::string& label) const override;
     Status evaluate_script(const std::string& label, const std::string& script) override;
@@ -267,6 +271,10 @@ private:
     // The badge the desktop was last told of; none before the first.
     std::optional<std::optional<std::int64_t>> badge_sent_;
     std::uint64_t next_window_serial_ = 1;
+    std::uint64_t next_webview_serial_ = 1;
+    // Held by answers the engine gives after the current event: gone, the
+    // shell is gone and they are dropped.
+    std::shared_ptr<bool> lifetime_ = std::make_shared<bool>(true);
     bool tearing_down_ = false;
 
     // Labels of live web views, for the checks of any-thread operations.

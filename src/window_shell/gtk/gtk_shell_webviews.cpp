@@ -442,6 +442,7 @@ Result<WebViewRecord*> GtkShell::create_webview(WebViewSpec spec, const std::str
     auto record = std::make_unique<WebViewRecord>();
     record->shell = this;
     record->label = spec.label;
+    record->serial = next_webview_serial_++;
     record->window_label = window_label;
     record->on_navigation = std::move(spec.on_navigation);
     record->on_new_window = std::move(spec.on_new_window);
@@ -546,6 +547,45 @@ Status GtkShell::navigate(const std::string& label, const std::string& url) {
     auto* view = find_webview(label);
     if (view == nullptr) return no_such("web view", label);
     webkit_web_view_load_uri(view->view.get(), url.c_str());
+    return {};
+}
+
+namespace {
+
+// Asked in a script world of the shell's own: the page's scripts share the
+// document with it but none of their globals, prototypes or getters, and
+// reading the document runs nothing of theirs.
+constexpr const char* SHELL_WORLD = "tavlin-shell";
+constexpr const char* EMPTY_DOCUMENT_CHECK = R"((() => {
+    const root = document.documentElement;
+    if (document.childNodes.length !== 1 || root === null || root.attributes.length !== 0) return false;
+    for (const part of root.childNodes)
+        if (part.nodeType !== Node.ELEMENT_NODE || (part.localName !== 'head' && part.localName !== 'body') ||
+            part.attributes.length !== 0 || part.childNodes.length !== 0)
+            return false;
+    return root.childNodes.length === 2;
+})())";
+
+struct EmptinessAnswer {
+    std::weak_ptr<bool> shell;
+    std::function<void(bool)> done;
+};
+
+void on_emptiness(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<EmptinessAnswer> answer(static_cast<EmptinessAnswer*>(data));
+    g_autoptr(GError) error = nullptr;
+    g_autoptr(JSCValue) value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    if (answer->shell.expired() || !answer->done) return;
+    answer->done(value != nullptr && jsc_value_is_boolean(value) && jsc_value_to_boolean(value));
+}
+
+}  // namespace
+
+Status GtkShell::document_is_empty(const std::string& label, std::function<void(bool empty)> done) {
+    auto* view = find_webview(label);
+    if (view == nullptr) return no_such("web view", label);
+    webkit_web_view_evaluate_javascript(view->view.get(), EMPTY_DOCUMENT_CHECK, -1, SHELL_WORLD, nullptr, nullptr,
+                                        on_emptiness, new EmptinessAnswer{lifetime_, std::move(done)});
     return {};
 }
 
