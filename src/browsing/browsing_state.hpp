@@ -88,6 +88,9 @@ struct PopupRegistry {
     // Each live child's opener's signed-in state as read when the child was
     // built: what a blank child counts as once its opener is gone.
     std::map<std::string, SignedInReading> opener_signed_in;
+    // Each live child's opener's web view (its serial): a later web view
+    // under the opener's label is not the opener.
+    std::map<std::string, std::uint64_t> opener_webview;
     std::atomic<std::uint64_t> next_number{1};
 };
 

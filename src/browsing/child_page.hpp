@@ -13,7 +13,7 @@
 // it sends the window on. Until then it has no signed-in state of its own,
 // and whether it counts as signed in is its opener's to say; a navigation
 // refused in it closes it, unless the user started that navigation in it
-// (navigation_decision.hpp).
+// while something was written or built in it (navigation_decision.hpp).
 namespace tavlin {
 
 // Any thread. Whether the address is the blank document's: no address at

@@ -33,6 +33,7 @@ std::string whole_address(const boost::urls::url_view& url) { return std::string
 // afterwards.
 std::size_t register_popup(WindowShell& app, const std::string& label, const std::string& opener,
                            SignedInReading opener_signed_in) {
+    const std::uint64_t opener_webview = app.webview_serial(opener).value_or(0);
     PopupRegistry& popups = popup_registry(app);
     std::lock_guard lock(popups.mutex);
     auto& entries = popups.set.entries;
@@ -41,6 +42,7 @@ std::size_t register_popup(WindowShell& app, const std::string& label, const std
         entries.emplace_back(label, opener);
         popups.with_a_page.erase(label);
         popups.opener_signed_in[label] = std::move(opener_signed_in);
+        popups.opener_webview[label] = opener_webview;
     }
     return entries.size();
 }
@@ -56,10 +58,11 @@ void note_address_change(WindowShell& app, const std::string& label, const windo
     if (holds_page_after(popups.with_a_page.contains(label), change)) popups.with_a_page.insert(label);
 }
 
-// A live child that holds no page yet: its opener, and its opener's
-// signed-in state as read when it was built.
+// A live child that holds no page yet: its opener, its opener's web view,
+// and its opener's signed-in state as read when it was built.
 struct BlankChild {
     std::string opener;
+    std::uint64_t opener_webview = 0;
     SignedInReading opener_signed_in;
 };
 
@@ -72,14 +75,16 @@ std::optional<BlankChild> blank_child(WindowShell& app, const std::string& label
         std::find_if(entries.begin(), entries.end(), [&](const auto& entry) { return entry.first == label; });
     if (found == entries.end()) return std::nullopt;
     const auto reading = popups.opener_signed_in.find(label);
-    return BlankChild{found->second,
+    const auto webview = popups.opener_webview.find(label);
+    return BlankChild{found->second, webview != popups.opener_webview.end() ? webview->second : 0,
                       reading != popups.opener_signed_in.end() ? reading->second : SignedInReading{}};
 }
 
 // The signed-in state the web view of the label has when it has none of
 // its own: a child that holds no page takes its opener's, and so on up a
-// chain of blank children, read now while the opener is there, and as read
-// when the child was built once the opener is gone. None: its own counts.
+// chain of blank children, read now while the opener's web view is there,
+// and as read when the child was built once that web view is gone, whatever
+// took its label since. None: its own counts.
 // Each opener was there before its child, so the chain ends.
 std::optional<SignedInReading> taken_signed_in(WindowShell& app, const std::string& label) {
     std::optional<BlankChild> child = blank_child(app, label);
@@ -91,7 +96,8 @@ std::optional<SignedInReading> taken_signed_in(WindowShell& app, const std::stri
         children = popups.set.entries.size();
     }
     for (std::size_t step = 0; step < children; ++step) {
-        if (!app.webview_exists(child->opener)) return child->opener_signed_in;
+        const auto opener_now = app.webview_serial(child->opener);
+        if (opener_now.value_or(0) != child->opener_webview || child->opener_webview == 0) return child->opener_signed_in;
         std::optional<BlankChild> next = blank_child(app, child->opener);
         if (!next) return read_signed_in(app, child->opener);
         child = std::move(next);
@@ -284,6 +290,7 @@ void schedule_child_close_cleanup(WindowShell& app, const std::string& label) {
         entries.erase(found);
         popups.with_a_page.erase(label);
         popups.opener_signed_in.erase(label);
+        popups.opener_webview.erase(label);
         left = entries.size();
     }
     forget_safelinks_dismissal(app, label);

@@ -66,7 +66,9 @@ NavigationDecision decide_navigation(const NavigationRequest& request) {
                        ? decide_in_app(request, *url)
                        : decide_for_service(request, *url);
     const bool blank_child = request.child_holds_page.has_value() && !*request.child_holds_page;
-    decision.close_window_after_callback = !decision.loads() && blank_child && !window_shell::is_users_own(request.kind);
+    const bool refused_blank = !decision.loads() && blank_child;
+    decision.close_window_after_callback = refused_blank && !window_shell::is_users_own(request.kind);
+    decision.close_empty_window_after_callback = refused_blank && window_shell::is_users_own(request.kind);
     return decision;
 }
 
@@ -81,6 +83,13 @@ bool carry_out_navigation(window_shell::WindowShell& app, const std::string& lab
     if (decision.close_window_after_callback)
         (void)app.post([&app, label] {
             if (!child_holds_page(app, label)) (void)app.request_close_window(label);
+        });
+    if (decision.close_empty_window_after_callback)
+        (void)app.post([&app, label] {
+            if (child_holds_page(app, label)) return;
+            (void)app.document_is_empty(label, [&app, label](bool empty) {
+                if (empty && !child_holds_page(app, label)) (void)app.request_close_window(label);
+            });
         });
     return decision.loads();
 }

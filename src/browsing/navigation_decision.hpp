@@ -76,6 +76,11 @@ struct NavigationDecision {
     // where it may not go, so it would stay open and blank. A refused link
     // the user clicked in it leaves it with what it shows.
     bool close_window_after_callback = false;
+    // Close the child window once the engine's callback has returned if its
+    // document is empty, nothing written or built in it: it holds no page,
+    // and the user's refused link or form would leave it open with nothing
+    // to show.
+    bool close_empty_window_after_callback = false;
 
     bool loads() const { return outcome == NavigationOutcome::Load; }
     bool operator==(const NavigationDecision&) const = default;

@@ -49,11 +49,14 @@ struct NewWindowResponse {
 // Who started a main-frame navigation, as far as the engine can tell. Only
 // a link the user clicked, or a form the user submitted, in the page is the
 // user's own action; a page's script clicking a link or submitting a form
-// without the user's gesture is not.
+// without the user's gesture is not. A server's redirect keeps the kind of
+// the navigation it redirects. The load of the page a window was built for
+// is its opener's doing, not a user's action in that window: the engine
+// reports it with no gesture of the user's.
 enum class NavigationKind : std::uint8_t {
     UserLinkClick,
     UserFormSubmission,
-    // A server redirected a navigation under way, whoever started it.
+    // A server redirected a navigation under way that was not the user's.
     Redirect,
     // A script, a step in history, a reload, the application's own load,
     // or anything the engine does not say.
@@ -260,6 +263,15 @@ public:
     // the web view commits a new document (a navigation, a reload, a step in
     // its history).
     virtual Result<std::uint64_t> document_serial(const std::string& label) const = 0;
+    // Tells web views apart for good: a number no other web view of the
+    // shell has had, whatever its label.
+    virtual Result<std::uint64_t> webview_serial(const std::string& label) const = 0;
+    // Tells done, once, on the main thread after the current event, whether
+    // the web view shows an empty document: the engine's bare html, head and
+    // body and nothing else, nothing written or built in it. Judged where
+    // the page's scripts can neither see the question nor change the answer;
+    // false when it cannot be told (the web view went first).
+    virtual Status document_is_empty(const std::string& label, std::function<void(bool empty)> done) = 0;
     virtual std::vector<std::string> webview_labels() const = 0;
     virtual std::optional<std::string> window_of_webview(const std::string& label) const = 0;
     // Any thread. Hands the script to the web view on the main thread, in

@@ -422,8 +422,8 @@ AddressChange written(std::string address) { return {AddressChange::Kind::Rewrit
 
 // Whether a popup closes when a navigation in it is refused: only while it
 // holds no page, whichever way it was opened, and only when the user did
-// not start the navigation in it. The engine commits its blank document in
-// every popup first.
+// not start the navigation in it, or its document is still empty. The
+// engine commits its blank document in every popup first.
 TEST_F(ChildWindowsTest, a_popup_closes_on_a_refusal_only_while_it_holds_no_page_and_the_user_did_not_start_it) {
     using window_shell::NavigationKind;
     using enum NavigationKind;
@@ -433,6 +433,8 @@ TEST_F(ChildWindowsTest, a_popup_closes_on_a_refusal_only_while_it_holds_no_page
         std::vector<AddressChange> reported;  // by its web view before the refusal
         NavigationKind kind;
         bool closes;
+        // Its opener built in its document through the DOM.
+        bool built = false;
     };
     const std::string blank = "about:blank";
     const std::vector<Case> cases = {
@@ -449,7 +451,11 @@ TEST_F(ChildWindowsTest, a_popup_closes_on_a_refusal_only_while_it_holds_no_page
         {"open('about:blank'), written, and the user submits a form in it", blank,
          {committed(blank), written(TEAMS_PAGE)}, UserFormSubmission, false},
         {"open(), built through the DOM, and the user clicks a link in it", "", {committed(blank)}, UserLinkClick,
-         false},
+         false, true},
+        {"open(), empty, and the user's link is sent into it", "", {committed(blank)}, UserLinkClick, true},
+        {"open(''), empty, and the user's form is sent into it", "", {committed(blank)}, UserFormSubmission, true},
+        {"open(), empty before anything committed, and the user's form is sent into it", "", {}, UserFormSubmission,
+         true},
         {"written before its blank document committed, sent on by script", "", {written(TEAMS_PAGE)}, Other, true},
         {"a link the user clicked that the server redirected outside", "", {committed(blank), written(TEAMS_PAGE)},
          Redirect, true},
@@ -467,8 +473,10 @@ TEST_F(ChildWindowsTest, a_popup_closes_on_a_refusal_only_while_it_holds_no_page
         const std::string label = shell.fire_new_window("main", row.requested).label;
         ASSERT_TRUE(shell.window_exists(label));
         for (const AddressChange& change : row.reported) shell.fire_address_change(label, change);
+        if (row.built) shell.set_document_filled(label);
         new_lines();
         EXPECT_FALSE(shell.fire_navigation(label, "https://example.org/x", row.kind));
+        shell.run_posted();
         shell.run_posted();
         EXPECT_EQ(shell.window_exists(label), !row.closes);
         const auto lines = new_lines();
@@ -532,6 +540,35 @@ TEST_F(ChildWindowsTest, a_blank_popup_counts_as_signed_in_as_its_opener_does) {
             // of it.
             EXPECT_FALSE(shell.window_exists(label));
         }
+    }
+}
+
+// A new window under the label of a blank popup's closed opener is not its
+// opener: the popup keeps the reading it took from the one that opened it.
+TEST_F(ChildWindowsTest, a_blank_popup_reads_no_window_that_took_its_closed_openers_label) {
+    const std::string outside = "http://example.org/x";
+    const std::string workspace = "https://app.slack.com/client/T0123/C456";
+    const std::string signed_out = "https://app.slack.com/client";
+    struct Case {
+        std::string opener;
+        std::string new_window;
+        bool loads_inside;
+    };
+    for (const Case& row : std::vector<Case>{{workspace, signed_out, false}, {signed_out, workspace, true}}) {
+        SCOPED_TRACE(row.opener);
+        open_slack_full_window(shell);
+        shell.fire_address_change("slack-full", committed(row.opener));
+        const std::string label = shell.fire_new_window("slack-full", "").label;
+        ASSERT_TRUE(shell.window_exists(label));
+        ASSERT_TRUE(shell.destroy_window("slack-full").ok());
+        shell.run_posted();
+        open_slack_full_window(shell);
+        shell.fire_address_change("slack-full", committed(row.new_window));
+        EXPECT_EQ(shell.fire_navigation(label, outside), row.loads_inside);
+        shell.run_posted();
+        ASSERT_TRUE(shell.destroy_window("slack-full").ok());
+        (void)shell.destroy_window(label);
+        shell.run_posted();
     }
 }
 

@@ -23,6 +23,7 @@ void PrintTo(const NavigationDecision& decision, std::ostream* out) {
     if (decision.forget_safelinks_pair) *out << " +forget Safe Links pair";
     if (decision.dismiss_safelinks_after_callback) *out << " +dismiss Safe Links after the callback";
     if (decision.close_window_after_callback) *out << " +close the window after the callback";
+    if (decision.close_empty_window_after_callback) *out << " +close the window after the callback if empty";
 }
 
 namespace {
@@ -289,8 +290,9 @@ TEST(DecideNavigation, a_taken_signed_in_state_stands_in_for_the_web_views_own) 
 
 // Who started a navigation decides only whether a refusal closes a child
 // window that holds no page: the user's own link click or form submission
-// leaves it; a script, a redirect or anything else closes it. Web views
-// that are no child windows, and children with a page, never close.
+// leaves it unless its document is empty; a script, a redirect or anything
+// else closes it. Web views that are no child windows, and children with a
+// page, never close.
 TEST(DecideNavigation, a_refusal_closes_a_child_without_a_page_unless_the_user_started_the_navigation) {
     using window_shell::NavigationKind;
     using enum NavigationKind;
@@ -302,6 +304,7 @@ TEST(DecideNavigation, a_refusal_closes_a_child_without_a_page_unless_the_user_s
         NavigationKind kind;
         std::optional<bool> child_holds_page;
         bool closes;
+        bool closes_if_empty = false;
     };
     const std::string article = "http://example.org/x";
     const std::string inside = "https://login.microsoftonline.com/common/oauth2";
@@ -309,14 +312,14 @@ TEST(DecideNavigation, a_refusal_closes_a_child_without_a_page_unless_the_user_s
         // A blank child sent outside.
         {Teams, article, Other, false, true},
         {Teams, article, Redirect, false, true},
-        {Teams, article, UserLinkClick, false, false},
-        {Teams, article, UserFormSubmission, false, false},
+        {Teams, article, UserLinkClick, false, false, true},
+        {Teams, article, UserFormSubmission, false, false, true},
         {Slack, article, Other, false, true},
-        {Slack, article, UserLinkClick, false, false},
+        {Slack, article, UserLinkClick, false, false, true},
         {Muse, "mailto:a@example.org", Redirect, false, true},
         // Text that is no address is refused like any other refusal.
         {Teams, "not an address", Other, false, true},
-        {Teams, "not an address", UserLinkClick, false, false},
+        {Teams, "not an address", UserLinkClick, false, false, true},
         // A child with a page of its own stays.
         {Teams, article, Other, true, false},
         {Teams, article, Redirect, true, false},
@@ -347,11 +350,14 @@ TEST(DecideNavigation, a_refusal_closes_a_child_without_a_page_unless_the_user_s
         request.child_holds_page = row.child_holds_page;
         const NavigationDecision decision = decide_navigation(request);
         EXPECT_EQ(decision.close_window_after_callback, row.closes) << ::testing::PrintToString(decision);
+        EXPECT_EQ(decision.close_empty_window_after_callback, row.closes_if_empty)
+            << ::testing::PrintToString(decision);
         // Who started it changes nothing else.
         request.kind = Other;
         request.child_holds_page.reset();
         NavigationDecision rest = decide_navigation(request);
         rest.close_window_after_callback = decision.close_window_after_callback;
+        rest.close_empty_window_after_callback = decision.close_empty_window_after_callback;
         EXPECT_EQ(decision, rest);
     }
 }
@@ -434,6 +440,37 @@ TEST_F(CarryOutNavigation, a_close_is_queued_past_the_callback_and_spares_a_chil
         }
         EXPECT_EQ(app.run_posted(), 1u);
         EXPECT_EQ(app.window(label) != nullptr, page_meanwhile);
+    }
+}
+
+TEST_F(CarryOutNavigation, the_users_refusal_closes_a_child_past_the_callback_only_while_its_document_is_empty) {
+    NavigationDecision closing = outside("http://example.org/x");
+    closing.close_empty_window_after_callback = true;
+    struct Row {
+        std::string label;
+        bool filled;
+        bool page_meanwhile;
+        bool stays;
+    };
+    const std::vector<Row> rows = {
+        {"popup-8", false, false, false},
+        {"popup-9", true, false, true},
+        {"popup-10", false, true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        testing::open_webview_window(app, row.label, "about:blank");
+        if (row.filled) app.set_document_filled(row.label);
+        EXPECT_FALSE(carry_out_navigation(app, row.label, closing));
+        EXPECT_NE(app.window(row.label), nullptr);
+        if (row.page_meanwhile) {
+            PopupRegistry& popups = popup_registry(app);
+            std::lock_guard lock(popups.mutex);
+            popups.with_a_page.insert(row.label);
+        }
+        app.run_posted();
+        app.run_posted();
+        EXPECT_EQ(app.window(row.label) != nullptr, row.stays);
     }
 }
 

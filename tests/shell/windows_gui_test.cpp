@@ -571,6 +571,9 @@ public:
     std::string address() const { return "http://127.0.0.1:" + std::to_string(port_); }
     // A Microsoft host the proxy answers too.
     static inline const std::string IN_APP_HOST = "contoso.sharepoint.com";
+    // An outside host the proxy answers: every address on it forwards, by
+    // HTTP redirect, to http://example.org/x.
+    static inline const std::string SHORTENER_HOST = "short.example.net";
     // The Safe Links requests, as their queries.
     std::vector<std::string> safelinks_queries;
 
@@ -596,6 +599,11 @@ private:
             const std::string page = "<html><body>landed</body></html>";
             soup_server_message_set_status(message, 200, nullptr);
             soup_server_message_set_response(message, "text/html", SOUP_MEMORY_COPY, page.data(), page.size());
+            return;
+        }
+        // An outside link shortener.
+        if (method != "CONNECT" && host == SHORTENER_HOST) {
+            soup_server_message_set_redirect(message, 302, "http://example.org/x");
             return;
         }
         if (method == "CONNECT" || !host.ends_with("." + std::string(services::SAFELINKS_HOST))) {
@@ -654,6 +662,41 @@ TEST_F(SafeLinksGui, a_link_the_service_forwards_by_http_redirect_goes_to_the_br
     EXPECT_EQ(opened(), std::vector<std::string>{"http://example.org/clean"});
     EXPECT_EQ(proxy_.safelinks_queries, std::vector<std::string>{"redirect&url=http%3A%2F%2Fexample.org%2Fclean"});
     expect_closed_like_the_user_closes_it("popup-1");
+}
+
+// The load of the page a popup was built for is its opener's doing, even
+// when the user's click in the opener asked for it.
+TEST_F(SafeLinksGui, a_popup_the_users_link_opens_straight_to_a_redirect_outside_still_leaves_no_window) {
+    struct Row {
+        std::string link;
+        std::string browser_gets;
+    };
+    const std::vector<Row> rows = {
+        {"http://nam12." + std::string(services::SAFELINKS_HOST) + "/?redirect&url=http%3A%2F%2Fexample.org%2Fclean",
+         "http://example.org/clean"},
+        {"http://" + SafeLinksProxy::IN_APP_HOST + "/out", "http://example.org/x"},
+    };
+    GtkWidget* view = GTK_WIDGET(webview_widget(shell(), "main"));
+    gtk_window_present(GTK_WINDOW(window_widget(shell(), "main")));
+    int number = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.link);
+        const std::string popup = "popup-" + std::to_string(++number);
+        std::filesystem::remove(opened_file_);
+        load_page("main",
+                  "<html><body style='margin:0'><a href='" + row.link +
+                      "' target=_blank style='display:block;width:300px;height:120px'>go</a></body></html>",
+                  "https://teams.microsoft.com/");
+        ASSERT_TRUE(run_until([&] { return gtk_widget_get_mapped(view) && gtk_widget_get_allocated_height(view) > 120; }));
+        ASSERT_EQ(value("main", "await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r))); "
+                                "return true"),
+                  "true");
+        EXPECT_EQ(window_shell::gtk::testing::press_at(view, 150, 60), view);
+        ASSERT_TRUE(run_until([&] { return logged("popup registered: " + popup + " opener=main live children=1"); }));
+        ASSERT_TRUE(run_until([&] { return !opened().empty(); }));
+        expect_closed_like_the_user_closes_it(popup);
+        EXPECT_EQ(opened(), std::vector<std::string>{row.browser_gets});
+    }
 }
 
 TEST_F(SafeLinksGui, a_redirect_to_a_secure_outside_address_leaves_no_window_either) {
@@ -815,10 +858,12 @@ TEST_F(PopupTableGui, popup_cases_follow_the_table) {
     };
     // The opener builds the link in the window through the DOM, without
     // writing.
-    const auto built = [&](const std::string& asked) {
-        return "const w = window.open(" + asked + "); w.document.body.innerHTML = '" + link_to(outside) +
+    const auto built_to = [&](const std::string& asked, const std::string& address) {
+        return "const w = window.open(" + asked + "); w.document.body.innerHTML = '" + link_to(address) +
                "'; return true";
     };
+    const auto built = [&](const std::string& asked) { return built_to(asked, outside); };
+    const std::string shortener = "http://" + SafeLinksProxy::SHORTENER_HOST + "/abc";
     // The opener writes a placeholder into the window, then sends it on.
     const auto loading_then = [&](const std::string& send_on) {
         return "const w = window.open(); w.document.write('Loading...'); " + send_on + "; return true";
@@ -864,9 +909,20 @@ TEST_F(PopupTableGui, popup_cases_follow_the_table) {
         {"a blank popup sent to a Microsoft page shows it",
          "const w = window.open('about:blank'); w.location = '" + in_app + "/landed'; return true", "", {}, true,
          in_app + "/landed", "", teams_openers},
-        // A redirect is the server's doing, even after the user's click.
-        {"a written popup whose in-app link the user clicks and the server sends outside leaves no window",
-         written("", in_app + "/out"), "", {outside}, false, "", "", teams_openers, "x"},
+        // A redirect keeps the kind of the navigation it redirects: after
+        // the user's click, the window keeps what it shows.
+        {"a written popup whose in-app link the user clicks and the server sends outside survives",
+         written("", in_app + "/out"), "", {outside}, true, OPENER_ADDRESS, has_link, {}, "x"},
+        {"a DOM-built popup whose in-app link the user clicks and the server sends outside survives",
+         built_to("", in_app + "/out"), "", {outside}, true, "about:blank", has_link, {}, "x"},
+        {"a written popup whose Safe Links link the user clicks survives the redirect outside",
+         written("", safelinks_redirect), "", {"http://example.org/clean"}, true, OPENER_ADDRESS, has_link, {}, "x"},
+        {"a DOM-built popup whose Safe Links link the user clicks survives the redirect outside",
+         built_to("", safelinks_redirect), "", {"http://example.org/clean"}, true, "about:blank", has_link, {}, "x"},
+        {"a written popup whose shortened outside link the user clicks survives",
+         written("", shortener), "", {outside}, true, OPENER_ADDRESS, has_link, {}, "x"},
+        {"a DOM-built popup whose shortened outside link the user clicks survives",
+         built_to("", shortener), "", {outside}, true, "about:blank", has_link, {}, "x"},
         {"a Safe Links redirect goes to the browser and leaves no window",
          "window.open('" + safelinks_redirect + "'); return true", "", {"http://example.org/clean"}, false, "", "",
          teams_openers},
@@ -904,6 +960,94 @@ TEST_F(PopupTableGui, a_blank_slack_popup_whose_signed_in_opener_closed_sends_ou
     EXPECT_EQ(opened(), std::vector<std::string>{"http://example.org/x"});
     EXPECT_FALSE(shell().window_exists(popup));
     EXPECT_TRUE(logged("child nav denied: " + popup + " host=example.org"));
+}
+
+// The sign-in and export pattern: the user's click in the opener opens an
+// empty named window and sends a form, or the user's link or form, into
+// it. Refused, it goes to the browser and no empty window is left.
+TEST_F(PopupTableGui, an_empty_named_window_the_user_sends_outside_goes_to_the_browser_and_leaves_no_window) {
+    struct Row {
+        std::string name;
+        // The element the user presses in the opener's page.
+        std::string body;
+        // Run in the opener first (empty: nothing): opens the named window.
+        std::string opens;
+        std::string browser_gets;
+    };
+    const std::string outside = "http://example.org/x";
+    const auto target = [](const std::string& inner) {
+        return "<div style='position:fixed;left:0;top:0;width:300px;height:120px'>" + inner + "</div>";
+    };
+    const auto sign_in_button = [&](const std::string& method) {
+        return target("<form id=f method=" + method + " action='" + outside +
+                      "' target=pw><input name=q value=1></form><button id=go style='width:300px;height:120px' "
+                      "onclick=\"window.open('', 'pw'); document.getElementById('f').submit()\">go</button>");
+    };
+    const std::vector<Row> rows = {
+        {"the user's click opens the window and submits a GET form into it", sign_in_button("get"), "",
+         outside + "?q=1"},
+        {"the user's click opens the window and submits a POST form into it", sign_in_button("post"), "", outside},
+        {"the user's link into an empty named window",
+         target("<a href='" + outside + "' target=nm style='display:block;width:300px;height:120px'>go</a>"),
+         "window.open('', 'nm')", outside},
+        {"the user's form into an empty named window",
+         target("<form action='" + outside + "' target=nm><input type=submit style='width:300px;height:120px'>"
+                "</form>"),
+         "window.open('', 'nm')", outside + "?"},
+    };
+    for (const std::string opener : {"main", "pane-slack"}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name + ", from " + opener);
+            if (opener == "pane-slack") show_slack_pane();
+            for (const auto& label : shell().webview_window_labels())
+                if (label != "main") (void)shell().destroy_window(label);
+            run_for(50ms);
+            std::filesystem::remove(opened_file_);
+            const std::string popup = std::string(opener == "pane-slack" ? "slack-popup-" : "popup-") +
+                                      std::to_string(popup_registry(shell()).next_number.load());
+            load_page(opener, "<html><body style='margin:0'>" + row.body + "</body></html>",
+                      opener == "main" ? "https://teams.microsoft.com/" : WORKSPACE);
+            if (!row.opens.empty()) {
+                ASSERT_EQ(value(opener, row.opens + "; return true"), "true");
+                ASSERT_TRUE(run_until([&] { return shell().window_exists(popup); }));
+                ASSERT_TRUE(run_until([&] { return !webkit_web_view_is_loading(webview_widget(shell(), popup)); }));
+            }
+            GtkWidget* view = GTK_WIDGET(webview_widget(shell(), opener));
+            gtk_window_present(GTK_WINDOW(window_widget(shell(), "main")));
+            ASSERT_TRUE(run_until([&] { return gtk_widget_get_mapped(view) && gtk_widget_get_allocated_height(view) > 120; }));
+            ASSERT_EQ(value(opener, "await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r))); "
+                                    "return true"),
+                      "true");
+            EXPECT_EQ(window_shell::gtk::testing::press_at(view, 150, 60), view);
+            ASSERT_TRUE(run_until([&] { return !opened().empty(); }));
+            ASSERT_TRUE(run_until([&] { return !shell().window_exists(popup); }));
+            run_for(300ms);
+            EXPECT_EQ(opened(), std::vector<std::string>{row.browser_gets});
+            EXPECT_EQ(shell().webview_labels().size(), opener == "main" ? 1u : 2u);
+        }
+    }
+}
+
+// A new full Slack window under the label of a blank popup's closed opener
+// is not its opener: the outside site the popup is sent to still goes to
+// the browser, though the new window is not signed in yet.
+TEST_F(PopupTableGui, a_blank_slack_popup_reads_no_new_window_under_its_closed_openers_label) {
+    handle_menu(shell(), {"slack-full-window"});
+    settle("slack-full");
+    load_page("slack-full", "<html><body><p>general</p></body></html>", WORKSPACE);
+    const std::string popup = "slack-popup-" + std::to_string(popup_registry(shell()).next_number.load());
+    ASSERT_EQ(value("slack-full", "window.open(); return true"), "true");
+    ASSERT_TRUE(run_until([&] { return shell().window_exists(popup); }));
+    ASSERT_TRUE(shell().request_close_window("slack-full").ok());
+    ASSERT_TRUE(run_until([&] { return !shell().window_exists("slack-full"); }));
+    handle_menu(shell(), {"slack-full-window"});
+    settle("slack-full");
+    ASSERT_TRUE(shell().webview_exists("slack-full"));
+    ASSERT_EQ(value(popup, "location = 'http://example.org/x'; return true"), "true");
+    ASSERT_TRUE(run_until([&] { return !opened().empty(); }));
+    run_for(300ms);
+    EXPECT_EQ(opened(), std::vector<std::string>{"http://example.org/x"});
+    EXPECT_FALSE(shell().window_exists(popup));
 }
 
 // As at start-up: the application's menu bar lies in every window, above
@@ -969,6 +1113,89 @@ TEST_F(WindowSizesGui, each_page_gets_the_inner_size_it_was_promised_below_the_m
         const auto size = shell().inner_size("main").value();
         return size.width == unsigned(800 * scale) && size.height == unsigned(600 * scale);
     })) << shell().inner_size("main").value().width << "x" << shell().inner_size("main").value().height;
+}
+
+// Popups asked for by links, forms and scripts in the Teams page: the user
+// presses each target through the display.
+TEST_F(WindowSizesGui, a_popup_a_link_or_form_opens_gets_520_x_680_and_a_page_gets_the_size_it_asks_for) {
+    const std::string sign_in = "https://login.microsoftonline.com/common/oauth2/v2.0/authorize";
+    struct Row {
+        std::string name;
+        // An element with the id "go" the user presses, or, with press
+        // false, a script run in the page on its own.
+        std::string body;
+        bool press;
+        int width;
+        int height;
+    };
+    const auto target = [](const std::string& inner) {
+        return "<div style='position:fixed;left:0;top:0;width:300px;height:120px'>" + inner + "</div>";
+    };
+    const auto link = [&](const std::string& attributes) {
+        return target("<a id=go href='" + sign_in + "' " + attributes +
+                      " style='display:block;width:300px;height:120px'>go</a>");
+    };
+    const auto opens = [&](const std::string& features) {
+        return "<script>setTimeout(() => window.open('" + sign_in + "', '', " + features + "), 100);</script>";
+    };
+    const std::vector<Row> rows = {
+        {"a link with target=_blank", link("target=_blank"), true, 520, 680},
+        {"a link with target=_blank and rel=noopener", link("target=_blank rel=noopener"), true, 520, 680},
+        {"a link with a named target", link("target=signin"), true, 520, 680},
+        {"a form with target=_blank",
+         target("<form action='" + sign_in + "' target=_blank><input id=go type=submit "
+                "style='width:300px;height:120px'></form>"),
+         true, 520, 680},
+        {"the page's script clicks a link with target=_blank",
+         link("target=_blank") + "<script>setTimeout(() => document.getElementById('go').click(), 100);</script>",
+         false, 520, 680},
+        {"a script asks for its opener's own size", opens("'width=' + innerWidth + ',height=' + innerHeight"), false,
+         1280, 800},
+        {"a script asks for exactly 520 x 680", opens("'width=520,height=680'"), false, 520, 680},
+    };
+    GtkWidget* main_view = GTK_WIDGET(webview_widget(shell(), "main"));
+    gtk_window_present(GTK_WINDOW(window_widget(shell(), "main")));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string label = "popup-" + std::to_string(popup_registry(shell()).next_number.load());
+        load_page("main", "<html><body style='margin:0'>" + row.body + "</body></html>", "https://teams.microsoft.com/");
+        if (row.press) {
+            ASSERT_TRUE(run_until([&] { return gtk_widget_get_mapped(main_view) && gtk_widget_get_allocated_height(main_view) > 120; }));
+            ASSERT_EQ(value("main", "await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r))); "
+                                    "return true"),
+                      "true");
+            EXPECT_EQ(window_shell::gtk::testing::press_at(main_view, 150, 60), main_view);
+        }
+        ASSERT_TRUE(run_until([&] { return shell().window_is_visible(label).value_or(false); }));
+        const double scale = shell().scale_factor(label).value();
+        EXPECT_TRUE(run_until([&] {
+            const auto size = shell().inner_size(label).value();
+            return size.width == unsigned(row.width * scale) && size.height == unsigned(row.height * scale);
+        })) << shell().inner_size(label).value().width << "x" << shell().inner_size(label).value().height;
+        ASSERT_TRUE(shell().destroy_window(label).ok());
+    }
+}
+
+// A page asking for more than the screen holds gets a window that fits the
+// monitor's work area, title bar and menu bar included.
+TEST_F(WindowSizesGui, a_popup_asking_for_more_than_the_screen_fits_the_work_area) {
+    const std::string sign_in = "https://login.microsoftonline.com/common/oauth2/v2.0/authorize";
+    ASSERT_EQ(value("main", "window.open('" + sign_in + "', '', 'width=5000,height=5000'); return true"), "true");
+    ASSERT_TRUE(run_until([&] { return shell().window_is_visible("popup-1").value_or(false); }));
+    GtkWidget* window = window_widget(shell(), "popup-1");
+    GtkWidget* view = GTK_WIDGET(webview_widget(shell(), "popup-1"));
+    GdkRectangle area{};
+    gdk_monitor_get_workarea(
+        gdk_display_get_monitor_at_window(gtk_widget_get_display(window), gtk_widget_get_window(window)), &area);
+    // The page takes what the screen leaves it.
+    ASSERT_TRUE(run_until([&] { return gtk_widget_get_allocated_height(view) > 680; }));
+    run_for(300ms);
+    const int title_bar = gtk_widget_get_allocated_height(gtk_window_get_titlebar(GTK_WINDOW(window)));
+    EXPECT_GT(title_bar, 0);
+    EXPECT_LE(gtk_widget_get_allocated_width(view), area.width);
+    EXPECT_LE(title_bar + menu_bar_height(window) + gtk_widget_get_allocated_height(view), area.height);
+    EXPECT_GT(gtk_widget_get_allocated_width(view), area.width / 2);
+    EXPECT_GT(gtk_widget_get_allocated_height(view), area.height / 2);
 }
 
 // A page that notes, as it loads, which of its stored data it still finds.

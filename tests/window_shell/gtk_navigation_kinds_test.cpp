@@ -76,7 +76,14 @@ TEST_F(GtkNavigationKinds, tells_the_callback_who_started_each_navigation) {
         {"the user presses a form's submit button",
          target("<form action='" + outside + "'><input type=submit style='width:300px;height:120px'></form>"), "",
          outside + "?", NavigationKind::UserFormSubmission},
+        // A redirect keeps the kind of the navigation it redirects.
         {"the server redirects a link the user pressed", link(server_.url("/inside-redirect")), "",
+         server_.url("/landing"), NavigationKind::UserLinkClick},
+        {"the server redirects a form the user submitted",
+         target("<form action='" + server_.url("/inside-redirect") +
+                "'><input type=submit style='width:300px;height:120px'></form>"),
+         "", server_.url("/landing"), NavigationKind::UserFormSubmission},
+        {"the server redirects a script's navigation", "", "location.href = '" + server_.url("/inside-redirect") + "'",
          server_.url("/landing"), NavigationKind::Redirect},
         // The application's own evaluation of a script runs as the user's
         // gesture.

@@ -99,6 +99,12 @@ void FakeShell::set_current_url(const std::string& webview_label, const std::str
     ++found->second.record.document;
 }
 
+void FakeShell::set_document_filled(const std::string& webview_label) {
+    std::lock_guard lock(mutex_);
+    auto found = webviews_.find(webview_label);
+    if (found != webviews_.end()) found->second.record.empty_document = false;
+}
+
 void FakeShell::set_scale_factor(const std::string& window_label, double scale) {
     std::lock_guard lock(mutex_);
     auto found = windows_.find(window_label);

@@ -83,6 +83,10 @@ public:
         // The document shown: a navigation, reload or new address commits
         // the next one.
         std::uint64_t document = 1;
+        // Tells web views apart for good.
+        std::uint64_t serial = 0;
+        // Whether its document is empty: nothing written or built in it.
+        bool empty_document = true;
         // Addresses the application asked the web view to load (navigate).
         std::vector<std::string> navigations;
         int reloads = 0;
@@ -121,6 +125,8 @@ public:
     void set_window_visible_after_show(const std::string& window_label, bool visible);
     // The focus query answers true for this window only.
     void set_focused_window(const std::string& window_label);
+    // Its opener wrote into the web view's document, or built in it.
+    void set_document_filled(const std::string& webview_label);
 
     // --- Events fired on demand ---------------------------------------------
     // Applies the event to the window's state (size, position, focus, scale)
@@ -222,6 +228,8 @@ public:
 
     bool webview_exists(const std::string& label) const override;
     Result<std::uint64_t> document_serial(const std::string& label) const override;
+    Result<std::uint64_t> webview_serial(const std::string& label) const override;
+    Status document_is_empty(const std::string& label, std::function<void(bool empty)> done) override;
     std::vector<std::string> webview_labels() const override;
     std::optional<std::string> window_of_webview(const std::string& label) const override;
     Status evaluate_script(const std::string& label, const std::string& script) override;
@@ -361,6 +369,8 @@ private:
     std::deque<Task> posted_;
     std::map<DelayedKey, Task> delayed_;
     std::uint64_t delayed_sequence_ = 0;
+    // The serial of the web view made last.
+    mutable std::uint64_t webview_serials_ = 0;
     std::chrono::milliseconds now_{0};
     // Last, so it goes first: the workers end while the state they use is
     // still there.

@@ -113,6 +113,10 @@ void FakeShell::fire_address_change(const std::string& webview_label, const Addr
         if (found == webviews_.end()) return;
         found->second.record.url = change.address;
         if (change.kind == AddressChange::Kind::Committed) ++found->second.record.document;
+        // A load commits the document at its address; a rewritten address is
+        // the opener's, which wrote into the document.
+        found->second.record.empty_document =
+            change.kind == AddressChange::Kind::Committed && change.address.starts_with("about:blank");
         handler = found->second.on_address;
     }
     if (handler) handler(change);

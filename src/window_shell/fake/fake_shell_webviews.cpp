@@ -11,6 +11,21 @@ bool FakeShell::webview_exists(const std::string& label) const {
     return webviews_.contains(label);
 }
 
+Result<std::uint64_t> FakeShell::webview_serial(const std::string& label) const {
+    return read_webview("webview_serial", label, [](const WebViewRecord& webview) { return webview.serial; });
+}
+
+Status FakeShell::document_is_empty(const std::string& label, std::function<void(bool empty)> done) {
+    std::lock_guard lock(mutex_);
+    if (auto status = check("document_is_empty", label); !status) return status;
+    const auto found = webviews_.find(label);
+    if (found == webviews_.end()) return make_error("no web view labelled " + label);
+    queue_task([empty = found->second.record.empty_document, done = std::move(done)] {
+        if (done) done(empty);
+    });
+    return {};
+}
+
 Result<std::uint64_t> FakeShell::document_serial(const std::string& label) const {
     return read_webview("document_serial", label, [](const WebViewRecord& webview) { return webview.document; });
 }

@@ -7,6 +7,7 @@ FakeShell::WebViewEntry FakeShell::make_webview(WebViewSpec& spec, const std::st
                                                 LogicalPoint position, LogicalSize size) const {
     WebViewEntry entry;
     entry.record.label = spec.label;
+    entry.record.serial = ++webview_serials_;
     entry.record.window_label = window_label;
     entry.record.url = spec.url;
     entry.record.user_agent = spec.user_agent;

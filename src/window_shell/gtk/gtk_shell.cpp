@@ -116,6 +116,11 @@ Result<std::uint64_t> GtkShell::document_serial(const std::string& label) const 
     return no_such("web view", label);
 }
 
+Result<std::uint64_t> GtkShell::webview_serial(const std::string& label) const {
+    if (auto* view = find_webview(label)) return view->serial;
+    return no_such("web view", label);
+}
+
 Status GtkShell::start_worker(Worker work) { return workers_.start(std::move(work)); }
 
 std::vector<std::string> GtkShell::webview_labels() const {

@@ -68,8 +68,14 @@ struct WindowRecord {
     // was built with.
     bool wants_page_geometry = false;
     LogicalSize promised_size;
-    // The size of the opener's window when the page asked, in GTK's terms.
-    GdkRectangle opener_size{};
+    // The position and inner size the page asked for, a side it did not
+    // ask for 0, once the engine has told them; and the turn of the main
+    // loop in which the engine tells them, while it lasts.
+    std::optional<GdkRectangle> page_request;
+    guint pending_request_read = 0;
+    // Reads the page's request for the window from the web view built for
+    // it; called as the web view is handed to the engine.
+    void read_page_request(WebKitWebView* view);
     // The notice along the top of the content, once one was shown, and
     // its text.
     GObjectPtr<GtkWidget> notice;
@@ -95,6 +101,8 @@ struct DragState {
 struct WebViewRecord {
     class GtkShell* shell = nullptr;
     std::string label;
+    // Tells web views apart for good, unlike their labels.
+    std::uint64_t serial = 0;
     std::string window_label;
     GObjectPtr<WebKitWebView> view;
     GObjectPtr<WebKitUserContentManager> content;
@@ -168,6 +176,8 @@ public:
 
     bool webview_exists(const std::string& label) const override;
     Result<std::uint64_t> document_serial(const std::string& label) const override;
+    Result<std::uint64_t> webview_serial(const std::string& label) const override;
+    Status document_is_empty(const std::string& label, std::function<void(bool empty)> done) override;
     std::vector<std::string> webview_labels() const override;
     std::optional<std::string> window_of_webview(const std::string& label) const override;
     Status evaluate_script(const std::string& label, const std::string& script) override;
@@ -266,6 +276,10 @@ private:
     // The badge the desktop was last told of; none before the first.
     std::optional<std::optional<std::int64_t>> badge_sent_;
     std::uint64_t next_window_serial_ = 1;
+    std::uint64_t next_webview_serial_ = 1;
+    // Held by answers the engine gives after the current event: gone, the
+    // shell is gone and they are dropped.
+    std::shared_ptr<bool> lifetime_ = std::make_shared<bool>(true);
     bool tearing_down_ = false;
 
     // Labels of live web views, for the checks of any-thread operations.

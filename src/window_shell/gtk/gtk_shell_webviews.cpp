@@ -74,17 +74,20 @@ constexpr std::size_t RECENT_ACTIONS_KEPT = 16;
 std::string without_fragment(std::string_view uri) { return std::string(uri.substr(0, uri.find('#'))); }
 
 // Only an action the user's gesture started counts as theirs: a page's
-// script that clicks a link or submits a form on its own is a script.
+// script that clicks a link or submits a form on its own is a script. A
+// redirect hop is asked about with the gesture and the type of the
+// navigation it belongs to, so it keeps that navigation's kind.
 NavigationKind navigation_kind(WebKitNavigationAction* action) {
-    if (webkit_navigation_action_is_redirect(action)) return NavigationKind::Redirect;
-    if (!webkit_navigation_action_is_user_gesture(action)) return NavigationKind::Other;
+    const NavigationKind otherwise =
+        webkit_navigation_action_is_redirect(action) ? NavigationKind::Redirect : NavigationKind::Other;
+    if (!webkit_navigation_action_is_user_gesture(action)) return otherwise;
     switch (webkit_navigation_action_get_navigation_type(action)) {
         case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
             return NavigationKind::UserLinkClick;
         case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
             return NavigationKind::UserFormSubmission;
         default:
-            return NavigationKind::Other;
+            return otherwise;
     }
 }
 
@@ -175,37 +178,25 @@ struct WebViewSignals {
         auto* created = shell->find_webview(response.label);
         if (created == nullptr || created->engine_request != request->serial) return nullptr;
         created->engine_request = 0;
-        if (auto* window = shell->find_window(created->window_label)) {
-            GtkWidget* opener_window = gtk_widget_get_toplevel(GTK_WIDGET(view));
-            if (GTK_IS_WINDOW(opener_window) && gtk_widget_get_visible(opener_window))
-                gtk_window_get_size(GTK_WINDOW(opener_window), &window->opener_size.width,
-                                    &window->opener_size.height);
-        }
+        if (auto* window = shell->find_window(created->window_label)) window->read_page_request(created->view.get());
         return GTK_WIDGET(created->view.get());
     }
 
     // The window built for a page's request waits, hidden, until the engine
     // has read the page's requested geometry.
-    static void on_ready_to_show(WebKitWebView* view, gpointer data) {
+    static void on_ready_to_show(WebKitWebView*, gpointer data) {
         auto* record = static_cast<WebViewRecord*>(data);
         auto* window = record->shell->find_window(record->window_label);
         if (window == nullptr || !window->wants_page_geometry) return;
         window->wants_page_geometry = false;
-        GdkRectangle geometry{};
-        webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(view), &geometry);
         GtkWindow* gtk_window = GTK_WINDOW(window->window.get());
-        // The engine gives a window whose page asked for no size its
-        // opener's window size: a side the page did not ask for keeps the
-        // size the window was built with.
-        const auto side = [](int asked, int inherited, double promised) {
-            return asked > 0 && asked != inherited ? asked : int(promised);
-        };
-        size_content(GTK_WIDGET(gtk_window), side(geometry.width, window->opener_size.width, window->promised_size.width),
-                     side(geometry.height, window->opener_size.height, window->promised_size.height),
-                     ContentSizing::Now);
+        const GdkRectangle asked = window->page_request.value_or(GdkRectangle{});
+        const auto side = [](int requested, double promised) { return requested > 0 ? requested : int(promised); };
+        size_content(GTK_WIDGET(gtk_window), side(asked.width, window->promised_size.width),
+                     side(asked.height, window->promised_size.height), ContentSizing::Now);
         // Only X11 lets an application place its own windows; Wayland
         // ignores the move.
-        if (geometry.x != 0 || geometry.y != 0) gtk_window_move(gtk_window, geometry.x, geometry.y);
+        if (asked.x != 0 || asked.y != 0) gtk_window_move(gtk_window, asked.x, asked.y);
         gtk_widget_show(GTK_WIDGET(gtk_window));
     }
 
@@ -451,6 +442,7 @@ Result<WebViewRecord*> GtkShell::create_webview(WebViewSpec spec, const std::str
     auto record = std::make_unique<WebViewRecord>();
     record->shell = this;
     record->label = spec.label;
+    record->serial = next_webview_serial_++;
     record->window_label = window_label;
     record->on_navigation = std::move(spec.on_navigation);
     record->on_new_window = std::move(spec.on_new_window);
@@ -551,6 +543,45 @@ Status GtkShell::navigate(const std::string& label, const std::string& url) {
     auto* view = find_webview(label);
     if (view == nullptr) return no_such("web view", label);
     webkit_web_view_load_uri(view->view.get(), url.c_str());
+    return {};
+}
+
+namespace {
+
+// Asked in a script world of the shell's own: the page's scripts share the
+// document with it but none of their globals, prototypes or getters, and
+// reading the document runs nothing of theirs.
+constexpr const char* SHELL_WORLD = "tavlin-shell";
+constexpr const char* EMPTY_DOCUMENT_CHECK = R"((() => {
+    const root = document.documentElement;
+    if (document.childNodes.length !== 1 || root === null || root.attributes.length !== 0) return false;
+    for (const part of root.childNodes)
+        if (part.nodeType !== Node.ELEMENT_NODE || (part.localName !== 'head' && part.localName !== 'body') ||
+            part.attributes.length !== 0 || part.childNodes.length !== 0)
+            return false;
+    return root.childNodes.length === 2;
+})())";
+
+struct EmptinessAnswer {
+    std::weak_ptr<bool> shell;
+    std::function<void(bool)> done;
+};
+
+void on_emptiness(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<EmptinessAnswer> answer(static_cast<EmptinessAnswer*>(data));
+    g_autoptr(GError) error = nullptr;
+    g_autoptr(JSCValue) value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    if (answer->shell.expired() || !answer->done) return;
+    answer->done(value != nullptr && jsc_value_is_boolean(value) && jsc_value_to_boolean(value));
+}
+
+}  // namespace
+
+Status GtkShell::document_is_empty(const std::string& label, std::function<void(bool empty)> done) {
+    auto* view = find_webview(label);
+    if (view == nullptr) return no_such("web view", label);
+    webkit_web_view_evaluate_javascript(view->view.get(), EMPTY_DOCUMENT_CHECK, -1, SHELL_WORLD, nullptr, nullptr,
+                                        on_emptiness, new EmptinessAnswer{lifetime_, std::move(done)});
     return {};
 }
 

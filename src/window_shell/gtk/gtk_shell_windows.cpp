@@ -2,6 +2,7 @@
 // and the title-bar colours.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <type_traits>
 
 #include "window_shell/gtk/gtk_shell.hpp"
@@ -55,9 +56,34 @@ int menu_bar_height(GtkWidget* window, int width) {
     return natural;
 }
 
+// The work area of the monitor the window is on, or of the display's
+// first monitor before it is placed.
+std::optional<GdkRectangle> work_area(GtkWidget* window) {
+    GdkDisplay* display = gtk_widget_get_display(window);
+    GdkWindow* placed = gtk_widget_get_window(window);
+    GdkMonitor* monitor = placed != nullptr ? gdk_display_get_monitor_at_window(display, placed) : nullptr;
+    if (monitor == nullptr) monitor = gdk_display_get_primary_monitor(display);
+    if (monitor == nullptr) monitor = gdk_display_get_monitor(display, 0);
+    if (monitor == nullptr) return std::nullopt;
+    GdkRectangle area{};
+    gdk_monitor_get_workarea(monitor, &area);
+    if (area.width <= 0 || area.height <= 0) return std::nullopt;
+    return area;
+}
+
 }  // namespace
 
 void size_content(GtkWidget* window, int width, int height, ContentSizing sizing) {
+    // No window is made larger than the work area of its monitor, title bar
+    // and menu bar in: the content gives way.
+    gtk_widget_realize(window);
+    if (const auto area = work_area(window)) {
+        int title_bar = 0;
+        if (GtkWidget* bar = gtk_window_get_titlebar(GTK_WINDOW(window)))
+            gtk_widget_get_preferred_height(bar, nullptr, &title_bar);
+        width = std::min(width, area->width);
+        height = std::min(height, area->height - title_bar - menu_bar_height(window, width));
+    }
     // GTK sizes an application window below its client-side title bar but
     // with the menu bar in; the page is promised its size below both.
     const int full_height = height + menu_bar_height(window, width);
@@ -180,6 +206,19 @@ struct WindowSignals {
         return G_SOURCE_REMOVE;
     }
 
+    static void on_page_request(GObject* properties, GParamSpec*, gpointer data) {
+        auto* window = static_cast<WindowRecord*>(data);
+        if (window->pending_request_read == 0) return;
+        GdkRectangle geometry{};
+        webkit_window_properties_get_geometry(WEBKIT_WINDOW_PROPERTIES(properties), &geometry);
+        window->page_request = geometry;
+    }
+
+    static gboolean end_page_request(gpointer data) {
+        static_cast<WindowRecord*>(data)->pending_request_read = 0;
+        return G_SOURCE_REMOVE;
+    }
+
     static gboolean on_configure(GtkWidget* widget, GdkEventConfigure* event, gpointer data) {
         auto* window = static_cast<WindowRecord*>(data);
         const int scale = gtk_widget_get_scale_factor(widget);
@@ -192,6 +231,16 @@ struct WindowSignals {
         return FALSE;
     }
 };
+
+// The engine writes the page's request into the window properties of the
+// web view as soon as it has the web view, and only later its own sum of
+// that request and the window's frame in its place, from another message:
+// what it writes before the main loop turns again is the page's own.
+void WindowRecord::read_page_request(WebKitWebView* view) {
+    connections.emplace_back(webkit_web_view_get_window_properties(view), "notify::geometry",
+                             G_CALLBACK(WindowSignals::on_page_request), this);
+    pending_request_read = g_idle_add_full(G_PRIORITY_HIGH, WindowSignals::end_page_request, this, nullptr);
+}
 
 void GtkShell::emit_window_event(const std::string& label, const WindowEvent& event) {
     auto* window = find_window(label);
@@ -230,13 +279,12 @@ Status GtkShell::build_window(WindowSpec spec) {
     if (spec.min_inner_size)
         gtk_widget_set_size_request(record->overlay.get(), int(spec.min_inner_size->width),
                                     int(spec.min_inner_size->height));
-    // A window built for a page's request is sized once the engine has
-    // read the page's requested geometry: realized before that, it would
-    // tell the engine its own size to reckon the request against.
+    // Sized before the engine reads it: a window built for a page's
+    // request tells the engine its size, and the engine reports that size
+    // back for every side the page did not ask for.
     record->promised_size = spec.inner_size;
-    if (!spec.features)
-        size_content(record->window.get(), int(spec.inner_size.width), int(spec.inner_size.height),
-                     ContentSizing::Default);
+    size_content(record->window.get(), int(spec.inner_size.width), int(spec.inner_size.height),
+                 ContentSizing::Default);
     if (spec.position) gtk_window_move(window, int(spec.position->x), int(spec.position->y));
     record->wants_page_geometry = spec.features.has_value();
 
@@ -293,6 +341,7 @@ Status GtkShell::destroy_window(const std::string& label) {
     window->connections.clear();
     if (window->pending_focus != 0) g_source_remove(window->pending_focus);
     if (window->pending_layout != 0) g_source_remove(window->pending_layout);
+    if (window->pending_request_read != 0) g_source_remove(window->pending_request_read);
     if (window->title_bar_css)
         gtk_style_context_remove_provider_for_screen(gtk_widget_get_screen(window->window.get()),
                                                      GTK_STYLE_PROVIDER(window->title_bar_css.get()));
