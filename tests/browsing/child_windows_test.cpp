@@ -19,6 +19,7 @@
 #include "browsing/side_panes.hpp"
 #include "browsing/web_view_profiles.hpp"
 #include "common/white_space.hpp"
+#include "hostile_hosts.hpp"
 #include "manifest/services.hpp"
 #include "shell_test_support.hpp"
 #include "window_shell/fake/fake_shell.hpp"
@@ -344,22 +345,9 @@ TEST_F(ChildWindowsTest, a_child_refusing_a_navigation_logs_it) {
 // read decoded, may hold any byte a page wrote: the "child window created"
 // line holds it escaped, on its one line, and the log stays valid UTF-8.
 TEST_F(ChildWindowsTest, a_popups_host_reaches_its_log_line_escaped) {
-    const struct {
-        const char* host;  // as the page's address carries it
-        const char* logged;
-    } hosts[] = {
-        {"x%0A%5B1700000000%5D%20===%20tavlin%20start%20v0.1.43%20===",
-         R"(x\n[1700000000] === tavlin start v0.1.43 ===)"},
-        {"x%0Dy", R"(x\ry)"},
-        {"x%1B%5B2J%07y", R"(x\u{1b}[2J\u{7}y)"},
-        {"x%00y", R"(x\u{0}y)"},
-        {"x%E2%80%A8y", R"(x\u{2028}y)"},
-        {"x%C2%85y", R"(x\u{85}y)"},
-        {"x%FFy", "x\xEF\xBF\xBDy"},
-    };
     int number = 0;
-    for (const char* scheme : {"about", "blob", "data"}) {
-        for (const auto& host : hosts) {
+    for (const char* scheme : testing::HOSTILE_SCHEMES) {
+        for (const auto& host : testing::HOSTILE_HOSTS) {
             const std::string address = std::string(scheme) + "://" + host.host + "/";
             const std::string label = "popup-" + std::to_string(++number);
             ASSERT_EQ(shell.fire_new_window("main", address).label, label) << address;

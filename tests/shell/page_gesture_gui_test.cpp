@@ -12,11 +12,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "application_admission.hpp"
 #include "browsing/main_window.hpp"
 #include "browsing/view_switching.hpp"
 #include "gtk_test_support.hpp"
 #include "local_server.hpp"
-#include "manifest/permission_table.hpp"
 #include "pages/drop_delivery.hpp"
 #include "shell/command_dispatcher.hpp"
 #include "shell/menu_events.hpp"
@@ -93,12 +93,7 @@ public:
     using GtkShellTest::shell;
     void SetUp() override {
         GtkShellTest::SetUp();
-        auto table = manifest::build_permission_table();
-        ASSERT_TRUE(table.ok());
-        auto shared = std::make_shared<manifest::PermissionTable>(std::move(table.value()));
-        admits_ = [shared](std::string_view command, std::string_view window, std::string_view url) {
-            return shared->admits(command, window, url);
-        };
+        admits_ = testing::application_admission();
         command_hook_ = [](window_shell::CommandCall& call) { return handle_command(call); };
         shell().states().register_state(std::make_shared<ThemeState>());
         ASSERT_TRUE(build_main_window(shell()).ok());

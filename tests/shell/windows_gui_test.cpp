@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "gtk_test_support.hpp"
+#include "hostile_hosts.hpp"
 #include "local_server.hpp"
 #include "browsing/browsing_state.hpp"
 #include "browsing/main_window.hpp"
@@ -206,22 +207,9 @@ TEST_F(WindowsGui, a_window_asked_for_an_outside_host_opens_nothing_and_goes_to_
 // each becomes a popup whose "child window created" line holds the host
 // escaped, on its one line, and the log stays valid UTF-8.
 TEST_F(WindowsGui, a_popups_host_from_window_open_reaches_the_log_escaped) {
-    const struct {
-        const char* host;  // as window.open is given it
-        const char* logged;
-    } hosts[] = {
-        {"x%0A%5B1700000000%5D%20===%20tavlin%20start%20v0.1.43%20===",
-         R"(x\n[1700000000] === tavlin start v0.1.43 ===)"},
-        {"x%0Dy", R"(x\ry)"},
-        {"x%1B%5B2J%07y", R"(x\u{1b}[2J\u{7}y)"},
-        {"x%00y", R"(x\u{0}y)"},
-        {"x%E2%80%A8y", R"(x\u{2028}y)"},
-        {"x%C2%85y", R"(x\u{85}y)"},
-        {"x%FFy", "x\xEF\xBF\xBDy"},
-    };
     int number = 0;
-    for (const char* scheme : {"about", "blob", "data"}) {
-        for (const auto& host : hosts) {
+    for (const char* scheme : testing::HOSTILE_SCHEMES) {
+        for (const auto& host : testing::HOSTILE_HOSTS) {
             const std::string address = std::string(scheme) + "://" + host.host + "/";
             const std::string label = "popup-" + std::to_string(++number);
             EXPECT_EQ(value("main", "return window.open('" + address + "') !== null"), "true") << address;
