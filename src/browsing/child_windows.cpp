@@ -96,8 +96,8 @@ std::optional<SignedInReading> taken_signed_in(WindowShell& app, const std::stri
         children = popups.set.entries.size();
     }
     for (std::size_t step = 0; step < children; ++step) {
-        const auto opener_now = app.webview_serial(child->opener);
-        if (opener_now.value_or(0) != child->opener_webview || child->opener_webview == 0) return child->opener_signed_in;
+        if (child->opener_webview == 0 || app.webview_serial(child->opener).value_or(0) != child->opener_webview)
+            return child->opener_signed_in;
         std::optional<BlankChild> next = blank_child(app, child->opener);
         if (!next) return read_signed_in(app, child->opener);
         child = std::move(next);

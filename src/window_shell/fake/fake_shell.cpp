@@ -150,7 +150,8 @@ Status FakeShell::check_evaluation(const std::string& operation, const std::stri
                                    const std::string& script) const {
     if (auto status = check_webview(operation, label); !status) return status;
     // As a real port without its way into pages: no script runs.
-    if (options_.page_calls_unavailable) return make_error("no script runs in pages: " + *options_.page_calls_unavailable);
+    if (options_.page_calls_unavailable)
+        return make_error("no script runs in pages: " + *options_.page_calls_unavailable);
     for (const auto& prefix : failing_scripts_)
         if (script.starts_with(prefix)) return make_error("injected failure");
     for (const auto& prefix : throwing_scripts_)
