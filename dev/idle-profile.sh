@@ -110,7 +110,7 @@ else
   binary_of[app]=$app_binary
   binary_of[bare]=$(readlink -f "$build/tests/bench/bare_webview")
   is_app[app]=1 is_app[bare]=0
-  args_of[bare]="$([[ $floor == 1 ]] && echo --parts-floor) https://teams.microsoft.com/"
+  args_of[bare]="$([[ $floor == 1 ]] && echo --parts-floor || true) https://teams.microsoft.com/"
 fi
 for name in "${names[@]}"; do
   [[ -x ${binary_of[$name]} ]] || { echo "missing ${binary_of[$name]}: build first (dev/build.sh)" >&2; exit 1; }
