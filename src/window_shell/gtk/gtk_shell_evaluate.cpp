@@ -69,12 +69,20 @@ Status GtkShell::run_script_then(const std::string& label, const std::string& sc
     if (Status can = can_run_scripts(); !can) return can;
     GVariant* text = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, script.empty() ? "" : script.data(),
                                                script.size(), 1);
+    WebKitUserMessage* message = webkit_user_message_new(PAGE_SCRIPT_MESSAGE, g_variant_new_tuple(&text, 1));
+    // The message goes in the order sent, behind any load or script handed
+    // over before it, whether or not an answer is asked for.
+    if (!done) {
+        // No one waits for the end: a message that asks for no answer
+        // costs neither process a reply, which the title poll's would every
+        // few seconds of an idle page.
+        webkit_web_view_send_message_to_page(view->view.get(), message, nullptr, nullptr, nullptr);
+        return {};
+    }
     // The engine keeps the web view alive until it has answered, and answers
-    // with an error when the page goes away first. The message goes in the
-    // order sent, behind any load or script handed over before it.
-    webkit_web_view_send_message_to_page(view->view.get(),
-                                         webkit_user_message_new(PAGE_SCRIPT_MESSAGE, g_variant_new_tuple(&text, 1)),
-                                         nullptr, on_script_end, new EvaluationDone(std::move(done)));
+    // with an error when the page goes away first.
+    webkit_web_view_send_message_to_page(view->view.get(), message, nullptr, on_script_end,
+                                         new EvaluationDone(std::move(done)));
     return {};
 }
 

@@ -412,6 +412,7 @@ gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpoint
         const auto* script = static_cast<const char*>(g_variant_get_fixed_array(text, &size, 1));
         ran = run_in_top_frame(page, script, size);
     }
+    // The engine drops the reply to a message that asked for none.
     webkit_user_message_send_reply(
         message, webkit_user_message_new(transport::PAGE_SCRIPT_END_MESSAGE, g_variant_new("(b)", gboolean(ran))));
     return TRUE;
