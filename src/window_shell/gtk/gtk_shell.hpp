@@ -244,9 +244,14 @@ private:
     // Whether scripts can run in pages at all (the extension is there).
     // Any thread: set once at construction.
     Status can_run_scripts() const;
+    // For a script handed over from another thread: the web view is live
+    // and scripts can run. Any thread.
+    Status can_post_script(const std::string& label) const;
     Status run_script(const std::string& label, const std::string& script);
     Status run_script_then(const std::string& label, const std::string& script, EvaluationDone done);
-    Status run_reload(const std::string& label);
+    // Steps the web view of the label through one of the engine's own
+    // operations (reload, back, forward). Main thread.
+    Status step_webview(const std::string& label, void (*step)(WebKitWebView*));
     void run_standard_item(StandardItem item);
     WindowRecord* active_window() const;
 

@@ -59,6 +59,14 @@ Status GtkShell::can_run_scripts() const {
     return {};
 }
 
+Status GtkShell::can_post_script(const std::string& label) const {
+    {
+        std::lock_guard lock(labels_mutex_);
+        if (!live_webviews_.contains(label)) return no_such("web view", label);
+    }
+    return can_run_scripts();
+}
+
 Status GtkShell::run_script(const std::string& label, const std::string& script) {
     return run_script_then(label, script, nullptr);
 }
@@ -88,11 +96,7 @@ Status GtkShell::run_script_then(const std::string& label, const std::string& sc
 
 Status GtkShell::evaluate_script_then(const std::string& label, const std::string& script, EvaluationDone done) {
     if (on_main_thread()) return run_script_then(label, script, std::move(done));
-    {
-        std::lock_guard lock(labels_mutex_);
-        if (!live_webviews_.contains(label)) return no_such("web view", label);
-    }
-    if (Status can = can_run_scripts(); !can) return can;
+    if (Status can = can_post_script(label); !can) return can;
     // Carried like evaluate_script's tasks, so the two keep their order. A
     // web view gone by then, or a shell gone, answers "not run".
     auto answer = std::make_shared<EvaluationAnswer>(std::move(done));
@@ -119,11 +123,7 @@ Status GtkShell::evaluate_script_in(const std::string& label, std::uint64_t docu
         });
     };
     if (on_main_thread()) return in_document(std::move(done));
-    {
-        std::lock_guard lock(labels_mutex_);
-        if (!live_webviews_.contains(label)) return no_such("web view", label);
-    }
-    if (Status can = can_run_scripts(); !can) return can;
+    if (Status can = can_post_script(label); !can) return can;
     // A task dropped unrun (the shell went first) answers Failed.
     auto answer = std::make_shared<EvaluationAnswer>([done](bool) {
         if (done) done(EvaluationOutcome::Failed);
@@ -136,11 +136,7 @@ Status GtkShell::evaluate_script_in(const std::string& label, std::uint64_t docu
 
 Status GtkShell::evaluate_script(const std::string& label, const std::string& script) {
     if (on_main_thread()) return run_script(label, script);
-    {
-        std::lock_guard lock(labels_mutex_);
-        if (!live_webviews_.contains(label)) return no_such("web view", label);
-    }
-    if (Status can = can_run_scripts(); !can) return can;
+    if (Status can = can_post_script(label); !can) return can;
     // Tasks run only while the shell lives.
     return post([this, label, script] { (void)run_script(label, script); });
 }

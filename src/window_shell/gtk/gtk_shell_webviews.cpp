@@ -509,35 +509,25 @@ void GtkShell::forget_webview(const std::string& label) {
     live_webviews_.erase(label);
 }
 
-Status GtkShell::run_reload(const std::string& label) {
+Status GtkShell::step_webview(const std::string& label, void (*step)(WebKitWebView*)) {
     auto* view = find_webview(label);
     if (view == nullptr) return no_such("web view", label);
-    webkit_web_view_reload(view->view.get());
+    step(view->view.get());
     return {};
 }
 
 Status GtkShell::reload(const std::string& label) {
-    if (on_main_thread()) return run_reload(label);
+    if (on_main_thread()) return step_webview(label, webkit_web_view_reload);
     {
         std::lock_guard lock(labels_mutex_);
         if (!live_webviews_.contains(label)) return no_such("web view", label);
     }
-    return post([this, label] { (void)run_reload(label); });
+    return post([this, label] { (void)step_webview(label, webkit_web_view_reload); });
 }
 
-Status GtkShell::go_back(const std::string& label) {
-    auto* view = find_webview(label);
-    if (view == nullptr) return no_such("web view", label);
-    webkit_web_view_go_back(view->view.get());
-    return {};
-}
+Status GtkShell::go_back(const std::string& label) { return step_webview(label, webkit_web_view_go_back); }
 
-Status GtkShell::go_forward(const std::string& label) {
-    auto* view = find_webview(label);
-    if (view == nullptr) return no_such("web view", label);
-    webkit_web_view_go_forward(view->view.get());
-    return {};
-}
+Status GtkShell::go_forward(const std::string& label) { return step_webview(label, webkit_web_view_go_forward); }
 
 Status GtkShell::navigate(const std::string& label, const std::string& url) {
     auto* view = find_webview(label);
