@@ -13,10 +13,13 @@
 #
 # After the settle time the script reads /proc/PID/task/TID/schedstat of
 # every thread of each program's process tree (the program, WebKit's web and
-# network processes) and of its X server, at the start and end of the
-# window: CPU time (ns), and the wake-ups from /proc/PID/task/TID/status
-# (voluntary context switches: a thread that slept and woke; preemptions
-# by other work, which grow with the machine's load, are not counted).
+# network processes) and of its X server, at the start of the window and
+# every half second until its end (dev/thread-sample.py), so that threads
+# that start and end inside the window (the collector's helpers, JIT
+# workers) are counted too: CPU time (ns), and the wake-ups from
+# /proc/PID/task/TID/status (voluntary context switches: a thread that
+# slept and woke; preemptions by other work, which grow with the machine's
+# load, are not counted).
 #
 #   dev/idle-profile.sh [-p small|large] [-s SETTLE] [-w WINDOW] [-r ROUNDS]
 #                       [-S] [-T THEME] [-F] [-t] [-b BUILD_DIR]
@@ -123,13 +126,14 @@ done
 
 scratch=$(mktemp -d)
 launched=()
+declare -A sampler=()
 stop_launched() {
   local pid
   for pid in "${launched[@]}"; do kill -TERM -- "-$pid" 2>/dev/null || true; done
   for pid in "${launched[@]}"; do wait "$pid" 2>/dev/null || true; done
   launched=()
 }
-trap 'stop_launched; rm -rf "$scratch"' EXIT
+trap 'stop_launched; kill "${sampler[@]}" 2>/dev/null; rm -rf "$scratch"' EXIT
 
 # A throw-away authority and one certificate for every host served.
 hosts=(teams.microsoft.com teams.cloud.microsoft login.microsoftonline.com m365.cloud.microsoft
@@ -208,29 +212,6 @@ chmod +x "$scratch/inside.sh" "$scratch/program.sh"
 
 source dev/process-tree.sh
 
-
-# "tid process:thread nanoseconds wake-ups" for every thread of the pids.
-# Web processes are numbered in the order they started (the main window's
-# first, then a pane's), as their names are all the same.
-sample() {
-  local pid task process name run slices web=0
-  for pid in $(printf '%s\n' "$@" | sort -n); do
-    process=$(cat /proc/"$pid"/comm 2>/dev/null) || continue
-    if [[ $process == WebKitWebProces ]]; then
-      web=$((web + 1))
-      process="WebKitWebProcess#$web"
-    fi
-    for task in /proc/"$pid"/task/*; do
-      name=$(cat "$task/comm" 2>/dev/null) || continue
-      # Other threads may carry the process's name (those that never set
-      # their own): the main thread is told apart by its id.
-      [[ ${task##*/} == "$pid" ]] && name="$name(main)"
-      read -r run _ _ <"$task/schedstat" 2>/dev/null || continue
-      slices=$(awk '$1 == "voluntary_ctxt_switches:" { print $2 }' "$task/status" 2>/dev/null) || continue
-      echo "${task##*/} ${process// /_}:${name// /_} $run ${slices:-0}"
-    done
-  done
-}
 
 # summarise NAME SECONDS: the tree's total, each process and, with -t,
 # every thread.
@@ -313,7 +294,7 @@ fi
 echo "page $page, settle ${settle} s, window ${window} s, Slack pane $([[ $slack == 1 ]] && echo shown || echo hidden), theme ${theme:-default}"
 : >"$scratch/ratios"
 for round in $(seq 1 "$rounds"); do
-  declare -A runner=() program=() pids=() trees=() counted=()
+  declare -A runner=() program=() pids=() trees=() counted=() sampler=()
   order=("${names[@]}")
   [[ -n $other && $((round % 2)) == 0 ]] && order=("${names[1]}" "${names[0]}")
   for name in "${order[@]}"; do
@@ -351,8 +332,16 @@ for round in $(seq 1 "$rounds"); do
       [[ $(cat /proc/"$pid"/comm 2>/dev/null) == Xvfb ]] && echo "$pid"; done || true)
     trees[$name]=$(tree_of "${program[$name]}" | sort -n | tr '\n' ' ')
     pids[$name]="${trees[$name]} $xserver"
+    rm -f "$scratch/$name.before" "$scratch/$name.after"
     # shellcheck disable=SC2086
-    sample ${pids[$name]} >"$scratch/$name.before"
+    python3 dev/thread-sample.py "$scratch/$name.before" "$scratch/$name.after" ${pids[$name]} &
+    sampler[$name]=$!
+  done
+  for name in "${order[@]}"; do
+    until [[ -e $scratch/$name.before ]]; do
+      kill -0 "${sampler[$name]}" 2>/dev/null || { echo "the thread sampler of $name failed" >&2; exit 1; }
+      sleep 0.05
+    done
   done
   [[ $count == 1 ]] && for name in "${order[@]}"; do counting "$name" on; done
   start=$(date +%s.%N)
@@ -360,8 +349,8 @@ for round in $(seq 1 "$rounds"); do
   [[ $count == 1 ]] && for name in "${order[@]}"; do counting "$name" dump; done
   changed=()
   for name in "${order[@]}"; do
-    # shellcheck disable=SC2086
-    sample ${pids[$name]} >"$scratch/$name.after"
+    kill -TERM "${sampler[$name]}"
+    wait "${sampler[$name]}" || { echo "the thread sampler of $name failed" >&2; exit 1; }
     # A process that started or ended in the window (a web process still
     # starting, or one that crashed) makes the round meaningless.
     [[ $(tree_of "${program[$name]}" | sort -n | tr '\n' ' ') == "${trees[$name]}" ]] || changed+=("$name")
