@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "gtk_test_support.hpp"
 
@@ -159,6 +161,33 @@ TEST_F(GtkShellWindows, scripts_from_a_worker_reach_the_page_in_order) {
     std::string expected = "[";
     for (int i = 0; i < 100; ++i) expected += (i ? "," : "") + std::to_string(i);
     EXPECT_EQ(value("main", "return window.seen"), expected + "]");
+}
+
+// Each script's end is told from its own run: one that threw leaves nothing
+// that marks the next as thrown, in the same document or in the next one
+// the page shows. The scripts name the page's globals bare, so they reach
+// the document they run in, not whichever the window shows.
+TEST_F(GtkShellWindows, a_script_that_throws_is_told_and_the_next_one_runs_clean) {
+    build("main");
+    load_page("main", "<html><body><script>window.seen = [];</script></body></html>", "https://teams.microsoft.com/");
+    std::vector<std::string> ends;
+    auto record = [&ends](std::string what) {
+        return [&ends, what](bool ran) { ends.push_back(what + (ran ? " ran" : " threw")); };
+    };
+    ASSERT_TRUE(shell().evaluate_script_then("main", "seen.push(1)", record("first")).ok());
+    ASSERT_TRUE(shell().evaluate_script_then("main", "throw new Error('no')", record("throwing")).ok());
+    ASSERT_TRUE(shell().evaluate_script_then("main", "seen.push(2)", record("after it")).ok());
+    ASSERT_TRUE(run_until([&] { return ends.size() == 3; }));
+    EXPECT_EQ(value("main", "return window.seen"), "[1,2]");
+
+    load_page("main", "<html><body><script>window.seen = ['next'];</script></body></html>",
+              "https://app.slack.com/next");
+    ASSERT_TRUE(shell().evaluate_script_then("main", "null.x", record("throwing in the next")).ok());
+    ASSERT_TRUE(shell().evaluate_script_then("main", "seen.push(3)", record("after it in the next")).ok());
+    ASSERT_TRUE(run_until([&] { return ends.size() == 5; }));
+    EXPECT_EQ(ends, (std::vector<std::string>{"first ran", "throwing threw", "after it ran", "throwing in the next threw",
+                                              "after it in the next ran"}));
+    EXPECT_EQ(value("main", "return window.seen"), R"(["next",3])");
 }
 
 // The shell may end inside one of its own tasks (a test's, or the

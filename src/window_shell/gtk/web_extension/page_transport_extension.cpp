@@ -17,16 +17,30 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "window_shell/gtk/gobject_ptr.hpp"
 #include "window_shell/gtk/page_transport.hpp"
 
 namespace {
 
+using tavlin::window_shell::gtk::GObjectPtr;
 using tavlin::window_shell::gtk::PageBodyKind;
 namespace transport = tavlin::window_shell::gtk;
 
 // The extension lives as long as its web process.
 WebKitWebExtension* the_extension = nullptr;
 std::string page_api_global;
+
+// The context of the document each page's top frame shows, by page id:
+// taken when the document's window is cleared, let go of when another
+// document's is or the page goes. The engine keeps a context object only
+// while someone holds it, and each time the last holder lets go it tells
+// the collector that a whole object graph may have been left, which brings
+// the next collection forward. A script run and a call's answer each made
+// one and let go of it: an idle page's title poll alone had the collector
+// run about twice as often. Never destroyed: the web process ends with its
+// documents still shown, and its engine may be gone before its statics.
+std::unordered_map<guint64, GObjectPtr<JSCContext>>& shown_contexts =
+    *new std::unordered_map<guint64, GObjectPtr<JSCContext>>();
 
 // What the application lets each command's arguments weigh: a call past its
 // command's limit is sent without them, for the application to refuse.
@@ -138,7 +152,8 @@ static_assert(transport::MAX_CALLS_IN_FLIGHT == 64 && transport::MAX_BYTES_IN_FL
 
 // While calls await answers, a look each second for pages the web process
 // no longer has (a closed view, a destroyed window): no signal says so.
-// Their calls hold nothing of them; only the count is given up.
+// Their calls hold nothing of them; only the count and the shown
+// document's context are given up.
 constexpr guint GONE_PAGE_SWEEP_SECONDS = 1;
 guint gone_page_sweep = 0;
 
@@ -149,6 +164,9 @@ gboolean let_go_of_gone_pages(gpointer) {
             continue;
         }
         for (PendingCall* call : page->second.calls) call->abandoned = true;
+        // The page object lives on with the engine's pending replies; its
+        // document must not.
+        shown_contexts.erase(page->first);
         page = in_flight.erase(page);
     }
     if (!in_flight.empty()) return G_SOURCE_CONTINUE;
@@ -233,6 +251,7 @@ void reject_with_text(const Settler& settler, double id, const char* text) {
     if (settle == nullptr) return;
     g_autoptr(JSCValue) ignored = jsc_value_function_call(settle, G_TYPE_DOUBLE, id, G_TYPE_BOOLEAN, FALSE,
                                                           G_TYPE_STRING, text, G_TYPE_NONE);
+    jsc_context_clear_exception(jsc_value_get_context(settle));
 }
 
 void on_answer(GObject* source, GAsyncResult* result, gpointer data) {
@@ -276,6 +295,7 @@ void on_answer(GObject* source, GAsyncResult* result, gpointer data) {
     }
     g_autoptr(JSCValue) ignored = jsc_value_function_call(settle, G_TYPE_DOUBLE, pending->id, G_TYPE_BOOLEAN, TRUE,
                                                           JSC_TYPE_VALUE, value, G_TYPE_NONE);
+    jsc_context_clear_exception(context);
 }
 
 // The address of the top frame's document as its Location reports it
@@ -374,13 +394,20 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
     }
 }
 
-// The key under which a page keeps its top frame, as the engine last
-// handed it over with a new document's window.
-constexpr const char* TOP_FRAME_KEY = "page-script-top-frame";
-
-void remember_top_frame(WebKitScriptWorld*, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
+// A new document's window in some frame of some page: the top frame's
+// context becomes the page's shown one.
+void remember_shown_context(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
     if (!webkit_frame_is_main_frame(frame)) return;
-    g_object_set_data_full(G_OBJECT(page), TOP_FRAME_KEY, g_object_ref(frame), g_object_unref);
+    shown_contexts[webkit_web_page_get_id(page)] =
+        GObjectPtr<JSCContext>::adopt(webkit_frame_get_js_context_for_script_world(frame, world));
+}
+
+// A page that goes with no call awaiting its answer: nothing else holds
+// its object, and its shown document is let go of with it.
+void forget_page(gpointer page_id, GObject*) {
+    auto* id = static_cast<guint64*>(page_id);
+    shown_contexts.erase(*id);
+    delete id;
 }
 
 // Runs one of the application's scripts in the page's top frame, in the
@@ -391,11 +418,12 @@ void remember_top_frame(WebKitScriptWorld*, WebKitWebPage* page, WebKitFrame* fr
 // ordinary code. Whether it ran to its end without throwing; a page that
 // has no document yet runs nothing.
 bool run_in_top_frame(WebKitWebPage* page, const char* script, gsize size) {
-    auto* frame = static_cast<WebKitFrame*>(g_object_get_data(G_OBJECT(page), TOP_FRAME_KEY));
-    if (frame == nullptr) return false;
-    g_autoptr(JSCContext) context =
-        webkit_frame_get_js_context_for_script_world(frame, webkit_script_world_get_default());
-    if (context == nullptr) return false;
+    const auto shown = shown_contexts.find(webkit_web_page_get_id(page));
+    if (shown == shown_contexts.end() || !shown->second) return false;
+    JSCContext* context = shown->second.get();
+    // The context outlives each run: what an earlier one left is not this
+    // script's.
+    jsc_context_clear_exception(context);
     g_autoptr(JSCValue) ignored = jsc_context_evaluate(context, size != 0 ? script : "", gssize(size));
     if (jsc_context_get_exception(context) == nullptr) return true;
     jsc_context_clear_exception(context);
@@ -420,6 +448,7 @@ gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpoint
 
 void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
     g_signal_connect(page, "user-message-received", G_CALLBACK(on_page_message), nullptr);
+    g_object_weak_ref(G_OBJECT(page), forget_page, new guint64(webkit_web_page_get_id(page)));
 }
 
 }  // namespace
@@ -428,7 +457,7 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(W
                                                                                 const GVariant* user_data) {
     // The application's scripts reach pages whatever becomes of the page API.
     g_signal_connect(extension, "page-created", G_CALLBACK(on_page_created), nullptr);
-    g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(remember_top_frame),
+    g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(remember_shown_context),
                      nullptr);
     auto* setup = const_cast<GVariant*>(user_data);
     if (setup == nullptr || !g_variant_is_of_type(setup, G_VARIANT_TYPE(transport::PAGE_TRANSPORT_SETUP))) {
