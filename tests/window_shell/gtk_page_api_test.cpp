@@ -470,6 +470,18 @@ TEST_F(GtkPageApi, a_document_back_from_the_back_forward_cache_calls_again) {
     ASSERT_TRUE(shows(server.url("/first")));
     ASSERT_EQ(value("main", "return window.restored"), "true") << "the first page did not come from the cache";
     EXPECT_EQ(invoke("main", "'tavlin_again'", "{}"), "resolved \"tavlin_again\"");
+    // The application's scripts reach the restored document too, though no
+    // new window was cleared for it. Its globals are named bare.
+    bool ended = false;
+    bool ran = false;
+    ASSERT_TRUE(shell().evaluate_script_then("main", "window.saw = document.body.lastChild.textContent + '|' + restored",
+                                             [&](bool r) {
+                                                 ended = true;
+                                                 ran = r;
+                                             }).ok());
+    ASSERT_TRUE(run_until([&] { return ended; }));
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(value("main", "return window.saw"), "\"first|true\"");
 }
 
 TEST_F(GtkPageApi, answers_with_the_handlers_json_value) {
