@@ -83,7 +83,7 @@ LeftoverSweep remove_leftover_pending_files(const std::filesystem::path& dir,
         struct stat status {};
         if (::lstat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
         const auto age = now - modified_at(status);
-        if (age <= LEFTOVER_PENDING_AGE) continue;
+        if (age < LEFTOVER_PENDING_AGE) continue;
         const Outcome outcome = remove_unless_held(file, status, age, lock);
         switch (outcome.verdict) {
             case Verdict::Removed: sweep.removed.push_back(name); break;

@@ -19,8 +19,11 @@ namespace tavlin {
 
 // A pending file this recent may belong to a save in progress whose lock
 // could not be taken or seen; the lock is the first guard, the age the
-// second.
-inline constexpr std::chrono::seconds LEFTOVER_PENDING_AGE{60};
+// second. Where locks are local to each machine (an NFS home mounted nolock
+// or local_lock, used from two machines), a lock taken on the other machine
+// is granted here too and never seen: only the age tells. A save lasts
+// seconds, and may wait on a slow disk for minutes; none waits an hour.
+inline constexpr std::chrono::hours LEFTOVER_PENDING_AGE{1};
 
 // Where a candidate's lock cannot be asked at all (a network file system
 // without locks), a save in progress cannot be told from a leftover: a
@@ -39,8 +42,8 @@ struct LeftoverSweep {
 };
 
 // Removes from `dir` the regular files named as a pending file of one of
-// `stored` (see is_pending_name), last changed more than
-// LEFTOVER_PENDING_AGE before `now` and not locked by a save in progress
+// `stored` (see is_pending_name), last changed LEFTOVER_PENDING_AGE or
+// more before `now` and not locked by a save in progress
 // (more than UNLOCKABLE_PENDING_AGE where `lock` cannot be asked at all).
 // A candidate is opened read-only without following a link and without
 // waiting, and only when it is still the file its name showed; its lock is

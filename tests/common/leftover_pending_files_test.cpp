@@ -88,43 +88,47 @@ protected:
 };
 
 // Only a regular file named exactly after a stored file plus a pending
-// suffix, older than a minute and locked by no save, is a leftover of an
+// suffix, an hour old or older and locked by no save, is a leftover of an
 // interrupted save.
 TEST_F(LeftoverPendingFiles, removes_only_old_unlocked_regular_pending_files_of_the_stored_files) {
     fs::create_directory(data);
     fs::create_directory(outside);
     write_raw(outside / "precious", "keep me");
-    set_modified(outside / "precious", now - seconds(3600));
+    set_modified(outside / "precious", now - seconds(7200));
     const Leftover leftovers[] = {
         {"theme.txt.Ab3xZ9.tavlin-pending", Kind::File, seconds(3600), true},
-        {"mode.txt.000000.tavlin-pending", Kind::File, seconds(61), true},
-        {"slack-shortcuts.json.zzzzzz.tavlin-pending", Kind::File, seconds(120), true},
+        {"mode.txt.000000.tavlin-pending", Kind::File, seconds(3601), true},
+        {"slack-shortcuts.json.zzzzzz.tavlin-pending", Kind::File, seconds(7200), true},
         {"tavlin-diag.log.QwErTy.tavlin-pending", Kind::File, seconds(86'400), true},
-        // Another instance may be saving right now.
+        // Another instance may be saving right now, on this machine or on
+        // another one whose locks this one cannot see.
         {"theme.txt.Young1.tavlin-pending", Kind::File, seconds(30), false},
         {"mode.txt.Minute.tavlin-pending", Kind::File, seconds(60), false},
+        {"mode.txt.Minut1.tavlin-pending", Kind::File, seconds(61), false},
+        {"theme.txt.Slow75.tavlin-pending", Kind::File, seconds(75), false},
+        {"slack-shortcuts.json.Almost.tavlin-pending", Kind::File, seconds(3599), false},
         {"slack-shortcuts.json.Future.tavlin-pending", Kind::File, seconds(-600), false},
         // A save in progress holds its lock, however old its file looks.
         {"theme.txt.Held01.tavlin-pending", Kind::Held, seconds(86'400), false},
-        {"tavlin-diag.log.Held02.tavlin-pending", Kind::Held, seconds(3600), false},
+        {"tavlin-diag.log.Held02.tavlin-pending", Kind::Held, seconds(7200), false},
         // The user's own copies, however they are named.
         {"slack-shortcuts.json.backup", Kind::File, seconds(86'400), false},
         {"theme.txt.before", Kind::File, seconds(86'400), false},
         {"tavlin-diag.log.ORIG01", Kind::File, seconds(86'400), false},
         {"mode.txt.Ab3xZ9", Kind::File, seconds(86'400), false},
         // Lookalikes.
-        {"theme.txt", Kind::File, seconds(3600), false},
-        {"theme.txt.tmp", Kind::File, seconds(3600), false},
-        {"theme.txt.Ab3xZ.tavlin-pending", Kind::File, seconds(3600), false},
-        {"theme.txt.Ab3xZ9a.tavlin-pending", Kind::File, seconds(3600), false},
-        {"theme.txt.Ab3-Z9.tavlin-pending", Kind::File, seconds(3600), false},
-        {"theme.txt.Ab3xZ9.tavlin-pending.old", Kind::File, seconds(3600), false},
-        {"xtheme.txt.Ab3xZ9.tavlin-pending", Kind::File, seconds(3600), false},
-        {"notes.txt.Ab3xZ9.tavlin-pending", Kind::File, seconds(3600), false},
+        {"theme.txt", Kind::File, seconds(7200), false},
+        {"theme.txt.tmp", Kind::File, seconds(7200), false},
+        {"theme.txt.Ab3xZ.tavlin-pending", Kind::File, seconds(7200), false},
+        {"theme.txt.Ab3xZ9a.tavlin-pending", Kind::File, seconds(7200), false},
+        {"theme.txt.Ab3-Z9.tavlin-pending", Kind::File, seconds(7200), false},
+        {"theme.txt.Ab3xZ9.tavlin-pending.old", Kind::File, seconds(7200), false},
+        {"xtheme.txt.Ab3xZ9.tavlin-pending", Kind::File, seconds(7200), false},
+        {"notes.txt.Ab3xZ9.tavlin-pending", Kind::File, seconds(7200), false},
         // Not regular files.
-        {"mode.txt.Link01.tavlin-pending", Kind::Link, seconds(3600), false},
-        {"slack-shortcuts.json.Fold01.tavlin-pending", Kind::Folder, seconds(3600), false},
-        {"tavlin-diag.log.Fifo01.tavlin-pending", Kind::Fifo, seconds(3600), false},
+        {"mode.txt.Link01.tavlin-pending", Kind::Link, seconds(7200), false},
+        {"slack-shortcuts.json.Fold01.tavlin-pending", Kind::Folder, seconds(7200), false},
+        {"tavlin-diag.log.Fifo01.tavlin-pending", Kind::Fifo, seconds(7200), false},
     };
     std::vector<std::string> kept;
     std::vector<std::string> removed;
@@ -150,16 +154,17 @@ TEST_F(LeftoverPendingFiles, a_missing_folder_is_nothing_to_sweep) {
     EXPECT_EQ(sweep.not_removed, 0u);
 }
 
-// What a save killed before its rename leaves goes once it is older than a
-// minute; a younger one may still be another instance's save.
-TEST_F(LeftoverPendingFiles, the_pending_file_of_a_killed_save_goes_once_older_than_a_minute) {
+// What a save killed before its rename leaves goes once it is an hour old;
+// a younger one may still be a save in progress, whose lock this machine
+// may not see.
+TEST_F(LeftoverPendingFiles, the_pending_file_of_a_killed_save_goes_once_an_hour_old) {
     fs::create_directory(data);
     const std::string old_one = testing::pending_file_of_a_killed_save(data / "theme.txt", "tokyo");
     const std::string young_one = testing::pending_file_of_a_killed_save(data / "mode.txt", "dark");
     ASSERT_TRUE(is_pending_name(old_one, "theme.txt")) << old_one;
     ASSERT_TRUE(is_pending_name(young_one, "mode.txt")) << young_one;
-    set_modified(data / old_one, now - seconds(61));
-    set_modified(data / young_one, now - seconds(59));
+    set_modified(data / old_one, now - std::chrono::hours(1));
+    set_modified(data / young_one, now - seconds(61));
 
     const LeftoverSweep sweep = remove_leftover_pending_files(data, {"theme.txt", "mode.txt"}, now);
 
@@ -202,17 +207,24 @@ int no_locks(int, int) {
     return -1;
 }
 
-// Where the lock is emulated, a save held over a minute (another instance's
-// or another machine's on the same home folder) still outlives the sweep;
-// where it cannot be asked at all, every pending file younger than a day
-// stays, and only what is older goes.
-TEST_F(LeftoverPendingFiles, a_held_save_outlives_a_sweep_where_locks_are_emulated_or_missing) {
+// flock where each machine keeps its own locks (an NFS home mounted
+// nolock or local_lock): every lock is granted, and one taken by an
+// instance on the other machine is not seen.
+int local_locks(int, int) { return 0; }
+
+// A save held past a minute (another instance's, on this machine or on
+// another one sharing the home folder) outlives the sweep whatever the
+// file system makes of the lock. Where the lock is emulated or local to
+// each machine, a pending file an hour old goes; where it cannot be asked
+// at all, every pending file younger than a day stays.
+TEST_F(LeftoverPendingFiles, a_held_save_outlives_a_sweep_where_locks_are_emulated_local_or_missing) {
     const struct {
         const char* name;
         LockCall lock;
-        bool killed_minutes_ago_removed;
+        bool killed_an_hour_ago_removed;
     } file_systems[] = {
         {"NFS", &nfs_flock, true},
+        {"locks local to each machine", &local_locks, true},
         {"no locks", &no_locks, false},
     };
     for (const auto& file_system : file_systems) {
@@ -221,20 +233,23 @@ TEST_F(LeftoverPendingFiles, a_held_save_outlives_a_sweep_where_locks_are_emulat
         fs::create_directory(data);
         testing::HeldSave save(data / "theme.txt", "tokyo");
         ASSERT_TRUE(is_pending_name(save.pending(), "theme.txt")) << save.pending();
-        set_modified(data / save.pending(), now - std::chrono::minutes(2));
+        set_modified(data / save.pending(), now - seconds(75));
         const std::string minutes_ago = testing::pending_file_of_a_killed_save(data / "mode.txt", "dark");
-        const std::string day_ago = testing::pending_file_of_a_killed_save(data / "mode.txt", "light");
+        const std::string hour_ago = testing::pending_file_of_a_killed_save(data / "mode.txt", "light");
+        const std::string day_ago = testing::pending_file_of_a_killed_save(data / "slack-shortcuts.json", "[]");
         ASSERT_TRUE(is_pending_name(minutes_ago, "mode.txt")) << minutes_ago;
-        ASSERT_TRUE(is_pending_name(day_ago, "mode.txt")) << day_ago;
+        ASSERT_TRUE(is_pending_name(hour_ago, "mode.txt")) << hour_ago;
+        ASSERT_TRUE(is_pending_name(day_ago, "slack-shortcuts.json")) << day_ago;
         set_modified(data / minutes_ago, now - std::chrono::minutes(2));
+        set_modified(data / hour_ago, now - std::chrono::hours(1));
         set_modified(data / day_ago, now - std::chrono::hours(24) - seconds(1));
 
-        const LeftoverSweep sweep =
-            remove_leftover_pending_files(data, {"theme.txt", "mode.txt"}, now, file_system.lock);
+        const LeftoverSweep sweep = remove_leftover_pending_files(data, {"theme.txt", "mode.txt", "slack-shortcuts.json"},
+                                                                  now, file_system.lock);
 
         std::vector<std::string> removed{day_ago};
-        std::vector<std::string> kept{save.pending()};
-        (file_system.killed_minutes_ago_removed ? removed : kept).push_back(minutes_ago);
+        std::vector<std::string> kept{save.pending(), minutes_ago};
+        (file_system.killed_an_hour_ago_removed ? removed : kept).push_back(hour_ago);
         std::sort(removed.begin(), removed.end());
         std::sort(kept.begin(), kept.end());
         EXPECT_EQ(sweep.removed, removed);

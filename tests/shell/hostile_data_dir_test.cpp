@@ -138,24 +138,24 @@ std::string numbered_log(std::size_t size) {
 const fs::path LOG = "tavlin-diag.log";
 const std::string LINK_LOOP = "Too many levels of symbolic links";
 
-// Saves killed before their rename left their pending files: those older
-// than a minute go, each named in the log; a younger one may be another
-// instance's save in progress.
+// Saves killed before their rename left their pending files: those an hour
+// old go, each named in the log; a younger one may be another instance's
+// save in progress.
 HostileFolder killed_saves() {
     const auto left = std::make_shared<std::vector<std::string>>();
     return {"pending_files_of_killed_saves",
             [left](const fs::path& data, const fs::path&) {
                 left->clear();
                 const std::pair<const char*, std::chrono::seconds> saves[] = {
-                    {"theme.txt", std::chrono::seconds(120)},
+                    {"theme.txt", std::chrono::hours(2)},
                     {"slack-shortcuts.json", std::chrono::hours(24)},
-                    {"mode.txt", std::chrono::seconds(20)},
+                    {"mode.txt", std::chrono::seconds(120)},
                 };
                 for (const auto& [file, age] : saves) {
                     const std::string pending = testing::pending_file_of_a_killed_save(data / file, "partial");
                     ASSERT_FALSE(pending.empty()) << file;
                     last_changed_ago(data / pending, age);
-                    if (age > std::chrono::minutes(1)) left->push_back(pending);
+                    if (age >= std::chrono::hours(1)) left->push_back(pending);
                 }
                 std::sort(left->begin(), left->end());
             },
