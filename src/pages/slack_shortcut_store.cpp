@@ -290,10 +290,21 @@ bool keep_unloaded_file_aside(const window_shell::WindowShell& app, const std::f
     aside += UNREADABLE_SUFFIX;
     const std::string names = file.filename().string() + " as " + aside.filename().string();
     std::error_code error;
-    // The older copy goes first: a folder cannot take the name of a file,
-    // nor a file that of a folder.
-    std::filesystem::remove_all(aside, error);
+    // Only an older copy (a file, or a link, never what it leads to) gives
+    // way: whatever else has the name, a folder with the user's files in it
+    // first of all, is not ours to remove.
+    const auto there = std::filesystem::symlink_status(aside, error);
+    if (std::filesystem::is_directory(there) || std::filesystem::is_other(there)) {
+        diag_log(app, "slack shortcuts: could not keep " + names +
+                          " (something that is not a file is there, and is kept); not written");
+        return false;
+    }
     std::filesystem::rename(file, aside, error);
+    // A folder cannot take the name of a file: the older copy goes first.
+    if (error == std::errc::not_a_directory) {
+        std::filesystem::remove(aside, error);
+        std::filesystem::rename(file, aside, error);
+    }
     if (error && error != std::errc::no_such_file_or_directory) {
         diag_log(app, "slack shortcuts: could not keep " + names + " (" + error.message() + "); not written");
         return false;

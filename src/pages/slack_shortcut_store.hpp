@@ -71,8 +71,8 @@ void load_shortcuts(window_shell::WindowShell& app);
 
 // Replaces the stored list. Before the first write over a file that did not
 // load, that file is renamed to slack-shortcuts.json.unreadable (replacing
-// an older copy) with a diagnostics line; when that fails, nothing is
-// written. The caller holds the list's lock, so writes never overlap. Never
+// an older copy, a file or a link, but nothing else: a folder there is
+// kept) with a diagnostics line; when that fails, nothing is written. The caller holds the list's lock, so writes never overlap. Never
 // fails towards its caller.
 void persist_slack_shortcuts(const window_shell::WindowShell& app, const std::vector<SlackShortcut>& shortcuts);
 

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -304,6 +307,80 @@ TEST(SlackShortcutsStore, a_file_that_did_not_load_is_kept_aside_before_the_firs
     EXPECT_EQ(read_file(file), "[]");
     EXPECT_EQ(read_file(aside), hand_edited);
     EXPECT_TRUE(testing::diag_log_messages_since(dir.path(), mark).empty());
+}
+
+// The aside name is the user's as much as any: only a file or a link there
+// is replaced (a link itself, never what it leads to). Whatever else stands
+// there (a folder with the user's files in it, a FIFO) is kept as it is,
+// and so is the file that did not load: nothing is written, and the log
+// says why, at every save that meets it.
+TEST(SlackShortcutsStore, only_a_file_or_a_link_at_the_aside_name_is_replaced) {
+    namespace fs = std::filesystem;
+    const std::string hand_edited = "[\"T01-C02\", ]";
+    const std::string refused =
+        "slack shortcuts: could not keep slack-shortcuts.json as slack-shortcuts.json.unreadable (something that is "
+        "not a file is there, and is kept); not written";
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& aside, const fs::path& outside)> make;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"a file", [](const fs::path& aside, const fs::path&) { std::ofstream(aside) << "an older copy"; }, true},
+        {"a link to a file outside",
+         [](const fs::path& aside, const fs::path& outside) { fs::create_symlink(outside / "precious", aside); }, true},
+        {"a link to a folder outside",
+         [](const fs::path& aside, const fs::path& outside) { fs::create_symlink(outside, aside); }, true},
+        {"a dangling link", [](const fs::path& aside, const fs::path& outside) { fs::create_symlink(outside / "gone", aside); },
+         true},
+        {"a folder with the user's file",
+         [](const fs::path& aside, const fs::path&) {
+             fs::create_directory(aside);
+             std::ofstream(aside / "inside.txt") << "mine";
+         },
+         false},
+        {"an empty folder", [](const fs::path& aside, const fs::path&) { fs::create_directory(aside); }, false},
+        {"a FIFO", [](const fs::path& aside, const fs::path&) { ASSERT_EQ(::mkfifo(aside.c_str(), 0600), 0); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryDataDir root;
+        const fs::path data = root.path() / "data";
+        const fs::path outside = root.path() / "outside";
+        fs::create_directory(data);
+        fs::create_directory(outside);
+        std::ofstream(outside / "precious") << "keep me";
+        const auto file = data / "slack-shortcuts.json";
+        const auto aside = data / "slack-shortcuts.json.unreadable";
+        std::ofstream(file) << hand_edited;
+        c.make(aside, outside);
+        const fs::file_type aside_type = fs::symlink_status(aside).type();
+        window_shell::FakeShell app(window_shell::FakeShell::Options{.data_dir = data});
+        EXPECT_TRUE(load_slack_shortcuts(app).empty());
+
+        std::size_t mark = 0;
+        persist_slack_shortcuts(app, {GENERAL});
+        persist_slack_shortcuts(app, {GENERAL});
+
+        EXPECT_EQ(read_file(outside / "precious"), "keep me");
+        EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1);
+        if (c.replaced) {
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(aside)));
+            EXPECT_EQ(read_file(aside), hand_edited);
+            EXPECT_EQ(load_slack_shortcuts(app), std::vector<SlackShortcut>{GENERAL});
+            EXPECT_EQ(testing::diag_log_messages_since(data, mark),
+                      std::vector<std::string>{"slack shortcuts: kept slack-shortcuts.json as "
+                                               "slack-shortcuts.json.unreadable, which did not load"});
+        } else {
+            EXPECT_EQ(read_file(file), hand_edited);
+            EXPECT_EQ(fs::symlink_status(aside).type(), aside_type);
+            if (aside_type == fs::file_type::directory) {
+                EXPECT_EQ(fs::exists(aside / "inside.txt") ? read_file(aside / "inside.txt") : "",
+                          std::string(c.name).ends_with("file") ? "mine" : "");
+            }
+            EXPECT_EQ(testing::diag_log_messages_since(data, mark), (std::vector<std::string>{refused, refused}));
+        }
+    }
 }
 
 TEST(SlackShortcutsStore, files_that_loaded_or_were_missing_or_empty_are_not_kept) {
