@@ -12,6 +12,7 @@
 #include <optional>
 #include <utility>
 
+#include "common/log_text.hpp"
 #include "common/stored_file.hpp"
 
 namespace tavlin {
@@ -34,8 +35,9 @@ struct LogTrouble {
 
 void report_unusable_log(const window_shell::WindowShell& app, const std::filesystem::path& log, std::string_view why) {
     if (app.states().obtain<LogTrouble>().reported.exchange(true)) return;
-    std::cerr << "tavlin: cannot write the log " << log.string() << ": " << why << "; its lines are dropped"
-              << std::endl;
+    // The path is the user's and may hold any byte.
+    std::cerr << "tavlin: cannot write the log " << log_escaped(log.string()) << ": " << log_escaped(why)
+              << "; its lines are dropped" << std::endl;
 }
 
 // Says once per run, in the log itself, that the log cannot be kept
@@ -105,8 +107,19 @@ std::optional<std::string> trim_log(const std::filesystem::path& log) {
     return trim_in_place(opened.file.get(), kept);
 }
 
-std::string log_line(std::string_view message) {
-    std::string line = "[" + std::to_string(seconds_since_epoch()) + "] ";
+// Whether the log's last line has no line feed (a run killed inside a
+// write, another program's text): the next line would be glued to it.
+bool ends_inside_a_line(const std::filesystem::path& log) {
+    const RegularFileOpen opened = open_regular_file(log, O_RDONLY | O_NOFOLLOW);
+    if (!opened.file || opened.size == 0) return false;
+    char last = '\n';
+    return ::pread(opened.file.get(), &last, 1, static_cast<off_t>(opened.size - 1)) == 1 && last != '\n';
+}
+
+// `before` goes ahead of the line: a line feed that ends a line left open.
+std::string log_line(std::string_view message, std::string_view before = {}) {
+    std::string line(before);
+    line += "[" + std::to_string(seconds_since_epoch()) + "] ";
     line.append(message);
     line.push_back('\n');
     return line;
@@ -162,10 +175,14 @@ std::optional<std::uintmax_t> append_line(const window_shell::WindowShell& app, 
 
 }  // namespace
 
-void diag_log(const window_shell::WindowShell& app, std::string_view message) {
+namespace {
+
+// diag_log, with `before` ahead of the line; answers whether the line was
+// written.
+bool write_line(const window_shell::WindowShell& app, std::string_view message, std::string_view before) {
     std::lock_guard lock(DIAG_FILE_LOCK);
     const auto dir = app.data_dir();
-    if (!dir) return;
+    if (!dir) return false;
     std::error_code ignored;
     std::filesystem::create_directories(*dir, ignored);
 
@@ -173,17 +190,30 @@ void diag_log(const window_shell::WindowShell& app, std::string_view message) {
     // process ends right after. A tray application runs for weeks and pages
     // write lines at will, so the start-up limit holds while running too.
     const std::filesystem::path log = *dir / DIAG_LOG_FILE;
-    const auto size = append_line(app, log, log_line(message));
-    if (!size || *size <= DIAG_TRIM_ABOVE_BYTES) return;
+    const auto size = append_line(app, log, log_line(message, before));
+    if (!size) return false;
+    if (*size <= DIAG_TRIM_ABOVE_BYTES) return true;
     if (const auto why = trim_log(log); why && first_untrimmable(app))
         (void)append_line(app, log, log_line(untrimmable_line(*why)));
+    return true;
+}
+
+}  // namespace
+
+void diag_log(const window_shell::WindowShell& app, std::string_view message) {
+    (void)write_line(app, message, {});
 }
 
 // Runs before any other thread writes to the log, so it needs no lock.
 void diag_log_start(window_shell::WindowShell& app) {
     std::optional<std::string> untrimmed;
-    if (const auto dir = app.data_dir()) untrimmed = trim_log(*dir / DIAG_LOG_FILE);
-    diag_log(app, START_BANNER);
+    bool open_line = false;
+    if (const auto dir = app.data_dir()) {
+        untrimmed = trim_log(*dir / DIAG_LOG_FILE);
+        open_line = ends_inside_a_line(*dir / DIAG_LOG_FILE);
+    }
+    // The banner begins a line of its own, whatever the old log ends with.
+    (void)write_line(app, START_BANNER, open_line ? "\n" : "");
     if (untrimmed && first_untrimmable(app)) diag_log(app, untrimmable_line(*untrimmed));
     for (const std::string& line : app.states().obtain<HeldDiagLines>().release()) diag_log(app, line);
 }

@@ -30,13 +30,15 @@ inline constexpr std::size_t DIAG_KEEP_BYTES = 65'536;
 // out, so that the next one does not join it. Any thread; never fails
 // towards the caller: a line that cannot be written is dropped, and the
 // first such drop of a run is told on standard error with the log's path
-// and the reason.
+// (escaped as a log line's outside text is) and the reason.
 void diag_log(const window_shell::WindowShell& app, std::string_view message);
 
 // Trims a log above 256 KiB to its last 64 KiB (a new file that takes the
 // log's name, or the log cut where it stands when no new file can take its
 // name and it has no other name; a link at that name is left alone), then
-// writes the start banner, then the lines held by diag_log_after_start.
+// writes the start banner, at the start of a line of its own (after a line
+// feed when the log's last line has none), then the lines held by
+// diag_log_after_start.
 // Called once by the setup hook, before any other line of the run. A log
 // that can be neither replaced nor cut says so in one line, once a run.
 void diag_log_start(window_shell::WindowShell& app);

@@ -16,6 +16,29 @@ void append_code_point(std::string& out, unsigned code_point) {
     out += '}';
 }
 
+// The line and paragraph separators and the bidi controls.
+bool is_escaped_format_character(unsigned code_point) {
+    return code_point == 0x200E || code_point == 0x200F || code_point == 0x2028 || code_point == 0x2029 ||
+           (code_point >= 0x202A && code_point <= 0x202E) || (code_point >= 0x2066 && code_point <= 0x2069);
+}
+
+// The first `count` bytes of the text, or fewer so that no UTF-8 character
+// is split; bytes that are not UTF-8 are cut where they stand.
+std::string_view cut_bytes(std::string_view text, std::size_t count) {
+    if (text.size() <= count) return text;
+    std::size_t at = count;
+    // A character is at most four bytes: at most three continuation bytes
+    // go back with its lead.
+    for (std::size_t back = 1; back <= 3 && at >= back; ++back) {
+        const auto byte = static_cast<unsigned char>(text[at - back]);
+        if ((byte & 0xC0) == 0x80) continue;
+        const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        if (length > back) at -= back;
+        break;
+    }
+    return text.substr(0, at);
+}
+
 }  // namespace
 
 std::string log_escaped(std::string_view text) {
@@ -41,16 +64,19 @@ std::string log_escaped(std::string_view text) {
             continue;
         }
         // The text is valid UTF-8 here: C2 80..9F is U+0080..U+009F, and
-        // E2 80 A8/A9 is U+2028/U+2029.
+        // E2 80 xx / E2 81 xx is U+2000..U+207F.
         if (byte == 0xC2 && byte_at(at + 1) <= 0x9F) {
             append_code_point(out, byte_at(at + 1));
             at += 1;
             continue;
         }
-        if (byte == 0xE2 && byte_at(at + 1) == 0x80 && (byte_at(at + 2) == 0xA8 || byte_at(at + 2) == 0xA9)) {
-            append_code_point(out, 0x2000u + byte_at(at + 2) - 0x80u);
-            at += 2;
-            continue;
+        if (byte == 0xE2 && (byte_at(at + 1) == 0x80 || byte_at(at + 1) == 0x81)) {
+            const unsigned code_point = 0x2000u + (byte_at(at + 1) - 0x80u) * 0x40u + (byte_at(at + 2) - 0x80u);
+            if (is_escaped_format_character(code_point)) {
+                append_code_point(out, code_point);
+                at += 2;
+                continue;
+            }
         }
         out += static_cast<char>(byte);
     }
@@ -59,6 +85,9 @@ std::string log_escaped(std::string_view text) {
 
 std::string logged_name(std::string_view name) { return log_escaped(cut_characters(name, LOGGED_NAME_CHARACTERS)); }
 
-std::string logged_host(std::string_view host) { return log_escaped(host); }
+std::string logged_host(std::string_view host) {
+    if (host.size() <= LOGGED_HOST_BYTES) return log_escaped(host);
+    return log_escaped(cut_bytes(host, LOGGED_HOST_BYTES)) + "\u2026(" + std::to_string(host.size()) + " bytes)";
+}
 
 }  // namespace tavlin

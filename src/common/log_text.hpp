@@ -18,10 +18,12 @@ inline constexpr std::size_t LOGGED_NAME_CHARACTERS = 100;
 // - line feed, carriage return and tab become \n, \r and \t;
 // - a backslash becomes \\, so the page cannot write an escape of its own
 //   (a literal "\n" in the text reads \\n);
-// - every other C0 control, DEL, the C1 controls (U+0080 to U+009F) and
-//   the line and paragraph separators U+2028 and U+2029 become \u{..}:
-//   the code point in lower-case hexadecimal without padding, as \u{0}
-//   for NUL, \u{1b} for ESC, \u{85}, \u{2028};
+// - every other C0 control, DEL, the C1 controls (U+0080 to U+009F), the
+//   line and paragraph separators U+2028 and U+2029, and the bidi
+//   controls (U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069), which
+//   make a viewer show the text in another order, become \u{..}: the code
+//   point in lower-case hexadecimal without padding, as \u{0} for NUL,
+//   \u{1b} for ESC, \u{85}, \u{2028}, \u{202e};
 // - bytes that are not UTF-8 (a stray byte, a cut sequence, a surrogate
 //   written on its own) become U+FFFD, one per maximal invalid part, as a
 //   browser decodes them;
@@ -33,10 +35,15 @@ std::string log_escaped(std::string_view text);
 // LOGGED_NAME_CHARACTERS characters, escaped. Pure; any thread.
 std::string logged_name(std::string_view name);
 
-// A host as a log line carries it, whole and escaped. Every log line that
-// names a host takes it from here: a host is read decoded from an address
-// a page wrote, and an about, blob or data address may put any byte in it.
-// Pure; any thread.
+// No host name is longer (DNS allows 253 bytes); a longer one is a page's
+// text.
+inline constexpr std::size_t LOGGED_HOST_BYTES = 253;
+
+// A host as a log line carries it: escaped, and past LOGGED_HOST_BYTES its
+// first bytes (never half a character) with a mark that gives its length,
+// "…({n} bytes)". Every log line that names a host takes it from here: a
+// host is read decoded from an address a page wrote, and an about, blob or
+// data address may put any byte in it, and any number. Pure; any thread.
 std::string logged_host(std::string_view host);
 
 }  // namespace tavlin

@@ -106,7 +106,7 @@ std::string recent_paints(window_shell::WindowShell& app) {
     const auto dir = app.data_dir();
     if (!dir) return {};
     const auto text = log_tail(*dir / DIAG_LOG_FILE);
-    if (!text || !is_valid_utf8(*text)) return {};
+    if (!text) return {};
     const std::string lines = recent_paint_lines(*text);
     return lines.empty() ? std::string() : " || recent paints: " + lines;
 }
@@ -127,7 +127,9 @@ std::string recent_paint_lines(std::string_view log) {
         log.remove_prefix(end == std::string_view::npos ? log.size() : end + 1);
         // Only a carriage return that ends a line before its line feed goes.
         if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
-        if (is_paint_line(line)) kept.emplace_back(line);
+        // Each line is judged alone: a byte that is not UTF-8 (the cut at
+        // the log's trim, another program's write) costs its line only.
+        if (is_paint_line(line) && is_valid_utf8(line)) kept.emplace_back(line);
     }
     if (kept.size() > RECENT_PAINTS) kept.erase(kept.begin(), kept.end() - RECENT_PAINTS);
     return joined(kept, " ;; ");

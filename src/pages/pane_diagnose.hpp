@@ -25,8 +25,8 @@ struct ThemeStashes {
 std::string tavlin_pane_diagnose(window_shell::WindowShell& app, double inset, const ThemeStashes& theme = {});
 
 // The log's lines of a title-bar paint or a theme pick (their message
-// begins "chrome paint" or "set_theme"), the last 8 joined by " ;; ";
-// empty when none. Pure.
+// begins "chrome paint" or "set_theme") that are valid UTF-8, the last 8
+// joined by " ;; "; empty when none. Pure.
 std::string recent_paint_lines(std::string_view log);
 
 }  // namespace tavlin::pages

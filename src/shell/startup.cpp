@@ -48,8 +48,9 @@ void ask_main_for_title(WindowShell& app) {
 // call the application: the log and standard error are told, once. The
 // text names the folders searched, which may hold any byte.
 void report_page_calls_unavailable(WindowShell& app, const std::string& problem) {
-    std::cerr << "tavlin: " << problem << std::endl;
-    diag_log(app, log_escaped(problem));
+    const std::string line = log_escaped(problem);
+    std::cerr << "tavlin: " << line << std::endl;
+    diag_log(app, line);
 }
 
 // A desktop launch shows no standard error: the user reads it in the main

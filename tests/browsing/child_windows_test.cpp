@@ -7,6 +7,7 @@
 #include <thread>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -360,6 +361,21 @@ TEST_F(ChildWindowsTest, a_popups_host_reaches_its_log_line_escaped) {
     }
     std::ifstream file(data_dir.path() / "tavlin-diag.log", std::ios::binary);
     EXPECT_TRUE(is_valid_utf8(std::string(std::istreambuf_iterator<char>(file), {})));
+}
+
+// A host of 100 KB, three times over, would push the log's history past its
+// cap: each line holds the host's first 253 bytes and its length.
+TEST_F(ChildWindowsTest, a_popups_long_host_reaches_its_log_line_cut) {
+    const std::string host(100'000, 'h');
+    for (int number = 1; number <= 3; ++number) {
+        const std::string label = "popup-" + std::to_string(number);
+        ASSERT_EQ(shell.fire_new_window("main", "about://" + host + "/").label, label);
+        const auto lines = new_lines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0], "child window created: " + label + " profile=teams host=" + std::string(253, 'h') +
+                                "\xE2\x80\xA6(100000 bytes)");
+    }
+    EXPECT_LT(std::filesystem::file_size(data_dir.path() / "tavlin-diag.log"), 4096u);
 }
 
 TEST_F(ChildWindowsTest, a_child_refused_before_any_page_loaded_closes_as_the_user_closes_it) {

@@ -222,6 +222,12 @@ std::string numbered_log(std::size_t size) {
     return content;
 }
 
+// The text with a line feed after its last line when it has none: the
+// start banner begins a line of its own.
+std::string ended_line(const std::string& text) {
+    return text.empty() || text.back() == '\n' ? text : text + "\n";
+}
+
 TEST_F(DiagLogTest, trims_a_log_above_256_kib_to_its_last_64_kib) {
     struct Case {
         std::size_t size;
@@ -237,7 +243,7 @@ TEST_F(DiagLogTest, trims_a_log_above_256_kib_to_its_last_64_kib) {
         diag_log_start(shell_);
 
         const std::string after = log();
-        const std::string kept = c.trimmed ? before.substr(before.size() - 65'536) : before;
+        const std::string kept = ended_line(c.trimmed ? before.substr(before.size() - 65'536) : before);
         ASSERT_GE(after.size(), kept.size()) << c.size;
         EXPECT_TRUE(after.compare(0, kept.size(), kept) == 0) << "size " << c.size;
         EXPECT_EQ(without_time_prefix(after.substr(kept.size())), testing::start_banner() + "\n") << c.size;
@@ -281,7 +287,37 @@ TEST_F(DiagLogTest, the_start_banner_may_take_the_log_past_the_limit) {
     // "[" + ten digits + "] " + the banner + line feed.
     const std::size_t banner_line = 13 + testing::start_banner().size() + 1;
     EXPECT_EQ(without_time_prefix(after.substr(after.size() - banner_line)), testing::start_banner() + "\n");
-    EXPECT_EQ(after.substr(0, 65'536 - banner_line), before.substr(before.size() - (65'536 - banner_line)));
+    const std::string ended = ended_line(before);
+    EXPECT_EQ(after.substr(0, 65'536 - banner_line), ended.substr(ended.size() - (65'536 - banner_line)));
+}
+
+// The last line of an old log may have no line feed (a run killed inside
+// a write, another program's line): it stays as it is, and the start
+// banner begins a line of its own, also when the trim kept such an end.
+TEST_F(DiagLogTest, the_start_banner_begins_its_own_line) {
+    struct Case {
+        const char* name;
+        std::string before;
+        std::string kept;
+    };
+    const std::string big = numbered_log(300'000) + "[1] cut sho";
+    const Case cases[] = {
+        {"a last line without a line feed", "[1] first\n[2] cut sho", "[1] first\n[2] cut sho\n"},
+        {"a last line ending in a carriage return", "[1] x\r", "[1] x\r\n"},
+        {"a whole last line", "[1] whole\n", "[1] whole\n"},
+        {"an empty log", "", ""},
+        {"a trimmed log ending inside a line", big, big.substr(big.size() - 65'536) + "\n"},
+    };
+    for (const Case& c : cases) {
+        write_file(log_path(), c.before);
+
+        diag_log_start(shell_);
+
+        const std::string after = log();
+        ASSERT_GE(after.size(), c.kept.size()) << c.name;
+        EXPECT_EQ(after.substr(0, c.kept.size()), c.kept) << c.name;
+        EXPECT_EQ(without_time_prefix(after.substr(c.kept.size())), testing::start_banner() + "\n") << c.name;
+    }
 }
 
 TEST_F(DiagLogTest, lines_held_before_the_start_follow_the_banner) {
@@ -381,6 +417,24 @@ TEST_F(DiagLogTest, a_log_that_is_no_regular_file_is_never_opened_and_said_so_on
     }
 }
 
+// The data folder's path is the user's and may hold any byte: standard
+// error names it escaped, on the one line.
+TEST(DiagLogStderr, the_unusable_logs_path_reaches_standard_error_escaped) {
+    testing::TemporaryDataDir root;
+    const auto data = root.path() / "a\n[1700000000] x\x1B[2J\xFF";
+    std::filesystem::create_directory(data);
+    ASSERT_EQ(::mkfifo((data / "tavlin-diag.log").c_str(), 0600), 0);
+    FakeShell shell(FakeShell::Options{.data_dir = data});
+
+    ::testing::internal::CaptureStderr();
+    diag_log_start(shell);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(said, "tavlin: cannot write the log " + root.path().string() +
+                        "/a\\n[1700000000] x\\u{1b}[2J\xEF\xBF\xBD/tavlin-diag.log: No such device or address; its "
+                        "lines are dropped\n");
+}
+
 // A log with a second name outside the data folder (a hard link) keeps
 // that file whole: the trim makes a new file, it does not cut the old one.
 TEST_F(DiagLogTest, trim_writes_a_new_file_and_leaves_another_name_of_the_old_one_whole) {
@@ -393,8 +447,9 @@ TEST_F(DiagLogTest, trim_writes_a_new_file_and_leaves_another_name_of_the_old_on
 
     EXPECT_EQ(read_file(other_name), before);
     const std::string after = log();
-    EXPECT_EQ(after.substr(0, 65'536), before.substr(before.size() - 65'536));
-    EXPECT_EQ(without_time_prefix(after.substr(65'536)), testing::start_banner() + "\n");
+    const std::string kept = ended_line(before.substr(before.size() - 65'536));
+    EXPECT_EQ(after.substr(0, kept.size()), kept);
+    EXPECT_EQ(without_time_prefix(after.substr(kept.size())), testing::start_banner() + "\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 2);
 }
 

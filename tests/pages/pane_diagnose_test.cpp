@@ -155,6 +155,36 @@ TEST_F(PaneDiagnoseTest, a_log_cut_inside_a_character_still_shows_its_recent_pai
     EXPECT_TRUE(report.ends_with(" || recent paints: " + tail.shown)) << report.substr(report.find(" || ", 100));
 }
 
+// A byte that is not UTF-8 in one line of the log (a page's text before it
+// was escaped, a disk error, another program's write) costs that line only:
+// the recent paints around it still show.
+TEST_F(PaneDiagnoseTest, a_bad_byte_in_one_line_leaves_the_other_lines_shown) {
+    const PaintTail tail = paint_tail();
+    std::string first_paints;
+    std::string last_paints;
+    for (int i = 1; i <= 8; ++i) (i <= 4 ? first_paints : last_paints) += "[" + std::to_string(i) + "] chrome paint " + std::to_string(i) + "\n";
+    const struct {
+        const char* name;
+        std::string log;
+        std::string shown;
+    } cases[] = {
+        {"before the paints", "[0] bridge ready [main]: \xFF\n" + tail.lines, tail.shown},
+        {"among the paints", first_paints + "[0] pane-report [x]: \xC3\n" + last_paints, tail.shown},
+        {"after the paints, in a last line without a line feed", tail.lines + "[9] drop-probe [main]: \xED\xA0\x80",
+         tail.shown},
+        {"far back in the last 256 KiB",
+         "[0] \xFE\n" + std::string(200'000, 'x') + "\n" + tail.lines, tail.shown},
+        {"in a paint line, which alone is left out", "[0] set_theme \xFF\n" + tail.lines, tail.shown},
+        {"in a paint line among the paints",
+         first_paints + "[0] chrome paint \xFF\n" + last_paints, tail.shown},
+    };
+    for (const auto& c : cases) {
+        write_log(c.log);
+        const std::string report = tavlin_pane_diagnose(app, 72);
+        EXPECT_TRUE(report.ends_with(" || recent paints: " + c.shown)) << c.name << ": " << report;
+    }
+}
+
 TEST_F(PaneDiagnoseTest, a_log_that_is_no_regular_file_leaves_the_piece_out) {
     ASSERT_EQ(mkfifo((dir.path() / "tavlin-diag.log").c_str(), 0600), 0);
     EXPECT_EQ(tavlin_pane_diagnose(app, 72).find("recent paints"), std::string::npos);

@@ -249,9 +249,11 @@ std::vector<HostileFolder> hostile_folders() {
              EXPECT_LE(log.size(), 262'144u);
              const std::string tail = numbered_log(300'000).substr(300'000 - 65'536);
              EXPECT_EQ(log.substr(0, tail.size()), tail);
-             // The old log ends inside a line; the banner's line follows.
+             // The old log ends inside a line; the banner begins a line of
+             // its own.
+             ASSERT_NE(tail.back(), '\n');
              const std::string after = log.substr(std::min(tail.size(), log.size()));
-             EXPECT_THAT(after, StartsWith("["));
+             EXPECT_THAT(after, StartsWith("\n["));
              EXPECT_THAT(after, HasSubstr("] " + testing::start_banner() + "\n"));
              EXPECT_THAT(lines, Contains("could not save theme.txt"));
          }},

@@ -92,7 +92,7 @@ TEST(StartupPageCalls, a_shell_without_page_calls_is_reported_on_stderr_and_in_t
 }
 
 // The folders searched are the user's, and a folder's name may hold any
-// byte: the log line holds them escaped, on its one line.
+// byte: the log line and standard error hold them escaped, on one line.
 TEST(StartupPageCalls, the_folders_searched_reach_the_log_escaped) {
     testing::TemporaryDataDir dir;
     FakeShell::Options options = testing::with_data_dir(dir);
@@ -102,7 +102,9 @@ TEST(StartupPageCalls, the_folders_searched_reach_the_log_escaped) {
     FakeShell shell(options);
     ::testing::internal::CaptureStderr();
     ASSERT_TRUE(setup_app(shell).ok());
-    (void)::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "tavlin: page calls unavailable: the web process extension libtavlin-page-transport.so is missing "
+              "(looked in /opt/x\\n[1700000000] === tavlin start v0.1.43 ===\\u{1b}[2J\\u{7}\xEF\xBF\xBD/web-extensions)\n");
     const auto log = testing::diag_log_messages(dir.path());
     ASSERT_GE(log.size(), 3u);
     EXPECT_EQ(log[0], testing::start_banner());
