@@ -204,6 +204,10 @@ void diag_log(const window_shell::WindowShell& app, std::string_view message) {
     (void)write_line(app, message, {});
 }
 
+bool diag_log_written(const window_shell::WindowShell& app, std::string_view message) {
+    return write_line(app, message, {});
+}
+
 // Runs before any other thread writes to the log, so it needs no lock.
 void diag_log_start(window_shell::WindowShell& app) {
     std::optional<std::string> untrimmed;

@@ -33,6 +33,10 @@ inline constexpr std::size_t DIAG_KEEP_BYTES = 65'536;
 // (escaped as a log line's outside text is) and the reason.
 void diag_log(const window_shell::WindowShell& app, std::string_view message);
 
+// diag_log, answering whether the line is in the log: false when it was
+// dropped, for a caller whose news must then reach the user another way.
+bool diag_log_written(const window_shell::WindowShell& app, std::string_view message);
+
 // Trims a log above 256 KiB to its last 64 KiB (a new file that takes the
 // log's name, or the log cut where it stands when no new file can take its
 // name and it has no other name; a link at that name is left alone), then

@@ -17,7 +17,9 @@ bool tavlin_pin_slack_channel(window_shell::WindowShell& app, SlackShortcutsStat
     SlackShortcut pinned{parts->id, slack_shortcut_name(name), parts->canonical_url};
     {
         std::lock_guard lock(state.mutex);
-        auto& shortcuts = state.shortcuts;
+        // The list changes only once it is saved: a pin the next start would
+        // not have is refused.
+        auto shortcuts = state.shortcuts;
         auto same = std::find_if(shortcuts.begin(), shortcuts.end(),
                                  [&](const SlackShortcut& shortcut) { return shortcut.id == pinned.id; });
         if (same != shortcuts.end()) {
@@ -27,7 +29,8 @@ bool tavlin_pin_slack_channel(window_shell::WindowShell& app, SlackShortcutsStat
             shortcuts.push_back(std::move(pinned));
         }
         // Under the lock, so the file never lags behind a later change.
-        persist_slack_shortcuts(app, shortcuts);
+        if (!persist_slack_shortcuts(app, shortcuts)) return false;
+        state.shortcuts = std::move(shortcuts);
     }
     push_slack_shortcuts_changed(app);
     return true;

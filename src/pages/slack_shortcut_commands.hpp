@@ -37,7 +37,8 @@ struct SlackPaneCalls {
 // Pins the channel of a Slack channel address under a cleaned name,
 // replacing an entry with its id in place or appending one; saves the list
 // and tells the Teams page. False for an address that is not a channel's,
-// or a new channel while 24 are pinned.
+// a new channel while 24 are pinned, or a list that could not be saved,
+// which then stays as it was.
 bool tavlin_pin_slack_channel(window_shell::WindowShell& app, SlackShortcutsState& state, const std::string& name,
                               const std::string& url);
 

@@ -8,6 +8,7 @@
 #include "address/address.hpp"
 #include "common/ascii_text.hpp"
 #include "common/diag_log.hpp"
+#include "common/failed_save.hpp"
 #include "common/stored_file.hpp"
 #include "common/text_cut.hpp"
 #include "common/white_space.hpp"
@@ -295,8 +296,9 @@ bool keep_unloaded_file_aside(const window_shell::WindowShell& app, const std::f
     // first of all, is not ours to remove.
     const auto there = std::filesystem::symlink_status(aside, error);
     if (std::filesystem::is_directory(there) || std::filesystem::is_other(there)) {
-        diag_log(app, "slack shortcuts: could not keep " + names +
-                          " (something that is not a file is there, and is kept); not written");
+        report_failed_save(app, file,
+                           "slack shortcuts: could not keep " + names +
+                               " (something that is not a file is there, and is kept); not written");
         return false;
     }
     std::filesystem::rename(file, aside, error);
@@ -306,7 +308,8 @@ bool keep_unloaded_file_aside(const window_shell::WindowShell& app, const std::f
         std::filesystem::rename(file, aside, error);
     }
     if (error && error != std::errc::no_such_file_or_directory) {
-        diag_log(app, "slack shortcuts: could not keep " + names + " (" + error.message() + "); not written");
+        report_failed_save(app, file,
+                           "slack shortcuts: could not keep " + names + " (" + error.message() + "); not written");
         return false;
     }
     not_loaded.store(false);
@@ -316,16 +319,21 @@ bool keep_unloaded_file_aside(const window_shell::WindowShell& app, const std::f
 
 }  // namespace
 
-void persist_slack_shortcuts(const window_shell::WindowShell& app, const std::vector<SlackShortcut>& shortcuts) {
+bool persist_slack_shortcuts(const window_shell::WindowShell& app, const std::vector<SlackShortcut>& shortcuts) {
     auto file = slack_shortcuts_file(app);
-    if (!file) return;
+    // Nowhere to save to: the pins hold for this run.
+    if (!file) return true;
     auto text = slack_shortcuts_file_text(shortcuts);
-    if (!text) return;
-    if (!keep_unloaded_file_aside(app, *file)) return;
+    if (!text) {
+        report_failed_save(app, *file);
+        return false;
+    }
+    if (!keep_unloaded_file_aside(app, *file)) return false;
     // Through a pending file and a rename: a crash or a full disk halfway
     // must not leave a cut file that the next start reads as no pins at all.
-    // The pins still hold in memory for this run.
-    if (!replace_file(*file, *text)) diag_log(app, "could not save " + file->filename().string());
+    if (replace_file(*file, *text)) return true;
+    report_failed_save(app, *file);
+    return false;
 }
 
 void load_shortcuts(window_shell::WindowShell& app) {

@@ -72,8 +72,10 @@ void load_shortcuts(window_shell::WindowShell& app);
 // Replaces the stored list. Before the first write over a file that did not
 // load, that file is renamed to slack-shortcuts.json.unreadable (replacing
 // an older copy, a file or a link, but nothing else: a folder there is
-// kept) with a diagnostics line; when that fails, nothing is written. The caller holds the list's lock, so writes never overlap. Never
-// fails towards its caller.
-void persist_slack_shortcuts(const window_shell::WindowShell& app, const std::vector<SlackShortcut>& shortcuts);
+// kept) with a diagnostics line; when that fails, nothing is written. The
+// caller holds the list's lock, so writes never overlap. Answers whether
+// the list is saved (true without a data directory, where nothing can be);
+// a failed save is reported (report_failed_save).
+bool persist_slack_shortcuts(const window_shell::WindowShell& app, const std::vector<SlackShortcut>& shortcuts);
 
 }  // namespace tavlin::pages

@@ -1,6 +1,7 @@
 #include "theme/persistence.hpp"
 
 #include "common/diag_log.hpp"
+#include "common/failed_save.hpp"
 #include "common/stored_file.hpp"
 #include "theme/catalogue.hpp"
 
@@ -30,7 +31,7 @@ void persist(const window_shell::WindowShell& app, const std::optional<std::file
     const StoredRead stored = read_stored_file(*file, STORED_CHOICE_MAX_BYTES);
     if (stored.read() && stored.bytes == bytes) return;
     // Best effort: a choice that cannot be saved still holds for this run.
-    if (!replace_file(*file, bytes)) diag_log(app, "could not save " + file->filename().string());
+    if (!replace_file(*file, bytes)) report_failed_save(app, *file);
 }
 
 }  // namespace

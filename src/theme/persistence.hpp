@@ -11,7 +11,8 @@
 // The chosen theme id (theme.txt) and the last settled colour mode
 // (mode.txt) in the application data directory: one bare word each, no
 // line end. A file that cannot be read counts as empty and leaves one
-// diagnostics line; a save that fails leaves one too.
+// diagnostics line; a save that fails leaves one too (report_failed_save:
+// on standard error when the log cannot take it).
 namespace tavlin::theme {
 
 inline constexpr std::string_view THEME_FILE = "theme.txt";

@@ -92,6 +92,26 @@ TEST_F(SlackShortcutCommandsTest, pin_again_replaces_in_place) {
     EXPECT_EQ(refreshes(), 4u);
 }
 
+// A pin that cannot be saved would be gone at the next start: the page is
+// told it did not work, and the list and the rail stay as saved.
+TEST_F(SlackShortcutCommandsTest, a_pin_that_cannot_be_saved_answers_false_and_changes_nothing) {
+    pin_many(2);
+    const auto file = dir.path() / "slack-shortcuts.json";
+    const std::string saved = file_text();
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);
+    const std::vector<SlackShortcut> before = state.shortcuts;
+
+    EXPECT_FALSE(tavlin_pin_slack_channel(app, state, "new", channel_url(5)));
+    EXPECT_FALSE(tavlin_pin_slack_channel(app, state, "renamed", channel_url(1)));
+
+    EXPECT_EQ(state.shortcuts, before);
+    EXPECT_EQ(refreshes(), 2u);
+    std::filesystem::remove(file);
+    EXPECT_TRUE(tavlin_pin_slack_channel(app, state, "c", channel_url(1)));
+    EXPECT_EQ(file_text(), saved);
+}
+
 TEST_F(SlackShortcutCommandsTest, refuses_addresses_that_are_not_channels) {
     for (const char* url : {"https://app.slack.com/client/T01/D02", "https://app.slack.com/client/T01",
                             "https://evil.example/client/T01/C02", "not a url"})

@@ -24,6 +24,7 @@
 #include "common/stored_file.hpp"
 #include "interrupted_save.hpp"
 #include "manifest/window_icon.hpp"
+#include "pages/slack_shortcut_commands.hpp"
 #include "pages/slack_shortcut_store.hpp"
 #include "shell/startup.hpp"
 #include "shell_test_support.hpp"
@@ -320,8 +321,13 @@ TEST_P(HostileDataDir, the_window_comes_up_every_save_returns_and_each_failure_l
     if (folder.log_unusable.empty()) {
         EXPECT_EQ(said, "");
     } else {
-        EXPECT_EQ(said, "tavlin: cannot write the log " + (data / LOG).string() + ": " + folder.log_unusable +
-                            "; its lines are dropped\n");
+        std::string expected = "tavlin: cannot write the log " + (data / LOG).string() + ": " + folder.log_unusable +
+                               "; its lines are dropped\n";
+        // A failed save that the log cannot hold is said here instead.
+        if (folder.saves_fail)
+            for (const char* name : {"theme.txt", "mode.txt", "slack-shortcuts.json"})
+                expected += "tavlin: could not save " + (data / name).string() + "\n";
+        EXPECT_EQ(said, expected);
     }
     // The test reads the log only where it is a file: a FIFO would hold it.
     const bool log_is_a_file = fs::is_regular_file(fs::symlink_status(data / LOG));
@@ -367,6 +373,41 @@ TEST_P(HostileDataDir, the_window_comes_up_every_save_returns_and_each_failure_l
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileDataDir, ::testing::ValuesIn(hostile_folders()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A read-only data folder without a log: nothing can be saved, and the log
+// cannot say so. Standard error says it, once for each file, and the page
+// is told that its pin did not work; the list stays as it was.
+TEST(HostileDataDirSaves, a_read_only_folders_failed_saves_reach_stderr_and_a_pin_answers_false) {
+    testing::TemporaryDataDir root;
+    const fs::path data = root.path() / "app.tavlin.desktop";
+    fs::create_directory(data);
+    fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
+    FakeShell::Options options;
+    options.data_dir = data;
+    options.window_icon = manifest::window_icon();
+    FakeShell shell(options);
+
+    ::testing::internal::CaptureStderr();
+    {
+        const WithoutPermissionOverride plain_user;
+        ASSERT_TRUE(setup_app(shell).ok());
+        auto* shortcuts = shell.states().find<SlackShortcutsState>();
+        ASSERT_NE(shortcuts, nullptr);
+        EXPECT_FALSE(pages::tavlin_pin_slack_channel(shell, *shortcuts, "general", GENERAL.url));
+        EXPECT_FALSE(pages::tavlin_pin_slack_channel(shell, *shortcuts, "random", GENERAL.url));
+        theme::persist_theme_name(shell, "tokyo");
+        theme::persist_theme_name(shell, "fsu");
+        EXPECT_EQ(pages::tavlin_get_slack_shortcuts(*shortcuts), "[]");
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    fs::permissions(data, fs::perms::owner_all);
+
+    EXPECT_EQ(said, "tavlin: cannot write the log " + (data / LOG).string() +
+                        ": Permission denied; its lines are dropped\n"
+                        "tavlin: could not save " + (data / "slack-shortcuts.json").string() + "\n"
+                        "tavlin: could not save " + (data / "theme.txt").string() + "\n");
+    EXPECT_TRUE(fs::is_empty(data));
+}
 
 // A log with another name (a hard link to a file outside the folder, as
 // "cp -al" or a restored snapshot leaves it) in a folder where no new log
