@@ -218,6 +218,13 @@ void run_delivery(WindowShell& app, DeliveryRequest request, std::stop_token sto
 
 void bridge_drop(WindowShell& app, std::string target, std::vector<std::string> paths, std::string source, double x,
                  double y) {
+    // No script reaches a page (the engine extension is missing): nothing
+    // can be delivered, and the user, told so at start-up, finds it here.
+    if (app.page_calls_unavailable()) {
+        diag_log(app, bracket(target) + " via " + source + ": " + std::to_string(paths.size()) +
+                          " file(s) not delivered: page calls unavailable");
+        return;
+    }
     // Judged here, on the main thread: the worker asks nothing of the shell
     // that only the main thread may ask.
     const auto document = app.document_serial(target);

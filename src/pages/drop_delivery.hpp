@@ -33,8 +33,10 @@ struct DeliveryRequest {
 void run_delivery(window_shell::WindowShell& app, DeliveryRequest request, std::stop_token stop = {});
 
 // Hands the files to a delivery worker owned by the shell and returns at
-// once; nothing happens when the target web view is missing. A worker that
-// cannot be started is logged and that delivery dropped. Main thread.
+// once; nothing happens when the target web view is missing. Where no
+// script can reach a page (page_calls_unavailable), the files are logged as
+// not delivered. A worker that cannot be started is logged and that
+// delivery dropped. Main thread.
 void bridge_drop(window_shell::WindowShell& app, std::string target, std::vector<std::string> paths,
                  std::string source, double x, double y);
 

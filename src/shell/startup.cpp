@@ -56,7 +56,10 @@ void report_page_calls_unavailable(WindowShell& app, const std::string& problem)
 // A desktop launch shows no standard error: the user reads it in the main
 // window, which stays usable.
 void show_page_calls_notice(WindowShell& app, const std::string& problem) {
-    const std::string notice = "Themes, the unread badge and the buttons Tavlin adds to pages do not work: " + problem;
+    const std::string notice =
+        "Themes, the unread badge and the buttons Tavlin adds to pages do not work, and dropped and attached files "
+        "are not delivered: " +
+        problem;
     if (Status shown = app.show_notice(std::string(MAIN_LABEL), notice); !shown)
         diag_log(app, "page calls notice not shown: " + shown.error().message);
 }

@@ -5,6 +5,7 @@
 
 #include "page_integration_fixture.hpp"
 #include "browsing/view_switching.hpp"
+#include "pages/drop_routing.hpp"
 #include "shell/menu_events.hpp"
 #include "shell/page_integration_calls.hpp"
 
@@ -90,6 +91,33 @@ TEST_F(AttachFileTest, the_surface_in_front_is_a_focused_child_window) {
     EXPECT_EQ(surface_label(app), "main");
     app.set_focused_window("slack-full");
     EXPECT_EQ(surface_label(app), "slack-full");
+}
+
+// Without the engine's way into pages nothing can be delivered: the files
+// are picked or dropped as ever, and the log says they did not arrive.
+class WithoutPageCalls : public PageIntegrationTest {
+protected:
+    WithoutPageCalls() : PageIntegrationTest(options()) {}
+    static window_shell::FakeShell::Options options() {
+        window_shell::FakeShell::Options options;
+        options.page_calls_unavailable = "page calls unavailable: the extension is missing";
+        return options;
+    }
+    void SetUp() override { build_main(2.0); }
+};
+
+TEST_F(WithoutPageCalls, attached_and_dropped_files_are_logged_as_not_delivered) {
+    attach_file_picker(app, nullptr);
+    ASSERT_TRUE(app.answer_file_chooser(std::vector<std::string>{file("one.txt"), file("two.png")}));
+    const window_shell::FileDropEvent drop{window_shell::FileDropKind::Drop, {file("a.txt")},
+                                           window_shell::PhysicalPointF{400, 400}};
+    route_window_drop(app, "main-window", drop, "teams", 72);
+    EXPECT_TRUE(app.wait_for_workers());
+    EXPECT_THAT(logged(), ElementsAre("attach: 2 file(s) picked -> main at (704,710)",
+                                      "drop-bridge [main] via attach: 2 file(s) not delivered: page calls unavailable",
+                                      "drop-resolve [main-window]: active_view=teams at (200,200) inset=72 -> main",
+                                      "drop-bridge [main] via main-window: 1 file(s) not delivered: page calls "
+                                      "unavailable"));
 }
 
 }  // namespace

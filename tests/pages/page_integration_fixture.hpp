@@ -16,9 +16,16 @@ namespace tavlin::pages::testing {
 
 class PageIntegrationTest : public ::testing::Test {
 protected:
-    PageIntegrationTest() : app(tavlin::testing::with_data_dir(dir)) {
+    PageIntegrationTest() : PageIntegrationTest(window_shell::FakeShell::Options{}) {}
+    // A shell of the given options, with the data directory.
+    explicit PageIntegrationTest(window_shell::FakeShell::Options options) : app(with_dir(std::move(options), dir)) {
         files = dir.path() / "files";
         std::filesystem::create_directories(files);
+    }
+    static window_shell::FakeShell::Options with_dir(window_shell::FakeShell::Options options,
+                                                     const tavlin::testing::TemporaryDataDir& dir) {
+        options.data_dir = dir.path();
+        return options;
     }
 
     void build_main(double scale = 1.0) {

@@ -130,8 +130,10 @@ TEST(StartupPageCalls, a_shell_without_page_calls_shows_one_notice_and_registers
     ASSERT_NE(shell.window("main"), nullptr);
     ASSERT_EQ(shell.window("main")->notices.size(), 1u);
     const std::string& notice = shell.window("main")->notices[0];
-    for (const char* part : {"libtavlin-page-transport.so", "/opt/x/web-extensions", "/opt/lib/tavlin/web-extensions"})
-        EXPECT_NE(notice.find(part), std::string::npos) << part << " in " << notice;
+    EXPECT_EQ(notice,
+              "Themes, the unread badge and the buttons Tavlin adds to pages do not work, and dropped and attached "
+              "files are not delivered: page calls unavailable: the web process extension libtavlin-page-transport.so "
+              "is missing (looked in /opt/x/web-extensions, /opt/lib/tavlin/web-extensions)");
     EXPECT_TRUE(shell.window("main")->visible);
     const auto log = testing::diag_log_messages(dir.path());
     EXPECT_THAT(log, ::testing::Contains("bridge registered: main profile=teams ipc=none"));
