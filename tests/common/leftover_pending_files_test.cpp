@@ -244,8 +244,8 @@ TEST_F(LeftoverPendingFiles, a_held_save_outlives_a_sweep_where_locks_are_emulat
         set_modified(data / hour_ago, now - std::chrono::hours(1));
         set_modified(data / day_ago, now - std::chrono::hours(24) - seconds(1));
 
-        const LeftoverSweep sweep = remove_leftover_pending_files(data, {"theme.txt", "mode.txt", "slack-shortcuts.json"},
-                                                                  now, file_system.lock);
+        const LeftoverSweep sweep = remove_leftover_pending_files(
+            data, {"theme.txt", "mode.txt", "slack-shortcuts.json"}, now, file_system.lock);
 
         std::vector<std::string> removed{day_ago};
         std::vector<std::string> kept{save.pending(), minutes_ago};

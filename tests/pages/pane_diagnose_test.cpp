@@ -162,7 +162,8 @@ TEST_F(PaneDiagnoseTest, a_bad_byte_in_one_line_leaves_the_other_lines_shown) {
     const PaintTail tail = paint_tail();
     std::string first_paints;
     std::string last_paints;
-    for (int i = 1; i <= 8; ++i) (i <= 4 ? first_paints : last_paints) += "[" + std::to_string(i) + "] chrome paint " + std::to_string(i) + "\n";
+    for (int i = 1; i <= 8; ++i)
+        (i <= 4 ? first_paints : last_paints) += "[" + std::to_string(i) + "] chrome paint " + std::to_string(i) + "\n";
     const struct {
         const char* name;
         std::string log;

@@ -331,8 +331,8 @@ TEST(SlackShortcutsStore, only_a_file_or_a_link_at_the_aside_name_is_replaced) {
          [](const fs::path& aside, const fs::path& outside) { fs::create_symlink(outside / "precious", aside); }, true},
         {"a link to a folder outside",
          [](const fs::path& aside, const fs::path& outside) { fs::create_symlink(outside, aside); }, true},
-        {"a dangling link", [](const fs::path& aside, const fs::path& outside) { fs::create_symlink(outside / "gone", aside); },
-         true},
+        {"a dangling link",
+         [](const fs::path& aside, const fs::path& outside) { fs::create_symlink(outside / "gone", aside); }, true},
         {"a folder with the user's file",
          [](const fs::path& aside, const fs::path&) {
              fs::create_directory(aside);

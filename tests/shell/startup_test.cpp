@@ -104,7 +104,8 @@ TEST(StartupPageCalls, the_folders_searched_reach_the_log_escaped) {
     ASSERT_TRUE(setup_app(shell).ok());
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "tavlin: page calls unavailable: the web process extension libtavlin-page-transport.so is missing "
-              "(looked in /opt/x\\n[1700000000] === tavlin start v0.1.43 ===\\u{1b}[2J\\u{7}\xEF\xBF\xBD/web-extensions)\n");
+              "(looked in /opt/x\\n[1700000000] === tavlin start v0.1.43 ===\\u{1b}[2J\\u{7}\xEF\xBF\xBD"
+              "/web-extensions)\n");
     const auto log = testing::diag_log_messages(dir.path());
     ASSERT_GE(log.size(), 3u);
     EXPECT_EQ(log[0], testing::start_banner());
