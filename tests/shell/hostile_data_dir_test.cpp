@@ -116,6 +116,14 @@ struct HostileFolder {
     std::function<std::vector<std::string>()> gone_made = {};
 };
 
+// The application's shell on the data folder.
+FakeShell::Options app_options(const fs::path& data) {
+    FakeShell::Options options;
+    options.data_dir = data;
+    options.window_icon = manifest::window_icon();
+    return options;
+}
+
 // Failures name the row, not its bytes.
 void PrintTo(const HostileFolder& folder, std::ostream* out) { *out << folder.name; }
 
@@ -301,10 +309,7 @@ TEST_P(HostileDataDir, the_window_comes_up_every_save_returns_and_each_failure_l
     const auto outside_before = snapshot(outside);
     const auto data_before_start = snapshot(data);
 
-    FakeShell::Options options;
-    options.data_dir = data;
-    options.window_icon = manifest::window_icon();
-    FakeShell shell(options);
+    FakeShell shell(app_options(data));
     ::testing::internal::CaptureStderr();
     {
         const WithoutPermissionOverride plain_user;
@@ -382,10 +387,7 @@ TEST(HostileDataDirSaves, a_read_only_folders_failed_saves_reach_stderr_and_a_pi
     const fs::path data = root.path() / "app.tavlin.desktop";
     fs::create_directory(data);
     fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
-    FakeShell::Options options;
-    options.data_dir = data;
-    options.window_icon = manifest::window_icon();
-    FakeShell shell(options);
+    FakeShell shell(app_options(data));
 
     ::testing::internal::CaptureStderr();
     {
@@ -425,10 +427,7 @@ TEST(HostileDataDirLog, a_hard_linked_log_in_a_read_only_folder_is_never_cut) {
     write_raw(restored, before);
     fs::create_hard_link(restored, data / LOG);
     fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
-    FakeShell::Options options;
-    options.data_dir = data;
-    options.window_icon = manifest::window_icon();
-    FakeShell shell(options);
+    FakeShell shell(app_options(data));
 
     {
         const WithoutPermissionOverride plain_user;
