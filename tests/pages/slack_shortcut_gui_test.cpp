@@ -3,6 +3,7 @@
 // application's handlers, which show the Slack pane.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,24 @@ TEST_F(SlackShortcutGui, a_pin_at_an_address_with_raw_characters_is_stored) {
     ASSERT_NE(state, nullptr);
     std::lock_guard lock(state->mutex);
     EXPECT_EQ(state->shortcuts, (std::vector<SlackShortcut>{{"T01-C02", "general", PINNED}}));
+}
+
+// A pin the next start would not have is refused: the page tells the user
+// it could not pin, and nothing is pinned.
+TEST_F(SlackShortcutGui, a_pin_that_cannot_be_saved_is_told_as_not_pinned) {
+    ASSERT_FALSE(data_dir().empty());
+    std::filesystem::create_directories(data_dir() / "slack-shortcuts.json" / "in the way");
+    open_window("slack-full", Profile::SlackFull, PageInvoke::Real);
+    show("slack-full", SLACK_PAGE, PINNED);
+    run("slack-full", "window.__tavlinPinCurrentChannel();");
+    ASSERT_TRUE(wait_for("slack-full", "document.getElementById('tavlin-slack-toast')"));
+    EXPECT_EQ(read("slack-full", "document.getElementById('tavlin-slack-toast').textContent"),
+              "Tavlin: could not pin this channel");
+    auto* state = shell().states().find<SlackShortcutsState>();
+    ASSERT_NE(state, nullptr);
+    std::lock_guard lock(state->mutex);
+    EXPECT_TRUE(state->shortcuts.empty());
+    EXPECT_EQ(calls_of("slack-full", "tavlin_pin_slack_channel").size(), 1u);
 }
 
 }  // namespace
