@@ -173,10 +173,6 @@ std::optional<std::uintmax_t> append_line(const window_shell::WindowShell& app, 
     return static_cast<std::uintmax_t>(end);
 }
 
-}  // namespace
-
-namespace {
-
 // diag_log, with `before` ahead of the line; answers whether the line was
 // written.
 bool write_line(const window_shell::WindowShell& app, std::string_view message, std::string_view before) {
