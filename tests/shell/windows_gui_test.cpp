@@ -228,6 +228,28 @@ TEST_F(WindowsGui, a_popups_host_from_window_open_reaches_the_log_escaped) {
     EXPECT_EQ(text.find("\n[1700000000]"), std::string::npos);
 }
 
+// Three windows opened at about addresses with a 100 KB host each: every
+// "child window created" line holds the host's first 253 bytes and its
+// length, so the log stays small.
+TEST_F(WindowsGui, a_popups_long_host_from_window_open_reaches_the_log_cut) {
+    const auto log_file = *shell_->data_dir() / "tavlin-diag.log";
+    const auto before = std::filesystem::file_size(log_file);
+    for (int number = 1; number <= 3; ++number) {
+        const std::string label = "popup-" + std::to_string(number);
+        EXPECT_EQ(value("main", "return window.open('about://' + 'h'.repeat(100000) + '/') !== null"), "true");
+        ASSERT_TRUE(run_until([&] {
+            const auto lines = log();
+            return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+                return line.starts_with("popup registered: " + label + " ");
+            });
+        })) << label;
+        EXPECT_TRUE(logged("child window created: " + label + " profile=teams host=" + std::string(253, 'h') +
+                           "\xE2\x80\xA6(100000 bytes)"))
+            << label;
+    }
+    EXPECT_LT(std::filesystem::file_size(log_file) - before, 8192u);
+}
+
 TEST_F(WindowsGui, a_muse_popup_runs_no_page_script_and_its_page_commands_are_refused) {
     show_view(shell(), "muse");
     load_page("pane-muse", "<html><body>muse</body></html>", "https://claude.ai/");
