@@ -53,6 +53,19 @@ protected:
         if (!shell().webview_exists("pane-slack")) return false;
         return gtk_widget_get_visible(GTK_WIDGET(webview_widget(shell(), "pane-slack"))) != FALSE;
     }
+    // Asks the window's page to pin the channel it shows; the toast's text.
+    std::string pin_current_channel(const std::string& window) {
+        run(window, "window.__tavlinPinCurrentChannel();");
+        EXPECT_TRUE(wait_for(window, "document.getElementById('tavlin-slack-toast')"));
+        const json toast = read(window, "document.getElementById('tavlin-slack-toast').textContent");
+        return toast.is_string() ? toast.get<std::string>() : toast.dump();
+    }
+    std::vector<SlackShortcut> pinned() {
+        auto* state = shell().states().find<SlackShortcutsState>();
+        if (state == nullptr) return {};
+        std::lock_guard lock(state->mutex);
+        return state->shortcuts;
+    }
     // Clicks the rail button and waits for the Slack pane to be shown.
     void click_and_expect_the_pane(const std::string& caption) {
         show_view(shell(), "teams");
@@ -91,14 +104,8 @@ TEST_F(SlackShortcutGui, a_pin_at_an_address_with_raw_characters_is_stored) {
     const json href = read("slack-full", "location.href");
     ASSERT_TRUE(href.is_string());
     EXPECT_NE(href.get<std::string>().find('|'), std::string::npos) << href;
-    run("slack-full", "window.__tavlinPinCurrentChannel();");
-    ASSERT_TRUE(wait_for("slack-full", "document.getElementById('tavlin-slack-toast')"));
-    EXPECT_EQ(read("slack-full", "document.getElementById('tavlin-slack-toast').textContent"),
-              "Tavlin: pinned #general to the Teams rail");
-    auto* state = shell().states().find<SlackShortcutsState>();
-    ASSERT_NE(state, nullptr);
-    std::lock_guard lock(state->mutex);
-    EXPECT_EQ(state->shortcuts, (std::vector<SlackShortcut>{{"T01-C02", "general", PINNED}}));
+    EXPECT_EQ(pin_current_channel("slack-full"), "Tavlin: pinned #general to the Teams rail");
+    EXPECT_EQ(pinned(), (std::vector<SlackShortcut>{{"T01-C02", "general", PINNED}}));
 }
 
 // A pin the next start would not have is refused: the page tells the user
@@ -108,14 +115,9 @@ TEST_F(SlackShortcutGui, a_pin_that_cannot_be_saved_is_told_as_not_pinned) {
     std::filesystem::create_directories(data_dir() / "slack-shortcuts.json" / "in the way");
     open_window("slack-full", Profile::SlackFull, PageInvoke::Real);
     show("slack-full", SLACK_PAGE, PINNED);
-    run("slack-full", "window.__tavlinPinCurrentChannel();");
-    ASSERT_TRUE(wait_for("slack-full", "document.getElementById('tavlin-slack-toast')"));
-    EXPECT_EQ(read("slack-full", "document.getElementById('tavlin-slack-toast').textContent"),
-              "Tavlin: could not pin this channel");
-    auto* state = shell().states().find<SlackShortcutsState>();
-    ASSERT_NE(state, nullptr);
-    std::lock_guard lock(state->mutex);
-    EXPECT_TRUE(state->shortcuts.empty());
+    EXPECT_EQ(pin_current_channel("slack-full"), "Tavlin: could not pin this channel");
+    ASSERT_NE(shell().states().find<SlackShortcutsState>(), nullptr);
+    EXPECT_TRUE(pinned().empty());
     EXPECT_EQ(calls_of("slack-full", "tavlin_pin_slack_channel").size(), 1u);
 }
 
