@@ -130,46 +130,57 @@
   //
   // Which blocks a compare reads: serialising a block costs in proportion
   // to its text (a design system's token rule holds hundreds of
-  // declarations), so each compare() spends a budget of text, whatever the
+  // declarations), so each compare() spends budgets of text, whatever the
   // page read. Small blocks (a :root rule, a component's rule) and large
-  // ones (token rules) take turns apart, each kind in rotation on a budget
-  // of its own: a write through a reference kept for long is heard within
-  // (text of the blocks of its kind) / (budget of its kind) compares, so a
-  // small block is not kept waiting behind large ones. The blocks handed
-  // out since the last compare go first, the last BLOCKS_KEPT of them; one
-  // pushed out of those by a later read is compared as it goes. A block
-  // costs its text's length plus BLOCK_COST for the calls around it; one
-  // larger than what is left still goes, and later compares pay back what
-  // it took.
+  // ones (token rules) are kept apart, each kind with budgets of its own,
+  // so neither waits behind the other. First the blocks of each kind handed
+  // out since the last compare, the last BLOCKS_KEPT of them (one pushed
+  // out of those by a later read is compared as it goes); the small ones'
+  // budget holds them all, so a small block read since the last compare is
+  // compared at this one. Then each kind goes on in rotation, on a budget
+  // of a ROTATION_TICKS'th of the text of the blocks it holds, with a
+  // floor: a write through a reference kept for long is heard within about
+  // ten compares, however many blocks the page read (nine turns of the
+  // rotation, and the next to pay back what a block larger than the budget
+  // left took). A block costs its text's length plus BLOCK_COST for the
+  // calls around it; one larger than what is left still goes, and later
+  // compares pay back what it took.
   function ruleBlocks(changed) {
     var BLOCKS_KEPT = 32;
     var SMALL_TEXT = 2048;
     var BLOCK_COST = 128;
-    function kind(budget) { return { held: [], cursor: 0, credit: 0, budget: budget }; }
-    var small = kind(8192);
-    var large = kind(32768);
+    var ROTATION_TICKS = 9;
+    function kind(freshBudget, floor) {
+      // held: the blocks of the kind, in rotation; cost: what comparing
+      // them all costs; fresh: a ring of those handed out since the last
+      // compare, oldest first.
+      return { held: [], cost: 0, cursor: 0, credit: 0, floor: floor,
+        fresh: [], freshFirst: 0, freshCount: 0, freshCredit: 0, freshBudget: freshBudget };
+    }
+    var small = kind(BLOCKS_KEPT * (SMALL_TEXT + BLOCK_COST), 8192);
+    var large = kind(32768, 32768);
     function kindOf(text) { return text.length <= SMALL_TEXT ? small : large; }
-    // The blocks handed out since the last compare, oldest first: a ring.
-    var fresh = [];
-    var freshFirst = 0;
-    var freshCount = 0;
     var slots = new WeakMap();
     var entryOf = engineMethod(WeakMap.prototype, 'get');
     var setEntry = engineMethod(WeakMap.prototype, 'set');
     var textOf = engineGetter(window.CSSStyleDeclaration.prototype, 'cssText');
     // A block held: { ref, text, kind, at (its index in kind.held), fresh }.
+    function costOf(text) { return BLOCK_COST + text.length; }
     function place(entry) {
-      var held = entry.kind.held;
-      entry.at = held.length;
-      held[held.length] = entry;
+      var blocks = entry.kind;
+      entry.at = blocks.held.length;
+      blocks.held[blocks.held.length] = entry;
+      blocks.cost += costOf(entry.text);
     }
     function drop(entry) {
       if (entry.at < 0) return;
-      var held = entry.kind.held;
+      var blocks = entry.kind;
+      var held = blocks.held;
       var last = held[held.length - 1];
       held[entry.at] = last;
       last.at = entry.at;
       held.length -= 1;
+      blocks.cost -= costOf(entry.text);
       entry.at = -1;
     }
     // Compares one block with its text; answers what it cost.
@@ -182,32 +193,37 @@
       }
       var text = textOf(block);
       if (text !== entry.text) {
-        entry.text = text;
         changed();
         var now = kindOf(text);
-        if (now !== entry.kind) {
+        if (now === entry.kind) {
+          // It keeps its place in the rotation.
+          now.cost += text.length - entry.text.length;
+          entry.text = text;
+        } else {
           drop(entry);
+          entry.text = text;
           entry.kind = now;
           place(entry);
         }
       }
-      return BLOCK_COST + text.length;
+      return costOf(text);
     }
-    function takeFresh() {
-      var entry = fresh[freshFirst];
-      fresh[freshFirst] = null;
-      freshFirst = (freshFirst + 1) % BLOCKS_KEPT;
-      freshCount -= 1;
+    function takeFresh(blocks) {
+      var entry = blocks.fresh[blocks.freshFirst];
+      blocks.fresh[blocks.freshFirst] = null;
+      blocks.freshFirst = (blocks.freshFirst + 1) % BLOCKS_KEPT;
+      blocks.freshCount -= 1;
       entry.fresh = false;
       return entry;
     }
     function addFresh(entry) {
-      if (freshCount === BLOCKS_KEPT) {
-        var going = takeFresh();
+      var blocks = entry.kind;
+      if (blocks.freshCount === BLOCKS_KEPT) {
+        var going = takeFresh(blocks);
         try { compareOne(going); } catch (e) {}
       }
-      fresh[(freshFirst + freshCount) % BLOCKS_KEPT] = entry;
-      freshCount += 1;
+      blocks.fresh[(blocks.freshFirst + blocks.freshCount) % BLOCKS_KEPT] = entry;
+      blocks.freshCount += 1;
       entry.fresh = true;
     }
     function keep(block) {
@@ -223,10 +239,20 @@
       }
       if (!entry.fresh) addFresh(entry);
     }
+    function compareFresh(blocks) {
+      blocks.freshCredit += blocks.freshBudget;
+      while (blocks.freshCount && blocks.freshCredit > 0) {
+        var entry = takeFresh(blocks);
+        try { blocks.freshCredit -= compareOne(entry); } catch (e) { blocks.freshCredit -= BLOCK_COST; }
+      }
+      // Nothing saved up while there is nothing to compare.
+      if (!blocks.freshCount && blocks.freshCredit > 0) blocks.freshCredit = 0;
+    }
     function rotate(blocks) {
       var held = blocks.held;
       var visited = 0;
       var count = held.length;
+      blocks.credit += Math.max(blocks.floor, Math.ceil(blocks.cost / ROTATION_TICKS));
       while (visited < count && held.length && blocks.credit > 0) {
         if (blocks.cursor >= held.length) blocks.cursor = 0;
         var entry = held[blocks.cursor];
@@ -261,15 +287,8 @@
     return {
       compare: function () {
         if (!small.held.length && !large.held.length) return;
-        small.credit += small.budget;
-        large.credit += large.budget;
-        while (freshCount) {
-          var entry = fresh[freshFirst];
-          if (entry.at >= 0 && entry.kind.credit <= 0) break;
-          takeFresh();
-          var blocks = entry.kind;
-          try { blocks.credit -= compareOne(entry); } catch (e) { blocks.credit -= BLOCK_COST; }
-        }
+        compareFresh(small);
+        compareFresh(large);
         rotate(small);
         rotate(large);
       }

@@ -21,9 +21,10 @@ bool is_ascii_alnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <=
 
 // A team segment starts with "T", a channel segment with "C" or "G"
 // (direct messages, "D…", are not pinned); both go on with ASCII letters and
-// digits only.
+// digits only, to at most SLACK_SEGMENT_MAX_CHARACTERS.
 bool is_segment(std::string_view segment, std::string_view first_letters) {
-    if (segment.size() < 2 || first_letters.find(segment[0]) == std::string_view::npos) return false;
+    if (segment.size() < 2 || segment.size() > SLACK_SEGMENT_MAX_CHARACTERS) return false;
+    if (first_letters.find(segment[0]) == std::string_view::npos) return false;
     for (char c : segment.substr(1))
         if (!is_ascii_alnum(c)) return false;
     return true;

@@ -19,6 +19,10 @@ namespace tavlin::pages {
 
 inline constexpr std::string_view SLACK_SHORTCUTS_FILE = "slack-shortcuts.json";
 inline constexpr std::size_t SLACK_NAME_MAX_CHARACTERS = 48;
+// Slack's ids are a dozen characters. A longer segment is no channel's, and
+// a pin of it could not come back: the rail opens and removes a pin by its
+// address and id, whose commands take a few KiB of arguments.
+inline constexpr std::size_t SLACK_SEGMENT_MAX_CHARACTERS = 64;
 // 24 records take a few KiB; a larger file is not a list of ours.
 inline constexpr std::size_t SLACK_SHORTCUTS_MAX_BYTES = std::size_t{1} << 20;
 // Appended to the file's name for the copy kept of a file that did not load.
@@ -31,8 +35,8 @@ struct SlackChannelParts {
 
 // The id and canonical address of a Slack channel address, or none when it
 // is not one: https on the Slack client's host exactly, path
-// /client/T…/C… or /client/T…/G…, further segments, query and fragment
-// ignored. Pure.
+// /client/T…/C… or /client/T…/G… (each segment at most 64 characters),
+// further segments, query and fragment ignored. Pure.
 std::optional<SlackChannelParts> slack_channel_parts(std::string_view url);
 
 // A display name cleaned for the rail: control characters and white-space

@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "window_shell/size_text.hpp"
 #include "window_shell/window_shell.hpp"
 
 namespace tavlin::window_shell {
@@ -64,14 +65,6 @@ std::optional<std::string> name_rejection(const PageMessage& message) {
     if (message.command->size() > MAX_COMMAND_NAME_BYTES)
         return std::string("malformed page call: the command name is too long");
     return std::nullopt;
-}
-
-// "16 MiB", "64 KiB", or the bytes where neither fits whole.
-std::string size_text(std::size_t bytes) {
-    constexpr std::size_t KIB = 1024;
-    if (bytes != 0 && bytes % (KIB * KIB) == 0) return std::to_string(bytes / (KIB * KIB)) + " MiB";
-    if (bytes != 0 && bytes % KIB == 0) return std::to_string(bytes / KIB) + " KiB";
-    return std::to_string(bytes) + " bytes";
 }
 
 // The commands each web view has been told off for sending too much, so a

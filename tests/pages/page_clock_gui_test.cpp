@@ -8,6 +8,7 @@
 // the next tick, not at the full tick a minute later.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <ostream>
@@ -72,6 +73,9 @@ struct SignalCase {
     // applied at the engine's next animation update, so the tick after the
     // one that first sees it ended is not quiet either.
     int awake = 1;
+    // When set, the change is heard at one of the first `within` ticks
+    // after it rather than at the next.
+    int within = 0;
 };
 
 void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
@@ -121,9 +125,14 @@ TEST_P(ClockSignal, the_first_tick_after_the_change_is_not_quiet) {
         release(c.late, c.failed);
     }
     ASSERT_TRUE(wait_for("main", c.done)) << c.done;
-    json woken = json::array();
-    for (int i = 0; i < c.awake; ++i) woken.push_back(!c.wakes);
-    EXPECT_EQ(ticks_over(c.awake * TICK), woken) << "the ticks after the change";
+    if (c.within > 0) {
+        const json seen = ticks_over(c.within * TICK);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), json(false)), 1) << "the ticks after the change: " << seen;
+    } else {
+        json woken = json::array();
+        for (int i = 0; i < c.awake; ++i) woken.push_back(!c.wakes);
+        EXPECT_EQ(ticks_over(c.awake * TICK), woken) << "the ticks after the change";
+    }
     EXPECT_EQ(ticks_over(2 * TICK), json::array({true, true})) << "the page settles";
 }
 
@@ -163,6 +172,53 @@ SignalCase held_long(const char* name, const std::string& sheet, const std::stri
                      const std::string& done) {
     return SignalCase{name, sheet + "<style id=\"others\">" + forty_rules() + "</style>",
                       "<script>window.__block = " + block + ";" + READ_FORTY + "</script>", write, "", false, done};
+}
+
+// Page statements that add n small rules touching nothing and read each
+// one's declarations.
+std::string read_small_blocks(int count) {
+    return " var small = ''; for (var i = 0; i < " + std::to_string(count) +
+           "; i++) small += '.unused' + i + '{color:rgb(1, 2, 3)}';"
+           " var smallSheet = document.createElement('style'); smallSheet.textContent = small;"
+           " document.head.appendChild(smallSheet);"
+           " for (var j = 0, all = smallSheet.sheet.cssRules; j < all.length; j++) all[j].style;";
+}
+
+// A block the page read at load, with count other blocks read after it,
+// written through the reference kept: heard within ten ticks, however many
+// blocks the page read.
+SignalCase held_among(const char* name, int count) {
+    SignalCase c{name, "", "<script>window.__block = " + OWN_SHEET + ".cssRules[0].style;" + read_small_blocks(count) +
+                               "</script>",
+                 "window.__block.backgroundColor = 'rgb(20, 20, 20)';", "", false, DARKENED};
+    c.within = 10;
+    return c;
+}
+
+// Page statements that add a style element, in the variable `element`,
+// holding count token rules of n tokens each, as a design system's theme
+// provider writes them.
+std::string add_token_rules(const std::string& element, int count, int tokens) {
+    const std::string n = std::to_string(tokens);
+    return " var " + element + " = document.createElement('style'); var tokenText = '';"
+           " for (var r = 0; r < " + std::to_string(count) + "; r++) {"
+           " tokenText += '.fui-FluentProvider' + r + '{'; for (var t = 0; t < " + n + "; t++)"
+           " tokenText += '--colorToken' + t + ':#' + (100000 + r * " + n + " + t) + ';'; tokenText += '}'; }"
+           " " + element + ".textContent = tokenText; document.head.appendChild(" + element + ");";
+}
+
+SignalCase token_rule_read_before_a_busy_page() {
+    SignalCase c{"token_rule_read_before_a_busy_page", "",
+                 "<script>" + add_token_rules("target", 1, 400) +
+                     " window.__block = target.sheet.cssRules[0].style;" + add_token_rules("tokens", 64, 400) +
+                     add_token_rules("large", 1, 5000) +
+                     " for (var k = 0, rules = tokens.sheet.cssRules; k < rules.length; k++) rules[k].style;"
+                     " large.sheet.cssRules[0].style;" +
+                     read_small_blocks(10000) + "</script>",
+                 "window.__block.setProperty('--colorToken7', '#141414');", "", false,
+                 "window.__block.getPropertyValue('--colorToken7') === '#141414'"};
+    c.within = 10;
+    return c;
 }
 
 std::vector<SignalCase> signal_cases() {
@@ -341,6 +397,21 @@ std::vector<SignalCase> signal_cases() {
                    " document.head.appendChild(tokens); for (var i = 0; i < 32; i++) tokens.sheet.cssRules[i].style;"
                    "</script>",
                    "window.__block.backgroundColor = 'rgb(20, 20, 20)';", "", false, DARKENED},
+        held_among("rule_read_before_2000_others", 2000),
+        held_among("rule_read_before_10000_others", 10000),
+        // A token rule read at load, then a busy page read: 64 token rules
+        // of 400 tokens, one of 5,000 and 10,000 small blocks; written
+        // through the reference kept.
+        token_rule_read_before_a_busy_page(),
+        // A small block read and written right after a large token rule
+        // (5,000 tokens) that the page reads every 500 ms, on a page that
+        // has read 2,000 small blocks: heard at the next tick.
+        SignalCase{"rule_read_after_a_token_rule_read_every_500_ms", "",
+                   "<script>" + read_small_blocks(2000) + add_token_rules("tokens", 1, 5000) +
+                       " window.__tokens = tokens.sheet.cssRules[0];"
+                       " setInterval(function () { window.__tokens.style; }, 500);</script>",
+                   "window.__tokens.style; " + OWN_SHEET + ".cssRules[0].style.backgroundColor = 'rgb(20, 20, 20)';",
+                   "", false, DARKENED},
         SignalCase{"rule_blocks_updated_40", "<style id=\"others\">body{}" + forty_rules(39) + "</style>", "",
                    "var rules = document.getElementById('others').sheet.cssRules;"
                    " for (var i = 0; i < rules.length; i++)"

@@ -171,6 +171,10 @@ each('empty_call', function () {});
 each('resize_event', function () { window.dispatchEvent(new Event('resize')); });
 var writes = window.__tavlinStyleWrites;
 if (writes) each('styleWrites.count', function () { writes.count(); });
+var TEXT = Object.getOwnPropertyDescriptor(CSSStyleDeclaration.prototype, 'cssText').get;
+if (window.__measureSmallBlocks) each('cssText of a small block', function () { TEXT.call(window.__measureSmallBlocks[7]); });
+if (window.__measureBlocks) each('cssText of a 400-token rule', function () { TEXT.call(window.__measureBlocks[7]); });
+if (window.__measureLargeBlock) each('cssText of a 5000-token rule', function () { TEXT.call(window.__measureLargeBlock); });
 var roots = window.__tavlinShadowRoots;
 if (roots) each('shadowRoots.each', function () { roots.each(function () {}); });
 each('document.adoptedStyleSheets', function () { return document.adoptedStyleSheets; });
@@ -205,6 +209,33 @@ constexpr const char* READ_TOKEN_RULES = R"JS(
   var rules = style.sheet.cssRules;
   window.__measureBlocks = [];
   for (var i = 0; i < rules.length; i++) window.__measureBlocks.push(rules[i].style);
+})();
+)JS";
+
+// A page that has read the declarations of 10,000 small rules, one each.
+constexpr const char* READ_SMALL_BLOCKS = R"JS(
+(function () {
+  var text = '';
+  for (var i = 0; i < 10000; i++) text += '.unused' + i + '{color:rgb(1, 2, 3)}';
+  var style = document.createElement('style');
+  style.textContent = text;
+  document.head.appendChild(style);
+  var rules = style.sheet.cssRules;
+  window.__measureSmallBlocks = [];
+  for (var j = 0; j < rules.length; j++) window.__measureSmallBlocks.push(rules[j].style);
+})();
+)JS";
+
+// A busy page: those 10,000 small blocks, the 32 token rules and one token
+// rule of 5,000 tokens, all read.
+const std::string READ_BUSY_PAGE = std::string(READ_SMALL_BLOCKS) + READ_TOKEN_RULES + R"JS(
+(function () {
+  var text = '.fui-FluentProviderLarge{';
+  for (var t = 0; t < 5000; t++) text += '--colorToken' + t + ':#' + (100000 + t) + ';';
+  var style = document.createElement('style');
+  style.textContent = text + '}';
+  document.head.appendChild(style);
+  window.__measureLargeBlock = style.sheet.cssRules[0].style;
 })();
 )JS";
 
@@ -270,7 +301,11 @@ INSTANTIATE_TEST_SUITE_P(Pages, QuietTickCost,
                          ::testing::Values(Row{"small_this", "small", false}, Row{"small_other", "small", true},
                                            Row{"large_this", "large", false}, Row{"large_other", "large", true},
                                            Row{"tokens_read_this", "large", false, READ_TOKEN_RULES},
-                                           Row{"tokens_read_other", "large", true, READ_TOKEN_RULES}),
+                                           Row{"tokens_read_other", "large", true, READ_TOKEN_RULES},
+                                           Row{"blocks_read_this", "large", false, READ_SMALL_BLOCKS},
+                                           Row{"blocks_read_other", "large", true, READ_SMALL_BLOCKS},
+                                           Row{"busy_read_this", "large", false, READ_BUSY_PAGE.c_str()},
+                                           Row{"busy_read_other", "large", true, READ_BUSY_PAGE.c_str()}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -184,6 +184,30 @@ TEST_F(RailProbe, a_snapshot_is_sent_in_chunks_of_whole_lines_up_to_2200_units) 
     EXPECT_EQ(read("main", "Object.keys(window.__tavlinRailProbe)"), json::array());
 }
 
+// A snapshot goes out as all its chunks at once, and all of them reach the
+// application through the real page API: here twelve census rows of 2,400
+// units of CJK (three bytes each as JSON), one chunk each after the head.
+TEST_F(RailProbe, a_heavy_snapshot_reaches_the_log_whole) {
+    open_window("main", Profile::Teams, PageInvoke::Real);
+    std::string html = BLANK_PAGE;
+    for (char letter = 'a'; letter < 'a' + 12; ++letter) {
+        std::string id(1, letter);
+        for (int i = 0; i < 2400 - 67 - 1; ++i) id += "\xE5\x8F\x8D";  // 反
+        html += "<div id=\"" + id + "\" style=\"position:fixed;left:0;top:0;width:50px;height:50px\"></div>";
+    }
+    show("main", html, TEAMS);
+    run("main", "window.__tavlinRailProbe('heavy');");
+    const auto parts = [&] {
+        int found = 0;
+        for (const auto& line : log_messages())
+            if (line.starts_with("rail-probe snapshot [main]: part ")) ++found;
+        return found;
+    };
+    ASSERT_TRUE(run_until([&] { return parts() == 13; })) << parts() << " parts";
+    advance("main", milliseconds(100));
+    EXPECT_EQ(parts(), 13);
+}
+
 TEST_F(RailProbe, a_short_snapshot_is_one_chunk) {
     open_window("main", Profile::Teams, PageInvoke::Recording);
     show("main", BLANK_PAGE, TEAMS);

@@ -32,6 +32,13 @@ struct PartsCase {
 
 const std::string CANONICAL = "https://app.slack.com/client/T01/C02";
 
+// Ids as long as a pin holds them (64 characters), and one character longer.
+const std::string LONGEST_TEAM = "T" + std::string(63, 'A');
+const std::string LONGEST_CHANNEL = "C" + std::string(63, 'B');
+const std::string LONGEST = "https://app.slack.com/client/" + LONGEST_TEAM + "/" + LONGEST_CHANNEL;
+const std::string TEAM_PAST = "https://app.slack.com/client/" + LONGEST_TEAM + "A/C02";
+const std::string CHANNEL_PAST = "https://app.slack.com/client/T01/" + LONGEST_CHANNEL + "B";
+
 const std::vector<PartsCase> PARTS_CASES = {
     {"bare_channel", "https://app.slack.com/client/T01/C02", std::pair{"T01-C02", CANONICAL}},
     {"thread_and_query", "https://app.slack.com/client/T01/C02/thread/C02-1?x=1#f", std::pair{"T01-C02", CANONICAL}},
@@ -57,6 +64,9 @@ const std::vector<PartsCase> PARTS_CASES = {
     {"stray_percent_in_query", "https://app.slack.com/client/T01/C02?x=%zz", std::pair{"T01-C02", CANONICAL}},
     {"raw_braces_and_caret_later", "https://app.slack.com/client/T01/C02/{x}^/%", std::pair{"T01-C02", CANONICAL}},
     {"non_ascii_later", "https://app.slack.com/client/T01/C02/\xC3\xA9?q=\xC3\xA9", std::pair{"T01-C02", CANONICAL}},
+    {"longest_ids", LONGEST.c_str(), std::pair{LONGEST_TEAM + "-" + LONGEST_CHANNEL, LONGEST}},
+    {"team_segment_past_64", TEAM_PAST.c_str(), std::nullopt},
+    {"channel_segment_past_64", CHANNEL_PAST.c_str(), std::nullopt},
     {"query_right_after_host", "https://app.slack.com?/client/T01/C02", std::nullopt},
     {"raw_bar_in_channel", "https://app.slack.com/client/T01/C0|2", std::nullopt},
     {"trailing_dot_host", "https://app.slack.com./client/T01/C02", std::nullopt},
@@ -236,6 +246,12 @@ const std::vector<LoadCase> LOAD_CASES = {
      R"([["T01-C09","a","https://app.slack.com/client/T01/C02"],["T01-C02","general","https://app.slack.com/client/T01/C02"]])",
      {GENERAL}},
     {"bad_url_dropped", R"([["T01-D02","dm","https://app.slack.com/client/T01/D02"]])", {}},
+    // A record no rail could send back: ids of 2,500 letters.
+    {"ids_too_long_to_send_back_dropped",
+     "[[\"T" + std::string(2499, 'A') + "-C" + std::string(2499, 'B') + "\",\"x\",\"https://app.slack.com/client/T" +
+         std::string(2499, 'A') + "/C" + std::string(2499, 'B') + "\"]," +
+         R"(["T01-C02","general","https://app.slack.com/client/T01/C02"]])",
+     {GENERAL}},
     {"same_id_twice_kept",
      R"([["T01-C02","general","https://app.slack.com/client/T01/C02"],["T01-C02","general","https://app.slack.com/client/T01/C02"]])",
      {GENERAL, GENERAL}},

@@ -16,6 +16,7 @@
 #include "fake_webview_window.hpp"
 #include "manifest/command_names.hpp"
 #include "manifest/services.hpp"
+#include "pages/slack_shortcut_store.hpp"
 #include "shell/command_dispatcher.hpp"
 #include "shell/command_table.hpp"
 #include "shell_test_support.hpp"
@@ -83,7 +84,10 @@ std::vector<Largest> largest_arguments() {
     const std::string host(253, 'h');
     std::string types;
     for (int i = 0; i < 16; ++i) types += (i > 0 ? "," : "") + std::string(64, 't');
-    const std::string channel = "https://app.slack.com/client/T" + std::string(31, 'A') + "/C" + std::string(31, 'B');
+    // A channel whose ids are as long as a pin may hold them: 64 characters.
+    const std::string team = "T" + std::string(63, 'A');
+    const std::string channel_id = "C" + std::string(63, 'B');
+    const std::string channel = "https://app.slack.com/client/" + team + "/" + channel_id;
     return {
         {"tavlin_set_badge", {{"title", heavy(300)}}, true},
         {"tavlin_open_muse", json::object(), true},
@@ -113,7 +117,7 @@ std::vector<Largest> largest_arguments() {
          false},
         {"tavlin_get_slack_shortcuts", json::object(), true},
         {"tavlin_open_slack_shortcut", {{"url", channel}}, true},
-        {"tavlin_remove_slack_shortcut", {{"id", "C" + std::string(31, 'B')}}, true},
+        {"tavlin_remove_slack_shortcut", {{"id", team + "-" + channel_id}}, true},
     };
 }
 
@@ -185,6 +189,45 @@ TEST_F(ArgumentLimits, every_command_takes_twice_the_largest_arguments_its_scrip
         const auto answer = shell.page_call("main", command, CommandArguments{row.arguments});
         EXPECT_EQ(window_shell::page_call_bodies_read(), read_before + 1) << command;
         EXPECT_EQ(answer.error.find("refused"), std::string::npos) << command << ": " << answer.error;
+    }
+}
+
+// Whatever a pin stores, the rail can send back: it opens a pin by its
+// address and removes it by its id, within those commands' limits. Slack's
+// own ids are a dozen characters; ids of 2,500 letters name no channel and
+// are not pinned.
+TEST_F(ArgumentLimits, a_pinned_channel_can_always_be_opened_and_removed) {
+    pages::load_shortcuts(shell);
+    struct Case {
+        const char* what;
+        std::size_t id_characters;
+        bool pinned;
+    };
+    const Case CASES[] = {
+        {"Slack's own ids", 11, true},
+        {"the longest ids a pin holds", 64, true},
+        {"ids one character longer", 65, false},
+        {"ids of 2,500 letters", 2500, false},
+    };
+    for (const auto& c : CASES) {
+        const std::string url = "https://app.slack.com/client/T" + std::string(c.id_characters - 1, 'A') + "/C" +
+                                std::string(c.id_characters - 1, 'B');
+        const auto pin = shell.page_call("main", "tavlin_pin_slack_channel",
+                                         CommandArguments{json{{"name", "general"}, {"url", url}}});
+        EXPECT_EQ(pin.value, json(c.pinned)) << c.what << ": " << pin.error;
+        const auto listed = shell.page_call("main", "tavlin_get_slack_shortcuts", CommandArguments{json::object()});
+        ASSERT_TRUE(listed.resolved) << listed.error;
+        const auto shortcuts = json::parse(listed.value.get<std::string>());
+        ASSERT_EQ(shortcuts.size(), c.pinned ? 1U : 0U) << c.what;
+        // What the rail holds it sends back as it is.
+        for (const auto& shortcut : shortcuts) {
+            const auto open = shell.page_call("main", "tavlin_open_slack_shortcut",
+                                              CommandArguments{json{{"url", shortcut["url"]}}});
+            EXPECT_EQ(open.value, json(true)) << c.what << ": " << open.error;
+            const auto remove = shell.page_call("main", "tavlin_remove_slack_shortcut",
+                                                CommandArguments{json{{"id", shortcut["id"]}}});
+            EXPECT_EQ(remove.value, json(true)) << c.what << ": " << remove.error;
+        }
     }
 }
 

@@ -443,6 +443,48 @@ TEST_F(GtkPageApi, bounds_what_one_page_has_awaiting_answers) {
     }
 }
 
+// In bytes the bound is twice the heaviest arguments any command takes, so
+// a page flooding its heaviest command has at most two such calls
+// awaiting answers; the count bound stays for light calls.
+TEST_F(GtkPageApi, bounds_the_bytes_awaiting_answers_by_twice_the_heaviest_limit) {
+    argument_limits_.default_bytes = 4 * 1024;
+    argument_limits_.by_command = {{"tavlin_heavy", 128 * 1024}};
+    restart_shell();
+    const std::string REFUSED =
+        "page call refused: this page's calls awaiting answers would exceed 64 calls or 256 KiB";
+    struct Case {
+        const char* command;
+        int calls;
+        const char* arguments;
+        int answered;  // the first ones; every later call is refused
+    };
+    const Case CASES[] = {
+        {"tavlin_heavy", 8, "{text: 'x'.repeat(100 * 1024)}", 2},
+        // At its limit (the JSON text {"text":"…"} of 128 KiB): one, as the
+        // call weighs its address and name besides.
+        {"tavlin_heavy", 8, "{text: 'x'.repeat(128 * 1024 - 11)}", 1},
+        {"tavlin_light", 100, "{text: 'x'.repeat(3 * 1024)}", 64},
+    };
+    build("main");
+    load_page("main", PAGE, "https://teams.microsoft.com/");
+    admits_ = [](auto...) { return true; };
+    command_hook_ = [](CommandCall& call) {
+        call.resolve("answered");
+        return true;
+    };
+    for (const auto& c : CASES) {
+        const auto answers = nlohmann::json::parse(
+            value("main", "const answers = [];"
+                          "for (let i = 0; i < " + std::to_string(c.calls) + "; i++) answers.push("
+                          "  window.__TAVLIN_SHELL__.core.invoke('" + c.command + "', " + c.arguments +
+                          ").then(v => v, e => e.message));"
+                          "return await Promise.all(answers)"));
+        std::vector<std::string> expected(static_cast<std::size_t>(c.calls), REFUSED);
+        std::fill_n(expected.begin(), c.answered, "answered");
+        EXPECT_EQ(answers, nlohmann::json(expected)) << c.command << " " << c.arguments;
+    }
+}
+
 // A document the engine kept for going back is its page's own again once
 // it is back, and calls as before.
 TEST_F(GtkPageApi, a_document_back_from_the_back_forward_cache_calls_again) {

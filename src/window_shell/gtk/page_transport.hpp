@@ -26,8 +26,11 @@ inline constexpr const char* PAGE_CALL_PARAMETERS = "(aymayyaymt)";
 
 // What one page may have sent and not yet had answered; the extension
 // refuses further calls until answers come back. A call must fit whole.
+// In bytes, twice the heaviest arguments any command takes: the
+// application reads a page's calls in flight in one turn, so a page that
+// floods its heaviest command costs it no more than two such calls.
 inline constexpr std::size_t MAX_CALLS_IN_FLIGHT = 64;
-inline constexpr std::size_t MAX_BYTES_IN_FLIGHT = 32 * 1024 * 1024;
+constexpr std::size_t max_bytes_in_flight(std::size_t largest_argument_limit) { return 2 * largest_argument_limit; }
 
 enum class PageBodyKind : std::uint8_t { Json = 0, Bytes = 1, Unreadable = 2 };
 

@@ -14,6 +14,10 @@
 // the call may carry), a task after another, for 5 s.
 // four_pages_flood: the view flood from four pages at once (the main window
 // and three popups, as a page that opens popups floods from each).
+// dump_flood, rail_probe_flood, banner_probe_flood: 64 calls per task of a
+// heavy command at its limit (the Teams dump's 128 KiB, the rail probe's
+// 32 KiB as a kind and a detail of 16,000 characters each, the banner
+// probe's 16 KiB) from five pages at once: main and four popups.
 //
 //   xvfb-run -a dbus-run-session -- build/tests/shell/bench/tavlin_admitted_page_bench
 #include <benchmark/benchmark.h>
@@ -56,14 +60,38 @@ constexpr int REPORTS_PER_TASK = 64;
 std::size_t filling(std::string_view command, std::string_view empty_arguments) {
     return argument_limits(command_table()).limit_for(command) - empty_arguments.size();
 }
-const std::size_t DETAIL_CHARACTERS = filling("tavlin_bridge_report", R"({"kind":"flood","detail":""})");
-const std::size_t VIEW_CHARACTERS = filling("tavlin_show_view", R"({"view":""})");
+
+// Arguments of the command whose JSON text weighs exactly its limit: the
+// fixed members, and the keys' texts sharing the filling (the first ones
+// taking what is left over).
+nlohmann::json at_limit(std::string_view command, nlohmann::json fixed, const std::vector<std::string>& keys) {
+    nlohmann::json empty = fixed;
+    for (const auto& key : keys) empty[key] = "";
+    const std::size_t fill = filling(command, empty.dump());
+    nlohmann::json arguments = fixed;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        arguments[keys[i]] = std::string(fill / keys.size() + (i < fill % keys.size() ? 1 : 0), 'x');
+    return arguments;
+}
+
+// A flood: the command and the arguments each call carries.
+struct Flood {
+    const char* command = "";
+    nlohmann::json arguments;
+};
+const nlohmann::json NOTHING_FIXED = nlohmann::json::object();
+const Flood REPORTS = {"tavlin_bridge_report", at_limit("tavlin_bridge_report", {{"kind", "flood"}}, {"detail"})};
+const Flood VIEWS = {"tavlin_show_view", at_limit("tavlin_show_view", NOTHING_FIXED, {"view"})};
+const Flood DUMPS = {"tavlin_teams_dump_report", at_limit("tavlin_teams_dump_report", NOTHING_FIXED, {"text"})};
+const Flood RAIL_PROBES = {"tavlin_rail_probe_report",
+                           at_limit("tavlin_rail_probe_report", NOTHING_FIXED, {"kind", "detail"})};
+const Flood BANNER_PROBES = {"tavlin_banner_probe", at_limit("tavlin_banner_probe", NOTHING_FIXED, {"detail"})};
 // The popups a page opens beside the main window to flood from each.
-const std::string FLOOD_POPUPS[] = {"popup-1", "popup-2", "popup-3"};
+const std::string FLOOD_POPUPS[] = {"popup-1", "popup-2", "popup-3", "popup-4"};
 
 // The page sends until the deadline, then waits for what it sent to settle.
 const std::string PAGE = R"(<!doctype html><html><body><script>
-window.__run = function (global, mode, seconds, size, perTask) {
+window.__run = function (global, mode, seconds, size, perTask, command, args) {
   var invoke = window[global].core.invoke;
   var until = Date.now() + seconds * 1000;
   window.__sent = 0;
@@ -92,22 +120,13 @@ window.__run = function (global, mode, seconds, size, perTask) {
       send('tavlin_set_badge', {title: title}).then(chain);
     };
     for (var c = 0; c < chains; c++) chain();
-  } else if (mode === 'view') {
-    var view = 'v'.repeat(size);
+  } else {
     var flood = function () {
       if (Date.now() >= until) { finish(); return; }
-      for (var i = 0; i < perTask; i++) send('tavlin_show_view', {view: view});
+      for (var i = 0; i < perTask; i++) send(command, args);
       setTimeout(flood, 0);
     };
     flood();
-  } else {
-    var detail = 'r'.repeat(size);
-    var task = function () {
-      if (Date.now() >= until) { finish(); return; }
-      for (var i = 0; i < perTask; i++) send('tavlin_bridge_report', {kind: 'flood', detail: detail});
-      setTimeout(task, 0);
-    };
-    task();
   }
 };
 </script></body></html>)";
@@ -133,7 +152,8 @@ WebKitWebView* open_beside(gtk::GtkShell& shell, const std::string& label) {
     return view;
 }
 
-void admitted_page(benchmark::State& state, const char* mode, std::size_t size, std::size_t popups) {
+void admitted_page(benchmark::State& state, const char* mode, std::size_t size, std::size_t popups,
+                   const Flood& flood) {
     gtk::testing::TemporaryDataDir home;
     auto record = manifest::build_app_record();
     if (!record.ok()) {
@@ -177,7 +197,8 @@ void admitted_page(benchmark::State& state, const char* mode, std::size_t size, 
         StallWatch stalls;
         const std::string start = "window.__run(" + nlohmann::json(global).dump() + ", '" + mode + "', " +
                                   std::to_string(SECONDS) + ", " + std::to_string(size) + ", " +
-                                  std::to_string(REPORTS_PER_TASK) + ");";
+                                  std::to_string(REPORTS_PER_TASK) + ", " + nlohmann::json(flood.command).dump() +
+                                  ", " + flood.arguments.dump() + ");";
         for (WebKitWebView* view : views)
             webkit_web_view_evaluate_javascript(view, start.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
         gtk::testing::run_main_loop_for(std::chrono::seconds(SECONDS));
@@ -209,19 +230,31 @@ void admitted_page(benchmark::State& state, const char* mode, std::size_t size, 
     state.SetLabel(answers);
 }
 
-BENCHMARK_CAPTURE(admitted_page, big_arguments, "badge", TITLE_BYTES, 0)
+BENCHMARK_CAPTURE(admitted_page, big_arguments, "badge", TITLE_BYTES, 0, Flood{})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(admitted_page, report_flood, "report", DETAIL_CHARACTERS, 0)
+BENCHMARK_CAPTURE(admitted_page, report_flood, "flood", 0, 0, REPORTS)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(admitted_page, view_flood, "view", VIEW_CHARACTERS, 0)
+BENCHMARK_CAPTURE(admitted_page, view_flood, "flood", 0, 0, VIEWS)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(admitted_page, four_pages_flood, "view", VIEW_CHARACTERS, std::size(FLOOD_POPUPS))
+BENCHMARK_CAPTURE(admitted_page, four_pages_flood, "flood", 0, 3, VIEWS)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(admitted_page, dump_flood, "flood", 0, std::size(FLOOD_POPUPS), DUMPS)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(admitted_page, rail_probe_flood, "flood", 0, std::size(FLOOD_POPUPS), RAIL_PROBES)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(admitted_page, banner_probe_flood, "flood", 0, std::size(FLOOD_POPUPS), BANNER_PROBES)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -10,6 +10,7 @@
 // user gesture. Runs inside WebKit's web process: GLib only.
 #include <webkit2/webkit-web-extension.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -19,6 +20,7 @@
 
 #include "window_shell/gtk/gobject_ptr.hpp"
 #include "window_shell/gtk/page_transport.hpp"
+#include "window_shell/size_text.hpp"
 
 namespace {
 
@@ -145,10 +147,10 @@ struct InFlight {
 };
 std::unordered_map<guint64, InFlight> in_flight;
 
-constexpr const char* OVER_BOUND =
-    "page call refused: this page's calls awaiting answers would exceed 64 calls or 32 MiB";
-static_assert(transport::MAX_CALLS_IN_FLIGHT == 64 && transport::MAX_BYTES_IN_FLIGHT == 32 * 1024 * 1024,
-              "the refusal names the bounds");
+// Set with the argument limits, from the heaviest of them; the refusal
+// names both bounds.
+std::size_t max_bytes_in_flight = 0;
+std::string over_bound;
 
 // While calls await answers, a look each second for pages the web process
 // no longer has (a closed view, a destroyed window): no signal says so.
@@ -203,7 +205,7 @@ bool within_bound(guint64 page_id, std::size_t bytes) {
     const auto found = in_flight.find(page_id);
     static const InFlight nothing;
     const InFlight& page = found != in_flight.end() ? found->second : nothing;
-    return page.calls.size() < transport::MAX_CALLS_IN_FLIGHT && bytes <= transport::MAX_BYTES_IN_FLIGHT - page.bytes;
+    return page.calls.size() < transport::MAX_CALLS_IN_FLIGHT && bytes <= max_bytes_in_flight - page.bytes;
 }
 
 GVariant* byte_array(const void* data, gsize size) {
@@ -356,7 +358,7 @@ void send_call(JSCValue* command, JSCValue* args, double id, JSCValue* location,
     // the application than its bound, whatever its calls carry.
     const std::size_t bytes = address.size() + size_of(name) + size_of(body);
     if (!within_bound(binding->page_id, bytes)) {
-        reject_with_text(*binding->settler, id, OVER_BOUND);
+        reject_with_text(*binding->settler, id, over_bound.c_str());
         return;
     }
 
@@ -472,7 +474,15 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(W
     default_argument_limit = default_limit;
     const char* command = nullptr;
     guint64 limit = 0;
-    while (g_variant_iter_next(limits, "{&st}", &command, &limit)) argument_limits[command] = limit;
+    std::size_t heaviest = default_argument_limit;
+    while (g_variant_iter_next(limits, "{&st}", &command, &limit)) {
+        argument_limits[command] = limit;
+        heaviest = std::max<std::size_t>(heaviest, limit);
+    }
+    max_bytes_in_flight = transport::max_bytes_in_flight(heaviest);
+    over_bound = "page call refused: this page's calls awaiting answers would exceed " +
+                 std::to_string(transport::MAX_CALLS_IN_FLIGHT) + " calls or " +
+                 tavlin::window_shell::size_text(max_bytes_in_flight);
     the_extension = extension;
     g_signal_connect(webkit_script_world_get_default(), "window-object-cleared",
                      G_CALLBACK(on_window_object_cleared), nullptr);
