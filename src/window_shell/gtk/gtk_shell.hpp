@@ -147,9 +147,11 @@ enum class ContentSizing : std::uint8_t { Default, Now };
 void size_content(GtkWidget* window, int width, int height, std::optional<ScreenPoint> position,
                   ContentSizing sizing);
 // Sets the minimum size of a window's content in logical pixels, less
-// where the work area of the window's monitor cannot hold it with the
-// window's bars. Main thread.
-void fit_minimum_content(GtkWidget* window, GtkWidget* content, LogicalSize minimum);
+// where the work area of the monitor the window lands on (at the position,
+// when one is given) cannot hold it with the window's bars and border.
+// Main thread.
+void fit_minimum_content(GtkWidget* window, GtkWidget* content, LogicalSize minimum,
+                         std::optional<ScreenPoint> position);
 
 // The window shell on GTK 3 and WebKitGTK. Built on the main thread once the
 // GtkApplication is registered; lives until the process ends (tests build

@@ -130,7 +130,8 @@ void size_content(GtkWidget* window, int width, int height, std::optional<Screen
         gtk_window_resize(GTK_WINDOW(window), content.width, full_height);
     if (!position) return;
     // GTK places the window's title bar at the position, its border just
-    // outside; the whole window is placed in the work area.
+    // outside (as wide on either side); the whole window is placed in the
+    // work area.
     ScreenPoint at = *position;
     if (area) {
         const ScreenSize border = decoration(window);
@@ -145,10 +146,11 @@ void size_content(GtkWidget* window, int width, int height, std::optional<Screen
     gtk_window_move(GTK_WINDOW(window), at.x, at.y);
 }
 
-void fit_minimum_content(GtkWidget* window, GtkWidget* content, LogicalSize minimum) {
+void fit_minimum_content(GtkWidget* window, GtkWidget* content, LogicalSize minimum,
+                         std::optional<ScreenPoint> position) {
     ScreenSize fitted{int(minimum.width), int(minimum.height)};
     gtk_widget_realize(window);
-    if (const auto area = work_area(window, std::nullopt))
+    if (const auto area = work_area(window, position))
         fitted = fit_content(fitted, *area, around_content(window, fitted.width));
     gtk_widget_set_size_request(content, fitted.width, fitted.height);
 }
@@ -339,7 +341,8 @@ Status GtkShell::build_window(WindowSpec spec) {
     std::optional<ScreenPoint> position;
     if (spec.position)
         position = ScreenPoint{int(std::lround(spec.position->x)), int(std::lround(spec.position->y))};
-    if (spec.min_inner_size) fit_minimum_content(record->window.get(), record->overlay.get(), *spec.min_inner_size);
+    if (spec.min_inner_size)
+        fit_minimum_content(record->window.get(), record->overlay.get(), *spec.min_inner_size, position);
     // Sized before the engine reads it: a window built for a page's
     // request tells the engine its size, and the engine reports that size
     // back for every side the page did not ask for.
