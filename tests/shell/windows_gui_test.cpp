@@ -1208,6 +1208,117 @@ TEST_F(WindowSizesGui, a_popup_asking_for_more_than_the_screen_fits_the_work_are
     EXPECT_GT(gtk_widget_get_allocated_height(view), area.height / 2);
 }
 
+std::string describe(const GdkRectangle& rect) {
+    return "(" + std::to_string(rect.x) + "," + std::to_string(rect.y) + " " + std::to_string(rect.width) + "x" +
+           std::to_string(rect.height) + ")";
+}
+
+// Wherever a page asks its popup to open, the whole window, title bar and
+// menu bar in, opens in the work area: moved back by what runs past, never
+// above or left of the area, and left where the page put it along a side
+// where it fits.
+TEST_F(WindowSizesGui, a_popup_opens_wholly_in_the_work_area_wherever_its_page_asks) {
+    using window_shell::gtk::testing::lies_within;
+    using window_shell::gtk::testing::whole_window;
+    using window_shell::gtk::testing::work_area_of;
+    const std::string sign_in = "https://login.microsoftonline.com/common/oauth2/v2.0/authorize";
+    const GdkRectangle area = work_area_of(window_widget(shell(), "main"));
+    // Where one side of the window ends up: where the page asked, or
+    // against the area's first or last edge.
+    enum class Edge { AsAsked, First, Last };
+    struct Row {
+        std::string name;
+        int left;
+        int top;
+        std::string size;  // more features, or none
+        Edge x;
+        Edge y;
+        int width;
+        int height;
+    };
+    const int right = area.x + area.width;
+    const int bottom = area.y + area.height;
+    const std::vector<Row> rows = {
+        {"far past the bottom right", 5000, 5000, "", Edge::Last, Edge::Last, 520, 680},
+        {"above and left of the screen", -300, -300, "", Edge::First, Edge::First, 520, 680},
+        {"near the corner with a size", right - 200, bottom - 100, ",width=600,height=400", Edge::Last, Edge::Last,
+         600, 400},
+        {"across in the screen, down past it", area.x + 200, 5000, "", Edge::AsAsked, Edge::Last, 520, 680},
+        {"down in the screen, left of it", -300, area.y + 50, ",width=400,height=200", Edge::First, Edge::AsAsked,
+         400, 200},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string label = "popup-" + std::to_string(popup_registry(shell()).next_number.load());
+        const std::string features =
+            "left=" + std::to_string(row.left) + ",top=" + std::to_string(row.top) + row.size;
+        ASSERT_EQ(value("main", "window.open('" + sign_in + "', '', '" + features + "'); return true"), "true");
+        ASSERT_TRUE(run_until([&] { return shell().window_is_visible(label).value_or(false); }));
+        GtkWidget* window = window_widget(shell(), label);
+        const double scale = shell().scale_factor(label).value();
+        EXPECT_TRUE(run_until([&] {
+            const auto size = shell().inner_size(label).value();
+            return gtk_widget_get_mapped(window) && size.width == unsigned(row.width * scale) &&
+                   size.height == unsigned(row.height * scale);
+        })) << shell().inner_size(label).value().width << "x" << shell().inner_size(label).value().height;
+        run_for(200ms);
+        const GdkRectangle whole = whole_window(window);
+        EXPECT_TRUE(lies_within(whole, area)) << describe(whole) << " in " << describe(area);
+        EXPECT_GT(whole.height, row.height);  // the bars are counted in
+        // A window left where its page put it is off by no more than its
+        // own border around the page.
+        const auto edge_holds = [](Edge edge, int at, int extent, int border, int asked, int first, int last) {
+            switch (edge) {
+                case Edge::AsAsked: return at <= asked && at >= asked - border;
+                case Edge::First: return at == first;
+                case Edge::Last: return at + extent == last;
+            }
+            return false;
+        };
+        EXPECT_TRUE(edge_holds(row.x, whole.x, whole.width, whole.width - row.width, row.left, area.x, right))
+            << describe(whole);
+        EXPECT_TRUE(edge_holds(row.y, whole.y, whole.height, whole.height - row.height, row.top, area.y, bottom))
+            << describe(whole);
+        ASSERT_TRUE(shell().destroy_window(label).ok());
+    }
+}
+
+// A side the page asks below 100 px is 100 px, the other side as asked. The
+// menu bar above the page is wider than that: the page is never narrower
+// than the bar.
+TEST_F(WindowSizesGui, a_side_a_page_asks_below_100_px_is_100_px) {
+    const std::string sign_in = "https://login.microsoftonline.com/common/oauth2/v2.0/authorize";
+    struct Row {
+        std::string features;
+        int width;
+        int height;
+    };
+    const std::vector<Row> rows = {
+        {"width=10,height=10", 100, 100},
+        {"width=1,height=1", 100, 100},
+        {"width,height", 100, 100},
+        {"width=600,height=99", 600, 100},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.features);
+        const std::string label = "popup-" + std::to_string(popup_registry(shell()).next_number.load());
+        ASSERT_EQ(value("main", "window.open('" + sign_in + "', '', '" + row.features + "'); return true"), "true");
+        ASSERT_TRUE(run_until([&] { return shell().window_is_visible(label).value_or(false); }));
+        const double scale = shell().scale_factor(label).value();
+        GtkWidget* bar = nullptr;
+        gtk_container_forall(GTK_CONTAINER(window_widget(shell(), label)), find_menu_bar, &bar);
+        ASSERT_NE(bar, nullptr);
+        int bar_width = 0;
+        gtk_widget_get_preferred_width(bar, &bar_width, nullptr);
+        const int width = std::max(row.width, bar_width);
+        EXPECT_TRUE(run_until([&] {
+            const auto size = shell().inner_size(label).value();
+            return size.width == unsigned(width * scale) && size.height == unsigned(row.height * scale);
+        })) << shell().inner_size(label).value().width << "x" << shell().inner_size(label).value().height;
+        ASSERT_TRUE(shell().destroy_window(label).ok());
+    }
+}
+
 // A page that notes, as it loads, which of its stored data it still finds.
 const std::string STORED_DATA_PAGE =
     "<html><body><script>window.seenAtLoad = document.cookie + '|' + localStorage.getItem('k');</script></body>"

@@ -124,6 +124,24 @@ GtkWidget* press_at(GtkWidget* widget, int x, int y) {
     return static_cast<GtkWidget*>(owner);
 }
 
+GdkRectangle whole_window(GtkWidget* window) {
+    GdkRectangle rect{};
+    gdk_window_get_frame_extents(gtk_widget_get_window(window), &rect);
+    return rect;
+}
+
+GdkRectangle work_area_of(GtkWidget* window) {
+    GdkRectangle area{};
+    gdk_monitor_get_workarea(
+        gdk_display_get_monitor_at_window(gtk_widget_get_display(window), gtk_widget_get_window(window)), &area);
+    return area;
+}
+
+bool lies_within(const GdkRectangle& rect, const GdkRectangle& area) {
+    return rect.x >= area.x && rect.y >= area.y && rect.x + rect.width <= area.x + area.width &&
+           rect.y + rect.height <= area.y + area.height;
+}
+
 GtkApplication* shared_test_application() {
     static GtkApplication* application = [] {
         const std::string id = "app.tavlin.test" + std::to_string(getpid());

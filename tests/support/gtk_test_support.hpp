@@ -85,6 +85,14 @@ GtkApplication* shared_test_application();
 // and its release go to that window. The widget that owns the window.
 GtkWidget* press_at(GtkWidget* widget, int x, int y);
 
+// The whole of a mapped top-level window on the desktop as the display
+// keeps it, title bar and any frame in, in logical pixels.
+GdkRectangle whole_window(GtkWidget* window);
+// The work area of the monitor a mapped window is on, in logical pixels.
+GdkRectangle work_area_of(GtkWidget* window);
+// Whether the rectangle lies wholly in the area.
+bool lies_within(const GdkRectangle& rect, const GdkRectangle& area);
+
 // Runs the main loop until condition holds or the limit has passed; whether
 // it held.
 bool run_main_loop_until(const std::function<bool()>& condition, std::chrono::milliseconds limit);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "window_shell/gtk/gobject_ptr.hpp"
+#include "window_shell/gtk/window_fit.hpp"
 #include "window_shell/window_shell.hpp"
 
 namespace tavlin::window_shell::gtk {
@@ -138,9 +139,19 @@ struct WebViewRecord {
 };
 
 // Gives a window's content, below its title bar and menu bar, the size in
-// logical pixels: as the size it opens with, or at once.
+// logical pixels (as the size it opens with, or at once), and opens the
+// window at the position when one is given. The content gives way to the
+// work area of the monitor the window lands on, and the whole window is
+// placed in that area. Main thread.
 enum class ContentSizing : std::uint8_t { Default, Now };
-void size_content(GtkWidget* window, int width, int height, ContentSizing sizing);
+void size_content(GtkWidget* window, int width, int height, std::optional<ScreenPoint> position,
+                  ContentSizing sizing);
+// Sets the minimum size of a window's content in logical pixels, less
+// where the work area of the monitor the window lands on (at the position,
+// when one is given) cannot hold it with the window's bars and border.
+// Main thread.
+void fit_minimum_content(GtkWidget* window, GtkWidget* content, LogicalSize minimum,
+                         std::optional<ScreenPoint> position);
 
 // The window shell on GTK 3 and WebKitGTK. Built on the main thread once the
 // GtkApplication is registered; lives until the process ends (tests build

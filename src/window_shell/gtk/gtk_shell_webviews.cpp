@@ -191,12 +191,10 @@ struct WebViewSignals {
         window->wants_page_geometry = false;
         GtkWindow* gtk_window = GTK_WINDOW(window->window.get());
         const GdkRectangle asked = window->page_request.value_or(GdkRectangle{});
-        const auto side = [](int requested, double promised) { return requested > 0 ? requested : int(promised); };
-        size_content(GTK_WIDGET(gtk_window), side(asked.width, window->promised_size.width),
-                     side(asked.height, window->promised_size.height), ContentSizing::Now);
-        // Only X11 lets an application place its own windows; Wayland
-        // ignores the move.
-        if (asked.x != 0 || asked.y != 0) gtk_window_move(gtk_window, asked.x, asked.y);
+        std::optional<ScreenPoint> position;
+        if (asked.x != 0 || asked.y != 0) position = ScreenPoint{asked.x, asked.y};
+        size_content(GTK_WIDGET(gtk_window), page_side(asked.width, int(window->promised_size.width)),
+                     page_side(asked.height, int(window->promised_size.height)), position, ContentSizing::Now);
         gtk_widget_show(GTK_WIDGET(gtk_window));
     }
 

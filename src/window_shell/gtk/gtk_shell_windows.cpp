@@ -7,6 +7,7 @@
 
 #include "window_shell/gtk/gtk_shell.hpp"
 #include "window_shell/gtk/title_bar_style.hpp"
+#include "window_shell/gtk/window_fit.hpp"
 
 namespace tavlin::window_shell::gtk {
 namespace {
@@ -42,55 +43,116 @@ void find_menu_bar(GtkWidget* child, gpointer data) {
     if (GTK_IS_MENU_BAR(child) && gtk_widget_get_visible(child)) *static_cast<GtkWidget**>(data) = child;
 }
 
-// The height of the application's menu bar, which GTK puts inside every
-// application window above its content, for the window's width: 0 when
-// the desktop shows the menu itself. GTK makes the bar when the window is
-// realized.
-int menu_bar_height(GtkWidget* window, int width) {
+// The application's menu bar, which GTK puts inside every application
+// window above its content once the window is realized; none when the
+// desktop shows the menu itself.
+GtkWidget* menu_bar_of(GtkWidget* window) {
     gtk_widget_realize(window);
     GtkWidget* bar = nullptr;
     gtk_container_forall(GTK_CONTAINER(window), find_menu_bar, &bar);
+    return bar;
+}
+
+// The height of the menu bar for the window's width: 0 without one.
+int menu_bar_height(GtkWidget* window, int width) {
+    GtkWidget* bar = menu_bar_of(window);
     if (bar == nullptr) return 0;
     int natural = 0;
     gtk_widget_get_preferred_height_for_width(bar, width, nullptr, &natural);
     return natural;
 }
 
-// The work area of the monitor the window is on, or of the display's
-// first monitor before it is placed.
-std::optional<GdkRectangle> work_area(GtkWidget* window) {
+int minimum_width(GtkWidget* widget) {
+    int minimum = 0;
+    if (widget != nullptr) gtk_widget_get_preferred_width(widget, &minimum, nullptr);
+    return minimum;
+}
+
+int minimum_height(GtkWidget* widget) {
+    int minimum = 0;
+    if (widget != nullptr) gtk_widget_get_preferred_height(widget, &minimum, nullptr);
+    return minimum;
+}
+
+// The border GTK draws around a client-decorated window, room to grab it
+// for resizing (or, under a compositor, its shadow), across and down: the
+// window's own minimum size less the minimum sizes of what it holds. GTK
+// tells it no other way before the window is shown.
+ScreenSize decoration(GtkWidget* window) {
+    GtkWidget* title_bar = gtk_window_get_titlebar(GTK_WINDOW(window));
+    GtkWidget* content = gtk_bin_get_child(GTK_BIN(window));
+    GtkWidget* menu_bar = menu_bar_of(window);
+    const int widest = std::max({minimum_width(title_bar), minimum_width(content), minimum_width(menu_bar)});
+    const int stacked = minimum_height(title_bar) + minimum_height(content) + minimum_height(menu_bar);
+    return {std::max(minimum_width(window) - widest, 0), std::max(minimum_height(window) - stacked, 0)};
+}
+
+// What a window takes around its content, across and down: its
+// decoration, and its title bar and menu bar above the content.
+ScreenSize around_content(GtkWidget* window, int width) {
+    const ScreenSize border = decoration(window);
+    return {border.width, border.height + minimum_height(gtk_window_get_titlebar(GTK_WINDOW(window))) +
+                              menu_bar_height(window, width)};
+}
+
+// The work area of the monitor a window lands on: the one at the position
+// it opens at, else the one it is on, else the display's primary or first.
+std::optional<ScreenRect> work_area(GtkWidget* window, const std::optional<ScreenPoint>& at) {
     GdkDisplay* display = gtk_widget_get_display(window);
     GdkWindow* placed = gtk_widget_get_window(window);
-    GdkMonitor* monitor = placed != nullptr ? gdk_display_get_monitor_at_window(display, placed) : nullptr;
+    GdkMonitor* monitor = at ? gdk_display_get_monitor_at_point(display, at->x, at->y) : nullptr;
+    if (monitor == nullptr && placed != nullptr) monitor = gdk_display_get_monitor_at_window(display, placed);
     if (monitor == nullptr) monitor = gdk_display_get_primary_monitor(display);
     if (monitor == nullptr) monitor = gdk_display_get_monitor(display, 0);
     if (monitor == nullptr) return std::nullopt;
     GdkRectangle area{};
     gdk_monitor_get_workarea(monitor, &area);
     if (area.width <= 0 || area.height <= 0) return std::nullopt;
-    return area;
+    return ScreenRect{area.x, area.y, area.width, area.height};
 }
 
 }  // namespace
 
-void size_content(GtkWidget* window, int width, int height, ContentSizing sizing) {
-    // No window is made larger than the work area of its monitor, title bar
-    // and menu bar in: the content gives way.
+void size_content(GtkWidget* window, int width, int height, std::optional<ScreenPoint> position,
+                  ContentSizing sizing) {
+    // No window is larger than the work area of its monitor, title bar,
+    // menu bar and border in: the content gives way.
     gtk_widget_realize(window);
-    if (const auto area = work_area(window)) {
-        int title_bar = 0;
-        if (GtkWidget* bar = gtk_window_get_titlebar(GTK_WINDOW(window)))
-            gtk_widget_get_preferred_height(bar, nullptr, &title_bar);
-        width = std::min(width, area->width);
-        height = std::min(height, area->height - title_bar - menu_bar_height(window, width));
-    }
+    const auto area = work_area(window, position);
+    ScreenSize content{width, height};
+    if (area) content = fit_content(content, *area, around_content(window, width));
     // GTK sizes an application window below its client-side title bar but
     // with the menu bar in; the page is promised its size below both.
-    const int full_height = height + menu_bar_height(window, width);
+    const int full_height = content.height + menu_bar_height(window, content.width);
     if (sizing == ContentSizing::Default)
-        gtk_window_set_default_size(GTK_WINDOW(window), width, full_height);
+        gtk_window_set_default_size(GTK_WINDOW(window), content.width, full_height);
     else
-        gtk_window_resize(GTK_WINDOW(window), width, full_height);
+        gtk_window_resize(GTK_WINDOW(window), content.width, full_height);
+    if (!position) return;
+    // GTK places the window's title bar at the position, its border just
+    // outside (as wide on either side); the whole window is placed in the
+    // work area.
+    ScreenPoint at = *position;
+    if (area) {
+        const ScreenSize border = decoration(window);
+        const ScreenSize around = around_content(window, content.width);
+        const ScreenPoint border_start{border.width / 2, border.height / 2};
+        const ScreenPoint whole = place_window({at.x - border_start.x, at.y - border_start.y},
+                                               {content.width + around.width, content.height + around.height}, *area);
+        at = {whole.x + border_start.x, whole.y + border_start.y};
+    }
+    // Only X11 lets an application place its own windows; Wayland ignores
+    // the move.
+    gtk_window_move(GTK_WINDOW(window), at.x, at.y);
+}
+
+void fit_minimum_content(GtkWidget* window, GtkWidget* content, LogicalSize minimum,
+                         std::optional<ScreenPoint> position) {
+    ScreenSize fitted{int(minimum.width), int(minimum.height)};
+    gtk_widget_realize(window);
+    if (const auto area = work_area(window, position))
+        fitted = fit_content(fitted, *area, around_content(window, fitted.width));
+    gtk_widget_set_size_request(content, fitted.width, fitted.height);
 }
 
 struct WindowSignals {
@@ -276,16 +338,17 @@ Status GtkShell::build_window(WindowSpec spec) {
     gtk_container_add(GTK_CONTAINER(window), record->overlay.get());
     gtk_widget_show(record->overlay.get());
 
+    std::optional<ScreenPoint> position;
+    if (spec.position)
+        position = ScreenPoint{int(std::lround(spec.position->x)), int(std::lround(spec.position->y))};
     if (spec.min_inner_size)
-        gtk_widget_set_size_request(record->overlay.get(), int(spec.min_inner_size->width),
-                                    int(spec.min_inner_size->height));
+        fit_minimum_content(record->window.get(), record->overlay.get(), *spec.min_inner_size, position);
     // Sized before the engine reads it: a window built for a page's
     // request tells the engine its size, and the engine reports that size
     // back for every side the page did not ask for.
     record->promised_size = spec.inner_size;
-    size_content(record->window.get(), int(spec.inner_size.width), int(spec.inner_size.height),
+    size_content(record->window.get(), int(spec.inner_size.width), int(spec.inner_size.height), position,
                  ContentSizing::Default);
-    if (spec.position) gtk_window_move(window, int(spec.position->x), int(spec.position->y));
     record->wants_page_geometry = spec.features.has_value();
 
     auto webview = create_webview(std::move(spec.webview), label,
