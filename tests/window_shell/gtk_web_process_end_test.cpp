@@ -78,7 +78,8 @@ protected:
         admits_ = [](auto...) { return true; };
         command_hook_ = [this](CommandCall& call) {
             const auto* title = call.argument("title");
-            calls_.emplace_back(call.webview_label(), title != nullptr && title->is_string() ? title->get<std::string>() : "");
+            calls_.emplace_back(call.webview_label(),
+                                title != nullptr && title->is_string() ? title->get<std::string>() : "");
             call.resolve(nullptr);
             return true;
         };
@@ -88,12 +89,13 @@ protected:
     // page at path in the web view of the label. The web processes started
     // for that web view are kept in started_.
     void open(const std::string& label, const std::string& path) {
+        auto before = web_processes();
         build("main");
         if (label != "main") {
             go("main", "/first");
+            before = web_processes();
             ASSERT_TRUE(shell().add_child_webview("main", webview_spec(label), {72, 0}, {400, 300}).ok());
         }
-        const auto before = web_processes();
         go(label, path);
         for (pid_t pid : web_processes())
             if (!before.contains(pid)) started_.insert(pid);
@@ -109,7 +111,8 @@ protected:
         WebKitWebView* view = webview_widget(shell(), label);
         return run_until(
             [&] {
-                return shell().current_url(label).value_or("") == server_.url(path) && !webkit_web_view_is_loading(view);
+                return shell().current_url(label).value_or("") == server_.url(path) &&
+                       !webkit_web_view_is_loading(view);
             },
             limit);
     }
