@@ -170,6 +170,13 @@ struct AppHooks {
     std::function<Status(class WindowShell&)> setup;
 };
 
+// Why a web view's web process ended under its page.
+enum class WebProcessEnd : std::uint8_t { Crashed, MemoryLimit, EndedByApplication };
+// Told on the main thread each time a web view's web process ends, with
+// the web view's label.
+using WebProcessEndReport =
+    std::function<void(class WindowShell& app, const std::string& webview_label, WebProcessEnd why)>;
+
 // Whether a page at the address may use the camera and microphone. Any
 // thread.
 using MediaPermissionCheck = std::function<bool(std::string_view page_url)>;
@@ -194,6 +201,7 @@ struct ShellConfig {
     // from each web view is reported.
     ArgumentLimits argument_limits;
     OversizedCallReport reports_oversized_call;
+    WebProcessEndReport reports_web_process_end;
     // The global through which every page reaches the invoke function.
     std::string page_api_global;
     // None grants no page the camera or microphone.
@@ -274,12 +282,18 @@ public:
     virtual Status document_is_empty(const std::string& label, std::function<void(bool empty)> done) = 0;
     virtual std::vector<std::string> webview_labels() const = 0;
     virtual std::optional<std::string> window_of_webview(const std::string& label) const = 0;
+    // A web view whose web process ended (a crash, the system ending it for
+    // memory) has no page until its next load starts: a script for it is
+    // not run, and one in flight when the process ended answers "not run".
+    // A reload, a step in history or a navigation brings it back in a new
+    // web process.
+    //
     // Any thread. Hands the script to the web view on the main thread, in
     // the order issued; fire and forget. The script runs in the top frame
     // of the page shown, as the page's own code: it carries no user gesture
     // that page code it reaches could use. An error when the port cannot
     // run scripts in pages that way at all (the page_calls_unavailable
-    // case): it then runs none.
+    // case): it then runs none; and while the web view has no web process.
     virtual Status evaluate_script(const std::string& label, const std::string& script) = 0;
     // Any thread; ordered with evaluate_script. done runs once, on the main
     // thread, after the engine has finished the script, and only when the
@@ -294,7 +308,8 @@ public:
     // told OtherDocument.
     virtual Status evaluate_script_in(const std::string& label, std::uint64_t document, const std::string& script,
                                       DocumentEvaluationDone done) = 0;
-    // Any thread, like evaluate_script.
+    // Any thread, like evaluate_script. After the web process ended it
+    // loads the page the web view last showed.
     virtual Status reload(const std::string& label) = 0;
     // Steps the web view's own history one entry back or forward, as a
     // browser's Back and Forward buttons do: nothing runs in the page to

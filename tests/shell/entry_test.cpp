@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "pages/pages_state.hpp"
 #include "theme/theme_state.hpp"
@@ -90,6 +91,32 @@ TEST(EntryTest, the_shell_configuration_carries_the_texts_of_a_failed_start) {
     EXPECT_EQ(config.bundle_identifier, "app.tavlin.desktop");
     EXPECT_EQ(config.product_name, "Tavlin");
     EXPECT_EQ(config.external_opener, "xdg-open");
+}
+
+TEST(EntryTest, the_shell_configuration_logs_each_web_process_end_with_its_web_view_and_why) {
+    struct Row {
+        std::string label;
+        window_shell::WebProcessEnd why;
+        std::string line;
+    };
+    const std::vector<Row> rows = {
+        {"main", window_shell::WebProcessEnd::Crashed, "web process ended [main]: crashed"},
+        {"pane-slack", window_shell::WebProcessEnd::MemoryLimit, "web process ended [pane-slack]: memory limit"},
+        {"popup-2", window_shell::WebProcessEnd::EndedByApplication,
+         "web process ended [popup-2]: ended by the application"},
+    };
+    auto record = manifest::build_app_record();
+    ASSERT_TRUE(record.ok());
+    const window_shell::ShellConfig config = shell_config(record.value());
+    ASSERT_TRUE(config.reports_web_process_end);
+    testing::TemporaryDataDir data_dir;
+    window_shell::FakeShell shell(testing::with_data_dir(data_dir));
+    std::vector<std::string> expected;
+    for (const Row& row : rows) {
+        config.reports_web_process_end(shell, row.label, row.why);
+        expected.push_back(row.line);
+    }
+    EXPECT_EQ(testing::diag_log_messages(data_dir.path()), expected);
 }
 
 // The hooks the entry hands the shell, run against the fake backend.

@@ -284,6 +284,9 @@ void GtkShellTest::start_shell() {
     config.reports_oversized_call = [this](WindowShell&, const OversizedCall& call) {
         oversized_calls_.push_back(call);
     };
+    config.reports_web_process_end = [this](WindowShell&, const std::string& label, WebProcessEnd why) {
+        process_ends_.emplace_back(label, why);
+    };
     config.page_api_global = std::string(TEST_PAGE_API_GLOBAL);
     config.web_extensions_dir = std::string(TEST_WEB_EXTENSIONS_DIR);
     config.hardware_acceleration = HardwareAcceleration::Off;

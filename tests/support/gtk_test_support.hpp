@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <variant>
 #include <ostream>
 #include <string>
@@ -233,6 +234,8 @@ protected:
     // web process gets the limits with its page transport.
     ArgumentLimits argument_limits_;
     std::vector<OversizedCall> oversized_calls_;
+    // The web processes the shell told of ending, in order.
+    std::vector<std::pair<std::string, WebProcessEnd>> process_ends_;
     // Menu events, in the order the shell delivered them.
     std::vector<MenuEvent> menu_events_;
     // The same, each written as its action's detailed name is: "back",

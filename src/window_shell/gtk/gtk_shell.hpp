@@ -127,6 +127,11 @@ struct WebViewRecord {
     std::vector<std::pair<std::string, NavigationKind>> recent_actions;
     // The document shown: each committed main-frame load is the next one.
     std::uint64_t document = 1;
+    // The web process ended and no load has started since: the page is
+    // gone, and nothing may be sent to it. A message to a page with no
+    // process has the engine start an empty one, which its reload then
+    // leaves empty.
+    bool process_ended = false;
     // The serial number of the new-window request the web view was built
     // for and that the engine has not taken yet; 0 for none.
     std::uint64_t engine_request = 0;
@@ -262,7 +267,10 @@ private:
     Status run_script_then(const std::string& label, const std::string& script, EvaluationDone done);
     // Steps the web view of the label through one of the engine's own
     // operations (reload, back, forward). Main thread.
-    Status step_webview(const std::string& label, void (*step)(WebKitWebView*));
+    Status step_webview(const std::string& label, void (*step)(WebViewRecord&));
+    // Marks the web view's web process ended, or back with a load. Main
+    // thread.
+    void note_process_ended(WebViewRecord& view, bool ended);
     void run_standard_item(StandardItem item);
     WindowRecord* active_window() const;
 
@@ -298,9 +306,11 @@ private:
     std::shared_ptr<bool> lifetime_ = std::make_shared<bool>(true);
     bool tearing_down_ = false;
 
-    // Labels of live web views, for the checks of any-thread operations.
+    // Labels of live web views, and of those among them whose web process
+    // ended, for the checks of any-thread operations.
     mutable std::mutex labels_mutex_;
     std::set<std::string> live_webviews_;
+    std::set<std::string> processless_webviews_;
 
     // Stopped and joined first when the shell goes.
     WorkerGroup workers_;

@@ -50,6 +50,8 @@ private:
     EvaluationDone done_;
 };
 
+Error no_process(const std::string& label) { return make_error("web view " + label + " has no web process"); }
+
 }  // namespace
 
 Status GtkShell::can_run_scripts() const {
@@ -63,6 +65,7 @@ Status GtkShell::can_post_script(const std::string& label) const {
     {
         std::lock_guard lock(labels_mutex_);
         if (!live_webviews_.contains(label)) return no_such("web view", label);
+        if (processless_webviews_.contains(label)) return no_process(label);
     }
     return can_run_scripts();
 }
@@ -74,6 +77,7 @@ Status GtkShell::run_script(const std::string& label, const std::string& script)
 Status GtkShell::run_script_then(const std::string& label, const std::string& script, EvaluationDone done) {
     auto* view = find_webview(label);
     if (view == nullptr) return no_such("web view", label);
+    if (view->process_ended) return no_process(label);
     if (Status can = can_run_scripts(); !can) return can;
     GVariant* text = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, script.empty() ? "" : script.data(),
                                                script.size(), 1);
@@ -88,7 +92,7 @@ Status GtkShell::run_script_then(const std::string& label, const std::string& sc
         return {};
     }
     // The engine keeps the web view alive until it has answered, and answers
-    // with an error when the page goes away first.
+    // with an error when the page or its process goes away first.
     webkit_web_view_send_message_to_page(view->view.get(), message, nullptr, on_script_end,
                                          new EvaluationDone(std::move(done)));
     return {};

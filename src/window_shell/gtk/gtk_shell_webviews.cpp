@@ -9,6 +9,7 @@
 #include "window_shell/gtk/gtk_menu_bar.hpp"
 #include "window_shell/gtk/gtk_shell.hpp"
 #include "window_shell/gtk/page_call_messages.hpp"
+#include "window_shell/gtk/page_return.hpp"
 #include "window_shell/gtk/page_transport.hpp"
 
 namespace tavlin::window_shell::gtk {
@@ -107,6 +108,32 @@ NavigationKind kind_of(const WebViewRecord& record, const std::string& uri) {
         if (it->first == wanted) return it->second;
     return NavigationKind::Other;
 }
+
+WebProcessEnd process_end_of(WebKitWebProcessTerminationReason reason) {
+    switch (reason) {
+        case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT: return WebProcessEnd::MemoryLimit;
+        case WEBKIT_WEB_PROCESS_TERMINATED_BY_API: return WebProcessEnd::EndedByApplication;
+        default: return WebProcessEnd::Crashed;
+    }
+}
+
+// A page whose web process ended comes back in a new one.
+void reload_page(WebViewRecord& record) {
+    WebKitBackForwardListItem* entry =
+        webkit_back_forward_list_get_current_item(webkit_web_view_get_back_forward_list(record.view.get()));
+    const char* entry_uri = entry != nullptr ? webkit_back_forward_list_item_get_uri(entry) : nullptr;
+    const auto address =
+        reload_address(record.process_ended, record.reported_uri,
+                       entry_uri != nullptr ? std::optional<std::string_view>(entry_uri) : std::nullopt);
+    if (address)
+        webkit_web_view_load_uri(record.view.get(), address->c_str());
+    else
+        webkit_web_view_reload(record.view.get());
+}
+
+void go_back_in(WebViewRecord& record) { webkit_web_view_go_back(record.view.get()); }
+
+void go_forward_in(WebViewRecord& record) { webkit_web_view_go_forward(record.view.get()); }
 
 // Asks a web view's navigation callback; no callback loads everything.
 bool navigation_allowed(const WebViewRecord& record, const std::string& uri) {
@@ -210,10 +237,14 @@ struct WebViewSignals {
     }
 
     // Each main-frame load is decided afresh; a committed one shows the
-    // next document.
+    // next document. A load started after the web process ended has a new
+    // one, which takes messages again.
     static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
         auto* record = static_cast<WebViewRecord*>(data);
-        if (event == WEBKIT_LOAD_STARTED) record->decided_uri.clear();
+        if (event == WEBKIT_LOAD_STARTED) {
+            record->decided_uri.clear();
+            if (record->process_ended) record->shell->note_process_ended(*record, false);
+        }
         if (event == WEBKIT_LOAD_COMMITTED) {
             ++record->document;
             report_address(*record, AddressChange::Kind::Committed);
@@ -223,9 +254,25 @@ struct WebViewSignals {
     // The engine moves a web view's address while it loads (to the address
     // asked for, through redirects, back when the load ends uncommitted);
     // only a move outside any load is the document taking a new address.
+    // The engine forgets the address when the web process ends; the page
+    // last shown keeps it.
     static void on_uri(WebKitWebView* view, GParamSpec*, gpointer data) {
-        if (webkit_web_view_is_loading(view)) return;
-        report_address(*static_cast<WebViewRecord*>(data), AddressChange::Kind::Rewritten);
+        auto* record = static_cast<WebViewRecord*>(data);
+        if (webkit_web_view_is_loading(view) || record->process_ended) return;
+        report_address(*record, AddressChange::Kind::Rewritten);
+    }
+
+    // The page went with its web process: a crash, the system ending it
+    // for its memory, or the application. Told once; the page is brought
+    // back by a reload, a step in history or a navigation.
+    static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+        auto* record = static_cast<WebViewRecord*>(data);
+        GtkShell* shell = record->shell;
+        shell->note_process_ended(*record, true);
+        if (!shell->config_.reports_web_process_end) return;
+        const std::string label = record->label;  // the report may destroy the web view
+        auto report = shell->config_.reports_web_process_end;
+        report(*shell, label, process_end_of(reason));
     }
 
     static void on_title(WebKitWebView* view, GParamSpec*, gpointer data) {
@@ -475,6 +522,8 @@ Result<WebViewRecord*> GtkShell::create_webview(WebViewSpec spec, const std::str
     connections.emplace_back(widget, "permission-request", G_CALLBACK(WebViewSignals::on_permission), raw);
     connections.emplace_back(widget, "close", G_CALLBACK(WebViewSignals::on_close), raw);
     connections.emplace_back(widget, "user-message-received", G_CALLBACK(WebViewSignals::on_user_message), raw);
+    connections.emplace_back(widget, "web-process-terminated", G_CALLBACK(WebViewSignals::on_web_process_terminated),
+                             raw);
     connections.emplace_back(widget, "key-press-event", G_CALLBACK(WebViewSignals::on_key_left), raw,
                              G_CONNECT_AFTER);
     if (request != nullptr)
@@ -505,27 +554,37 @@ void GtkShell::forget_webview(const std::string& label) {
     }
     std::lock_guard lock(labels_mutex_);
     live_webviews_.erase(label);
+    processless_webviews_.erase(label);
 }
 
-Status GtkShell::step_webview(const std::string& label, void (*step)(WebKitWebView*)) {
+void GtkShell::note_process_ended(WebViewRecord& view, bool ended) {
+    view.process_ended = ended;
+    std::lock_guard lock(labels_mutex_);
+    if (ended)
+        processless_webviews_.insert(view.label);
+    else
+        processless_webviews_.erase(view.label);
+}
+
+Status GtkShell::step_webview(const std::string& label, void (*step)(WebViewRecord&)) {
     auto* view = find_webview(label);
     if (view == nullptr) return no_such("web view", label);
-    step(view->view.get());
+    step(*view);
     return {};
 }
 
 Status GtkShell::reload(const std::string& label) {
-    if (on_main_thread()) return step_webview(label, webkit_web_view_reload);
+    if (on_main_thread()) return step_webview(label, reload_page);
     {
         std::lock_guard lock(labels_mutex_);
         if (!live_webviews_.contains(label)) return no_such("web view", label);
     }
-    return post([this, label] { (void)step_webview(label, webkit_web_view_reload); });
+    return post([this, label] { (void)step_webview(label, reload_page); });
 }
 
-Status GtkShell::go_back(const std::string& label) { return step_webview(label, webkit_web_view_go_back); }
+Status GtkShell::go_back(const std::string& label) { return step_webview(label, go_back_in); }
 
-Status GtkShell::go_forward(const std::string& label) { return step_webview(label, webkit_web_view_go_forward); }
+Status GtkShell::go_forward(const std::string& label) { return step_webview(label, go_forward_in); }
 
 Status GtkShell::navigate(const std::string& label, const std::string& url) {
     auto* view = find_webview(label);
@@ -568,6 +627,10 @@ void on_emptiness(GObject* source, GAsyncResult* result, gpointer data) {
 Status GtkShell::document_is_empty(const std::string& label, std::function<void(bool empty)> done) {
     auto* view = find_webview(label);
     if (view == nullptr) return no_such("web view", label);
+    // A page gone with its process cannot be asked.
+    if (view->process_ended) return post([done = std::move(done)] {
+        if (done) done(false);
+    });
     webkit_web_view_evaluate_javascript(view->view.get(), EMPTY_DOCUMENT_CHECK, -1, SHELL_WORLD, nullptr, nullptr,
                                         on_emptiness, new EmptinessAnswer{lifetime_, std::move(done)});
     return {};

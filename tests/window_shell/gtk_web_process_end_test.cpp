@@ -1,0 +1,269 @@
+// A page whose web process ended, in real WebKitGTK: the shell tells of it,
+// sends it nothing, and a reload or a step back brings the page back in a
+// new process whose page calls arrive. Pages come from a local server, as
+// the engine reloads a page from its address.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "gtk_test_support.hpp"
+#include "local_server.hpp"
+
+namespace tavlin::window_shell::gtk::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// What the title poll evaluates every few seconds.
+const std::string TITLE_POLL = "window.__tavlinReportTitle && window.__tavlinReportTitle()";
+
+// A page that answers the title poll with a page call carrying its path.
+std::string polled_page(const std::string& name) {
+    return "<html><head><title>" + name +
+           "</title><script>window.__tavlinReportTitle = () => "
+           "window.__TAVLIN_SHELL__.core.invoke('tavlin_set_badge', {title: location.pathname});"
+           "</script></head><body>" +
+           name + "</body></html>";
+}
+
+// The web processes this test process started, by process id.
+std::set<pid_t> web_processes() {
+    std::set<pid_t> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        const auto open = line.find('(');
+        const auto close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close + 4 > line.size()) continue;
+        // The kernel keeps the first 15 bytes of a program's name.
+        if (line.substr(open + 1, close - open - 1) != "WebKitWebProces") continue;
+        const pid_t parent = std::stoi(line.substr(close + 4));
+        if (parent == getpid()) found.insert(std::stoi(name));
+    }
+    return found;
+}
+
+enum class Ending { Api, Signal };
+
+struct Row {
+    std::string label;
+    Ending ending;
+    WebProcessEnd told;
+};
+
+void PrintTo(const Row& row, std::ostream* out) {
+    *out << row.label << (row.ending == Ending::Api ? " ended through the engine" : " killed");
+}
+
+class GtkWebProcessEnd : public GtkShellTest {
+protected:
+    void SetUp() override {
+        GtkShellTest::SetUp();
+        server_.page("/first", polled_page("first"));
+        server_.page("/second", polled_page("second"));
+        admits_ = [](auto...) { return true; };
+        command_hook_ = [this](CommandCall& call) {
+            const auto* title = call.argument("title");
+            calls_.emplace_back(call.webview_label(),
+                                title != nullptr && title->is_string() ? title->get<std::string>() : "");
+            call.resolve(nullptr);
+            return true;
+        };
+    }
+
+    // Builds "main", and the side pane when the label is one, and shows the
+    // page at path in the web view of the label. The web processes started
+    // for that web view are kept in started_.
+    void open(const std::string& label, const std::string& path) {
+        auto before = web_processes();
+        build("main");
+        if (label != "main") {
+            go("main", "/first");
+            before = web_processes();
+            ASSERT_TRUE(shell().add_child_webview("main", webview_spec(label), {72, 0}, {400, 300}).ok());
+        }
+        go(label, path);
+        for (pid_t pid : web_processes())
+            if (!before.contains(pid)) started_.insert(pid);
+    }
+
+    void go(const std::string& label, const std::string& path) {
+        ASSERT_TRUE(shell().navigate(label, server_.url(path)).ok());
+        ASSERT_TRUE(shows(label, path));
+    }
+
+    // Whether the web view came to show the page at path, its load done.
+    bool shows(const std::string& label, const std::string& path, std::chrono::milliseconds limit = 30s) {
+        WebKitWebView* view = webview_widget(shell(), label);
+        return run_until(
+            [&] {
+                return shell().current_url(label).value_or("") == server_.url(path) &&
+                       !webkit_web_view_is_loading(view);
+            },
+            limit);
+    }
+
+    // Asks as the title poll does and waits for the page's call.
+    bool poll_answered(const std::string& label, const std::string& path) {
+        const std::pair<std::string, std::string> wanted{label, path};
+        calls_.clear();
+        if (!shell().evaluate_script(label, TITLE_POLL).ok()) return false;
+        return run_until([&] { return std::find(calls_.begin(), calls_.end(), wanted) != calls_.end(); }, 10s);
+    }
+
+    // Ends the web view's web process and waits until the engine has told
+    // of it.
+    void end_process(const std::string& label, Ending ending) {
+        WebKitWebView* view = webview_widget(shell(), label);
+        bool ended = false;
+        auto on_ended = +[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+            *static_cast<bool*>(data) = true;
+        };
+        SignalConnection connection(view, "web-process-terminated", G_CALLBACK(on_ended), &ended);
+        if (ending == Ending::Api) {
+            webkit_web_view_terminate_web_process(view);
+        } else {
+            ASSERT_FALSE(started_.empty()) << "no web process was started for " << label;
+            for (pid_t pid : started_) kill(pid, SIGKILL);
+        }
+        ASSERT_TRUE(run_until([&] { return ended; }));
+        run_for(50ms);
+    }
+
+    // One title poll goes out while the page has no process.
+    void let_a_poll_pass(const std::string& label) {
+        (void)shell().evaluate_script(label, TITLE_POLL);
+        run_for(300ms);
+    }
+
+    LocalServer server_;
+    std::set<pid_t> started_;
+    std::vector<std::pair<std::string, std::string>> calls_;
+};
+
+class GtkWebProcessEndRows : public GtkWebProcessEnd, public ::testing::WithParamInterface<Row> {};
+
+TEST_P(GtkWebProcessEndRows, is_told_once_and_a_reload_brings_the_page_back_with_its_page_calls) {
+    const Row& row = GetParam();
+    open(row.label, "/second");
+    ASSERT_TRUE(poll_answered(row.label, "/second"));
+    end_process(row.label, row.ending);
+    EXPECT_EQ(process_ends_, (std::vector<std::pair<std::string, WebProcessEnd>>{{row.label, row.told}}));
+    let_a_poll_pass(row.label);
+    ASSERT_TRUE(shell().reload(row.label).ok());
+    ASSERT_TRUE(shows(row.label, "/second", 10s)) << "the page did not come back";
+    EXPECT_TRUE(poll_answered(row.label, "/second"));
+    // A second end is told again, and a second reload brings it back again.
+    process_ends_.clear();
+    end_process(row.label, Ending::Api);
+    let_a_poll_pass(row.label);
+    ASSERT_TRUE(shell().reload(row.label).ok());
+    ASSERT_TRUE(shows(row.label, "/second", 10s)) << "the page did not come back a second time";
+    EXPECT_TRUE(poll_answered(row.label, "/second"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, GtkWebProcessEndRows,
+                         ::testing::Values(Row{"main", Ending::Api, WebProcessEnd::EndedByApplication},
+                                           Row{"main", Ending::Signal, WebProcessEnd::Crashed},
+                                           Row{"pane-slack", Ending::Api, WebProcessEnd::EndedByApplication},
+                                           Row{"pane-slack", Ending::Signal, WebProcessEnd::Crashed}));
+
+TEST_F(GtkWebProcessEnd, back_and_forward_bring_a_page_with_history_back) {
+    open("main", "/first");
+    go("main", "/second");
+    end_process("main", Ending::Signal);
+    EXPECT_EQ(process_ends_, (std::vector<std::pair<std::string, WebProcessEnd>>{{"main", WebProcessEnd::Crashed}}));
+    let_a_poll_pass("main");
+    ASSERT_TRUE(shell().go_back("main").ok());
+    ASSERT_TRUE(shows("main", "/first", 10s)) << "back did not bring the page back";
+    EXPECT_TRUE(poll_answered("main", "/first"));
+    process_ends_.clear();
+    end_process("main", Ending::Api);
+    EXPECT_EQ(process_ends_,
+              (std::vector<std::pair<std::string, WebProcessEnd>>{{"main", WebProcessEnd::EndedByApplication}}));
+    let_a_poll_pass("main");
+    ASSERT_TRUE(shell().go_forward("main").ok());
+    ASSERT_TRUE(shows("main", "/second", 10s)) << "forward did not bring the page back";
+    EXPECT_TRUE(poll_answered("main", "/second"));
+}
+
+// The engine reloads a page with no process from its history, which holds
+// no entry for a page given as text: the page last shown is loaded from its
+// address instead.
+TEST_F(GtkWebProcessEnd, a_reload_brings_back_the_page_last_shown_where_history_holds_another) {
+    open("main", "/first");
+    load_page("main", polled_page("given"), server_.url("/second"));
+    ASSERT_TRUE(poll_answered("main", "/second"));
+    end_process("main", Ending::Api);
+    let_a_poll_pass("main");
+    ASSERT_TRUE(shell().reload("main").ok());
+    ASSERT_TRUE(shows("main", "/second", 10s)) << "the page last shown did not come back";
+    EXPECT_TRUE(poll_answered("main", "/second"));
+    EXPECT_EQ(value("main", "return document.body.textContent"), "\"second\"") << "not loaded from its address";
+}
+
+TEST_F(GtkWebProcessEnd, scripts_for_a_page_with_no_process_are_not_run_and_it_still_reloads) {
+    open("main", "/second");
+    // A script still running when the process ends is let go.
+    int in_flight_ends = 0;
+    bool in_flight_ran = true;
+    ASSERT_TRUE(shell().evaluate_script_then("main", "for (;;) {}", [&](bool ran) {
+        ++in_flight_ends;
+        in_flight_ran = ran;
+    }).ok());
+    run_for(200ms);
+    end_process("main", Ending::Api);
+    ASSERT_TRUE(run_until([&] { return in_flight_ends > 0; }, 10s));
+    EXPECT_EQ(in_flight_ends, 1);
+    EXPECT_FALSE(in_flight_ran);
+
+    // Scripts sent now, from the main thread and from another, answer at
+    // once that they did not run: none reaches the engine.
+    int later_ends = 0;
+    const auto counted = [&](bool ran) {
+        ++later_ends;
+        EXPECT_FALSE(ran);
+    };
+    const Status from_main = shell().evaluate_script_then("main", TITLE_POLL, counted);
+    Status from_worker;
+    Status plain;
+    std::thread worker([&] {
+        from_worker = shell().evaluate_script_then("main", TITLE_POLL, counted);
+        plain = shell().evaluate_script("main", TITLE_POLL);
+    });
+    worker.join();
+    EXPECT_FALSE(from_main.ok());
+    EXPECT_FALSE(from_worker.ok());
+    EXPECT_FALSE(plain.ok());
+    run_for(300ms);
+    EXPECT_EQ(later_ends, 0);
+
+    ASSERT_TRUE(shell().reload("main").ok());
+    ASSERT_TRUE(shows("main", "/second", 10s)) << "the page did not come back";
+    bool ran = false;
+    bool ended = false;
+    ASSERT_TRUE(shell().evaluate_script_then("main", "window.back = true", [&](bool r) {
+        ended = true;
+        ran = r;
+    }).ok());
+    ASSERT_TRUE(run_until([&] { return ended; }));
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(poll_answered("main", "/second"));
+}
+
+}  // namespace
+}  // namespace tavlin::window_shell::gtk::testing
