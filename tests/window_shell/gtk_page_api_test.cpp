@@ -50,6 +50,18 @@ protected:
         return "resolved " + (settled.contains("value") ? settled["value"].dump() : std::string("undefined"));
     }
 
+    // Sends the calls at once and answers what each settled as, in order:
+    // its value, or its error's message.
+    nlohmann::json burst(const std::string& label, const std::string& command, int calls,
+                         const std::string& arguments) {
+        return nlohmann::json::parse(
+            value(label, "const answers = [];"
+                         "for (let i = 0; i < " + std::to_string(calls) + "; i++) answers.push("
+                         "  window.__TAVLIN_SHELL__.core.invoke('" + command + "', " + arguments +
+                         ").then(v => v, e => e.message));"
+                         "return await Promise.all(answers)"));
+    }
+
     CountingDispatcher dispatcher_;
 };
 
@@ -429,12 +441,7 @@ TEST_F(GtkPageApi, bounds_what_one_page_has_awaiting_answers) {
         return true;
     };
     for (const auto& c : CASES) {
-        const auto answers = nlohmann::json::parse(
-            value("main", "const answers = [];"
-                          "for (let i = 0; i < " + std::to_string(c.calls) + "; i++) answers.push("
-                          "  window.__TAVLIN_SHELL__.core.invoke('tavlin_any', " + c.arguments +
-                          ").then(v => v, e => e.message));"
-                          "return await Promise.all(answers)"));
+        const auto answers = burst("main", "tavlin_any", c.calls, c.arguments);
         std::vector<std::string> expected(static_cast<std::size_t>(c.calls), c.refusal);
         std::fill_n(expected.begin(), c.answered, "answered");
         EXPECT_EQ(answers, nlohmann::json(expected)) << c.what;
@@ -473,12 +480,7 @@ TEST_F(GtkPageApi, bounds_the_bytes_awaiting_answers_by_twice_the_heaviest_limit
         return true;
     };
     for (const auto& c : CASES) {
-        const auto answers = nlohmann::json::parse(
-            value("main", "const answers = [];"
-                          "for (let i = 0; i < " + std::to_string(c.calls) + "; i++) answers.push("
-                          "  window.__TAVLIN_SHELL__.core.invoke('" + c.command + "', " + c.arguments +
-                          ").then(v => v, e => e.message));"
-                          "return await Promise.all(answers)"));
+        const auto answers = burst("main", c.command, c.calls, c.arguments);
         std::vector<std::string> expected(static_cast<std::size_t>(c.calls), REFUSED);
         std::fill_n(expected.begin(), c.answered, "answered");
         EXPECT_EQ(answers, nlohmann::json(expected)) << c.command << " " << c.arguments;
