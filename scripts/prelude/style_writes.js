@@ -103,7 +103,8 @@
       count: function () {
         checkDocument();
         roots.each(checkRoot);
-        blocks.compare();
+        // A compare that fails still leaves the writes counted so far heard.
+        try { blocks.compare(); } catch (e) {}
         return writes;
       }
     });
@@ -145,6 +146,9 @@
   // left took). A block costs its text's length plus BLOCK_COST for the
   // calls around it; one larger than what is left still goes, and later
   // compares pay back what it took.
+  //
+  // The arithmetic is plain operators, never the page's Math, which the
+  // page may replace by one that throws or answers nothing.
   function ruleBlocks(changed) {
     var BLOCKS_KEPT = 32;
     var SMALL_TEXT = 2048;
@@ -252,7 +256,12 @@
       var held = blocks.held;
       var visited = 0;
       var count = held.length;
-      blocks.credit += Math.max(blocks.floor, Math.ceil(blocks.cost / ROTATION_TICKS));
+      var budget = blocks.cost / ROTATION_TICKS;
+      // The floor where a ninth is less, or is not a finite number.
+      if (!(budget > blocks.floor && budget < Infinity)) budget = blocks.floor;
+      blocks.credit += budget;
+      // Never stuck at NaN, whatever a compare answered.
+      if (!(blocks.credit > -Infinity && blocks.credit < Infinity)) blocks.credit = budget;
       while (visited < count && held.length && blocks.credit > 0) {
         if (blocks.cursor >= held.length) blocks.cursor = 0;
         var entry = held[blocks.cursor];

@@ -221,6 +221,16 @@ SignalCase token_rule_read_before_a_busy_page() {
     return c;
 }
 
+// A block the page read at load, with math of the page's own set in its
+// place right after (patch): a write through the reference kept, made
+// later, is heard within ten ticks.
+SignalCase held_past_page_math(const char* name, const std::string& patch) {
+    SignalCase c{name, "", "<script>window.__block = " + OWN_SHEET + ".cssRules[0].style;" + patch + "</script>",
+                 "window.__block.backgroundColor = 'rgb(20, 20, 20)';", "", false, DARKENED};
+    c.within = 10;
+    return c;
+}
+
 std::vector<SignalCase> signal_cases() {
     return {
         SignalCase{"sheet_appended", "", "", APPEND_SHEET, "dark.css", false, DARKENED},
@@ -417,6 +427,17 @@ std::vector<SignalCase> signal_cases() {
                    " for (var i = 0; i < rules.length; i++)"
                    " rules[i].style.setProperty('background-color', 'rgb(20, 20, 20)');",
                    "", false, DARKENED},
+        // The page's own Math.max and Math.ceil throw, with a block held: a
+        // rule inserted is heard at the next tick.
+        SignalCase{"page_math_throws_with_a_block_held", "",
+                   "<script>window.__block = " + OWN_SHEET + ".cssRules[0].style;"
+                   " Math.max = function () { throw new Error('max'); };"
+                   " Math.ceil = function () { throw new Error('ceil'); };</script>",
+                   OWN_SHEET + ".insertRule('" + DARK_BODY + "', 1);", "", false, DARKENED},
+        // Math.ceil answers nothing for 4 s, then is the engine's again.
+        held_past_page_math("page_ceil_answered_nothing_for_a_while",
+                            " var ceil = Math.ceil; Math.ceil = function () {};"
+                            " setTimeout(function () { Math.ceil = ceil; }, 4000);"),
         // Controls.
         SignalCase{"untouched", "", "", "", "", false, "true", nullptr, false},
         SignalCase{"endless_css_spinner",
