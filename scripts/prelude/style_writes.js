@@ -103,7 +103,8 @@
       count: function () {
         checkDocument();
         roots.each(checkRoot);
-        blocks.compare();
+        // A compare that fails still leaves the writes counted so far heard.
+        try { blocks.compare(); } catch (e) {}
         return writes;
       }
     });
@@ -144,7 +145,14 @@
   // rotation, and the next to pay back what a block larger than the budget
   // left took). A block costs its text's length plus BLOCK_COST for the
   // calls around it; one larger than what is left still goes, and later
-  // compares pay back what it took.
+  // compares pay back what it took. A block is charged to the kind it is
+  // when compared: one that grew past SMALL_TEXT while held (a theme
+  // provider refilling a rule it reuses) moves to the large blocks, which
+  // pay for it, and costs the small ones at most the budget of the compare
+  // that found it grown, so it holds them up for one compare at most.
+  //
+  // The arithmetic is plain operators, never the page's Math, which the
+  // page may replace by one that throws or answers nothing.
   function ruleBlocks(changed) {
     var BLOCKS_KEPT = 32;
     var SMALL_TEXT = 2048;
@@ -183,8 +191,10 @@
       blocks.cost -= costOf(entry.text);
       entry.at = -1;
     }
-    // Compares one block with its text; answers what it cost.
-    function compareOne(entry) {
+    // Compares one block with its text, for the kind `payer` on a budget
+    // of `budget`; answers what payer is charged. A block of the other kind
+    // now is charged to that kind, and payer at most its budget.
+    function compareOne(entry, payer, budget) {
       if (entry.at < 0) return BLOCK_COST;
       var block = deref(entry.ref);
       if (!block) {
@@ -206,7 +216,10 @@
           place(entry);
         }
       }
-      return costOf(text);
+      var cost = costOf(text);
+      if (entry.kind === payer) return cost;
+      entry.kind.credit -= cost;
+      return cost < budget ? cost : budget;
     }
     function takeFresh(blocks) {
       var entry = blocks.fresh[blocks.freshFirst];
@@ -220,7 +233,8 @@
       var blocks = entry.kind;
       if (blocks.freshCount === BLOCKS_KEPT) {
         var going = takeFresh(blocks);
-        try { compareOne(going); } catch (e) {}
+        // Outside any budget: only a block that changed kind is charged.
+        try { compareOne(going, going.kind, 0); } catch (e) {}
       }
       blocks.fresh[(blocks.freshFirst + blocks.freshCount) % BLOCKS_KEPT] = entry;
       blocks.freshCount += 1;
@@ -243,7 +257,11 @@
       blocks.freshCredit += blocks.freshBudget;
       while (blocks.freshCount && blocks.freshCredit > 0) {
         var entry = takeFresh(blocks);
-        try { blocks.freshCredit -= compareOne(entry); } catch (e) { blocks.freshCredit -= BLOCK_COST; }
+        try {
+          blocks.freshCredit -= compareOne(entry, blocks, blocks.freshBudget);
+        } catch (e) {
+          blocks.freshCredit -= BLOCK_COST;
+        }
       }
       // Nothing saved up while there is nothing to compare.
       if (!blocks.freshCount && blocks.freshCredit > 0) blocks.freshCredit = 0;
@@ -252,11 +270,16 @@
       var held = blocks.held;
       var visited = 0;
       var count = held.length;
-      blocks.credit += Math.max(blocks.floor, Math.ceil(blocks.cost / ROTATION_TICKS));
+      var budget = blocks.cost / ROTATION_TICKS;
+      // The floor where a ninth is less, or is not a finite number.
+      if (!(budget > blocks.floor && budget < Infinity)) budget = blocks.floor;
+      blocks.credit += budget;
+      // Never stuck at NaN, whatever a compare answered.
+      if (!(blocks.credit > -Infinity && blocks.credit < Infinity)) blocks.credit = budget;
       while (visited < count && held.length && blocks.credit > 0) {
         if (blocks.cursor >= held.length) blocks.cursor = 0;
         var entry = held[blocks.cursor];
-        try { blocks.credit -= compareOne(entry); } catch (e) { blocks.credit -= BLOCK_COST; }
+        try { blocks.credit -= compareOne(entry, blocks, budget); } catch (e) { blocks.credit -= BLOCK_COST; }
         // A block gone (or moved to the other kind) leaves its place to
         // the last one.
         if (held[blocks.cursor] === entry) blocks.cursor += 1;

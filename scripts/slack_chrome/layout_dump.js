@@ -52,10 +52,16 @@
         for (var r = 0; r < rules.length && entries.length < 14; r++) {
           var rule = rules[r];
           var selector = rule.selectorText;
-          if (!selector || !rule.style || selector.indexOf('message') === -1) continue;
-          var value = rule.style.getPropertyValue('background-color') || rule.style.getPropertyValue('background');
-          if (!value) continue;
+          // Reading a rule's declarations (rule.style) holds its block for
+          // the style-write checks for the page's life: only a rule whose
+          // selector and text say it will be reported is read.
+          if (!selector || selector.indexOf('message') === -1) continue;
           if (selector.indexOf('hover') === -1 && selector.indexOf('background') === -1) continue;
+          if (String(rule.cssText).indexOf('background') === -1) continue;
+          var style = rule.style;
+          if (!style) continue;
+          var value = style.getPropertyValue('background-color') || style.getPropertyValue('background');
+          if (!value) continue;
           entries.push(selector.slice(0, 120) + ' { background: ' + value.slice(0, 120) + ' }');
         }
       }

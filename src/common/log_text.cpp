@@ -16,7 +16,8 @@ void append_code_point(std::string& out, unsigned code_point) {
     out += '}';
 }
 
-// The line and paragraph separators and the bidi controls.
+// The line and paragraph separators and the bidi controls of U+2000..U+207F
+// (the Arabic letter mark, U+061C, is the other one).
 bool is_escaped_format_character(unsigned code_point) {
     return code_point == 0x200E || code_point == 0x200F || code_point == 0x2028 || code_point == 0x2029 ||
            (code_point >= 0x202A && code_point <= 0x202E) || (code_point >= 0x2066 && code_point <= 0x2069);
@@ -67,6 +68,12 @@ std::string log_escaped(std::string_view text) {
         // E2 80 xx / E2 81 xx is U+2000..U+207F.
         if (byte == 0xC2 && byte_at(at + 1) <= 0x9F) {
             append_code_point(out, byte_at(at + 1));
+            at += 1;
+            continue;
+        }
+        // D8 9C is U+061C, the Arabic letter mark, a bidi control.
+        if (byte == 0xD8 && byte_at(at + 1) == 0x9C) {
+            append_code_point(out, 0x61C);
             at += 1;
             continue;
         }

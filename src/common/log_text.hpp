@@ -20,7 +20,7 @@ inline constexpr std::size_t LOGGED_NAME_CHARACTERS = 100;
 //   (a literal "\n" in the text reads \\n);
 // - every other C0 control, DEL, the C1 controls (U+0080 to U+009F), the
 //   line and paragraph separators U+2028 and U+2029, and the bidi
-//   controls (U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069), which
+//   controls (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069), which
 //   make a viewer show the text in another order, become \u{..}: the code
 //   point in lower-case hexadecimal without padding, as \u{0} for NUL,
 //   \u{1b} for ESC, \u{85}, \u{2028}, \u{202e};

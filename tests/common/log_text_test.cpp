@@ -49,6 +49,8 @@ const Case CASES[] = {
     {"embeddings, pop and overrides", "\xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC\xE2\x80\xAD\xE2\x80\xAE",
      "\\u{202a}\\u{202b}\\u{202c}\\u{202d}\\u{202e}"},
     {"isolates", "\xE2\x81\xA6\xE2\x81\xA7\xE2\x81\xA8\xE2\x81\xA9", "\\u{2066}\\u{2067}\\u{2068}\\u{2069}"},
+    {"Arabic letter mark", "a\xD8\x9Cz", "a\\u{61c}z"},
+    {"neighbours of the Arabic letter mark", "\xD8\x9B\xD8\x9D", "\xD8\x9B\xD8\x9D"},
     {"a host that shows as png.exe", "\xE2\x80\xAE" "exe.gnp", "\\u{202e}exe.gnp"},
     {"neighbours of the bidi controls",
      "\xE2\x80\x8D\xE2\x80\x90\xE2\x81\xA5\xE2\x81\xAA", "\xE2\x80\x8D\xE2\x80\x90\xE2\x81\xA5\xE2\x81\xAA"},

@@ -241,6 +241,25 @@ TEST_F(SharedTick, a_page_cannot_take_the_clock_away) {
     EXPECT_EQ(read(label, "!!document.querySelector('[data-tavlin-search=\"hidden\"]')"), true);
 }
 
+// The declarations of style rules the page's scripts serialise from now on,
+// counted (element styles aside). Runs before the scripts, which take the
+// engine's getter at start.
+constexpr const char* COUNT_RULE_BLOCK_READS = R"JS(
+window.__ruleBlockReads = 0;
+(function () {
+  var text = Object.getOwnPropertyDescriptor(CSSStyleDeclaration.prototype, 'cssText');
+  var parentRule = Object.getOwnPropertyDescriptor(CSSStyleDeclaration.prototype, 'parentRule').get;
+  Object.defineProperty(CSSStyleDeclaration.prototype, 'cssText', {
+    configurable: true,
+    get: function () {
+      if (parentRule.call(this)) window.__ruleBlockReads += 1;
+      return text.get.call(this);
+    },
+    set: text.set
+  });
+})();
+)JS";
+
 const json SLACK_SHEET = {
     {"tavlin_get_slack_theme_css", {{"value", "*, :root{--sk_primary_background:26, 29, 33!important}"}}}};
 
@@ -277,6 +296,44 @@ INSTANTIATE_TEST_SUITE_P(Scripts, IdleTick, ::testing::ValuesIn(idle_cases()),
 
 INSTANTIATE_TEST_SUITE_P(Scripts, QuietTick, ::testing::ValuesIn(clock_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Diagnose Slack Pane on a page of 20,000 style rules, two of them the
+// message hover rules it reports: before the dump the style-write checks
+// (every 2 s) compare no rule's declarations; after it, at most those of
+// the two rules it reported.
+class SlackDumpTick : public PageBench {};
+
+TEST_F(SlackDumpTick, a_dump_leaves_the_checks_comparing_only_the_rules_it_reports) {
+    std::string rules;
+    for (int i = 0; i < 20000; ++i) rules += ".r" + std::to_string(i) + "{color:rgb(1, 2, 3)}";
+    rules += ".c-message_kit__message:hover{background-color:rgb(4, 5, 6)}"
+             ".c-message_kit__background--highlight{background:rgb(7, 8, 9)}";
+    std::string html = SLACK_PAGE;
+    html.insert(html.find("</head>"), "<style>" + rules + "</style>");
+    window_shell::WindowSpec spec;
+    spec.title = "pane-slack";
+    spec.inner_size = {1280, 800};
+    spec.webview = web_view_spec(spec.title, "", Profile::Slack);
+    spec.webview.init_script = bench_prelude(PageInvoke::Recording, SLACK_SHEET) + COUNT_RULE_BLOCK_READS +
+                               std::string(scripts::SlackChromeScript);
+    build(std::move(spec));
+    show("pane-slack", html, SLACK);
+    advance("pane-slack", milliseconds(6000));
+    ASSERT_EQ(read("pane-slack", "document.getElementById('tavlin-slack-theme').textContent.length > 0"), true);
+
+    run("pane-slack", "window.__ruleBlockReads = 0;");
+    advance("pane-slack", milliseconds(6000));
+    EXPECT_EQ(read("pane-slack", "window.__ruleBlockReads"), 0) << "three checks before the dump";
+
+    run("pane-slack", "window.__tavlinSlackDump();");
+    const std::string dump = read("pane-slack", "document.getElementById('tavlin-slack-dump').textContent");
+    EXPECT_NE(dump.find("msg hover rules: 2"), std::string::npos) << dump;
+    // The check after the dump compares what it read; then three more.
+    advance("pane-slack", milliseconds(2000));
+    run("pane-slack", "window.__ruleBlockReads = 0;");
+    advance("pane-slack", milliseconds(6000));
+    EXPECT_LE(read("pane-slack", "window.__ruleBlockReads").get<int>(), 3 * 2) << "three checks after the dump";
+}
 
 }  // namespace
 }  // namespace tavlin::pages::testing

@@ -16,14 +16,17 @@ namespace {
 constexpr const char* FAKE_CLOCK = R"JS(
 (function () {
   var realSetTimeout = window.setTimeout.bind(window);
+  // Taken now: a page under test may replace the Math it sees.
+  var max = Math.max;
+  var min = Math.min;
   var epoch = 1767225600000;
   var elapsed = 0;
   var timers = [];
   var nextId = 1;
   function add(fn, delay, args, repeat) {
-    var wait = Math.max(0, Number(delay) || 0);
+    var wait = max(0, Number(delay) || 0);
     var id = nextId++;
-    timers.push({ id: id, at: elapsed + wait, fn: fn, args: args, every: repeat ? Math.max(1, wait) : 0 });
+    timers.push({ id: id, at: elapsed + wait, fn: fn, args: args, every: repeat ? max(1, wait) : 0 });
     return id;
   }
   function clear(id) { timers = timers.filter(function (t) { return t.id !== id; }); }
@@ -49,7 +52,7 @@ constexpr const char* FAKE_CLOCK = R"JS(
     advance: async function (ms) {
       var end = elapsed + ms;
       while (elapsed < end) {
-        step(Math.min(end, elapsed + 50));
+        step(min(end, elapsed + 50));
         await new Promise(function (resolve) { realSetTimeout(resolve, 0); });
       }
     },

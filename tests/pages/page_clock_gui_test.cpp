@@ -221,6 +221,35 @@ SignalCase token_rule_read_before_a_busy_page() {
     return c;
 }
 
+// A block the page read at load, with math of the page's own set in its
+// place right after (patch): a write through the reference kept, made
+// later, is heard within ten ticks.
+SignalCase held_past_page_math(const char* name, const std::string& patch) {
+    SignalCase c{name, "", "<script>window.__block = " + OWN_SHEET + ".cssRules[0].style;" + patch + "</script>",
+                 "window.__block.backgroundColor = 'rgb(20, 20, 20)';", "", false, DARKENED};
+    c.within = 10;
+    return c;
+}
+
+// Two small blocks the page read at load, among 40 others; at 3 s, while
+// both are held, the page grows the first to `bytes` of tokens through its
+// old reference (a theme provider reusing a rule). The second, written
+// through its own reference later, is heard within ten ticks.
+SignalCase small_block_grown(const char* name, int bytes) {
+    SignalCase c{name, "<style id=\"others\">" + forty_rules() + "</style>",
+                 "<script>window.__grown = document.getElementById('others').sheet.cssRules[0].style;"
+                 " window.__block = " + OWN_SHEET + ".cssRules[0].style;" + READ_FORTY +
+                     " setTimeout(function () { var text = '';"
+                     " for (var t = 0; text.length < " + std::to_string(bytes) + "; t++)"
+                     " text += '--colorToken' + t + ':#' + (100000 + t) + ';';"
+                     " window.__grown.cssText = text; window.__grownTo = window.__grown.cssText.length; }, 3000);"
+                     "</script>",
+                 "window.__block.backgroundColor = 'rgb(20, 20, 20)';", "", false,
+                 DARKENED + " && window.__grownTo >= " + std::to_string(bytes)};
+    c.within = 10;
+    return c;
+}
+
 std::vector<SignalCase> signal_cases() {
     return {
         SignalCase{"sheet_appended", "", "", APPEND_SHEET, "dark.css", false, DARKENED},
@@ -417,6 +446,19 @@ std::vector<SignalCase> signal_cases() {
                    " for (var i = 0; i < rules.length; i++)"
                    " rules[i].style.setProperty('background-color', 'rgb(20, 20, 20)');",
                    "", false, DARKENED},
+        // The page's own Math.max and Math.ceil throw, with a block held: a
+        // rule inserted is heard at the next tick.
+        SignalCase{"page_math_throws_with_a_block_held", "",
+                   "<script>window.__block = " + OWN_SHEET + ".cssRules[0].style;"
+                   " Math.max = function () { throw new Error('max'); };"
+                   " Math.ceil = function () { throw new Error('ceil'); };</script>",
+                   OWN_SHEET + ".insertRule('" + DARK_BODY + "', 1);", "", false, DARKENED},
+        // Math.ceil answers nothing for 4 s, then is the engine's again.
+        held_past_page_math("page_ceil_answered_nothing_for_a_while",
+                            " var ceil = Math.ceil; Math.ceil = function () {};"
+                            " setTimeout(function () { Math.ceil = ceil; }, 4000);"),
+        small_block_grown("small_block_grown_to_135_kb", 135 * 1024),
+        small_block_grown("small_block_grown_to_1_mb", 1024 * 1024),
         // Controls.
         SignalCase{"untouched", "", "", "", "", false, "true", nullptr, false},
         SignalCase{"endless_css_spinner",
