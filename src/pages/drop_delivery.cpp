@@ -189,6 +189,24 @@ void deliver(WindowShell& app, const DeliveryRequest& request, std::stop_token s
         diag_log(app, head + " via " + request.source + ": " + std::to_string(files.size()) +
                           " file(s) not delivered: " + why_not_run(outcome));
     };
+    // A push or finish handed over but not run: the page left the document
+    // (a load, or its web process ended) or threw. The abort, which also
+    // drops a session left open, tells which.
+    const auto not_run = [&](const SentOutcome& outcome, const std::string& where) {
+        const SentOutcome aborted = evaluate_and_wait(app, request, drop_abort_call(token), stop);
+        switch (aborted.sent) {
+            case Sent::Stopped:
+                return;
+            case Sent::OtherDocument:
+                return moved_on(where);
+            case Sent::NotHanded:
+                return not_delivered(aborted);
+            case Sent::Ran:
+            case Sent::NotRun:
+            case Sent::NoAnswer:
+                return not_delivered(outcome);
+        }
+    };
     std::uint64_t held = total;
     for (std::size_t index = 0; index < files.size(); ++index) {
         const std::string_view bytes = files[index].bytes;
@@ -203,11 +221,11 @@ void deliver(WindowShell& app, const DeliveryRequest& request, std::stop_token s
                 case Sent::OtherDocument:
                     return moved_on("at file " + std::to_string(index));
                 case Sent::NotRun:
+                    return not_run(pushed, "at file " + std::to_string(index));
                 case Sent::NotHanded:
                 case Sent::NoAnswer:
                     (void)app.evaluate_script_in(request.target, request.document, drop_abort_call(token), {});
-                    if (pushed.sent != Sent::NotRun)
-                        diag_log(app, head + ": push eval failed at file " + std::to_string(index));
+                    diag_log(app, head + ": push eval failed at file " + std::to_string(index));
                     return not_delivered(pushed);
             }
         }
@@ -223,10 +241,11 @@ void deliver(WindowShell& app, const DeliveryRequest& request, std::stop_token s
             return;
         case Sent::OtherDocument:
             return moved_on("before finish");
+        case Sent::NotRun:
+            return not_run(finished, "before finish");
         case Sent::NotHanded:
             diag_log(app, head + ": finish eval failed");
             return not_delivered(finished);
-        case Sent::NotRun:
         case Sent::NoAnswer:
             return not_delivered(finished);
     }

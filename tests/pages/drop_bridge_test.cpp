@@ -362,7 +362,9 @@ TEST_F(DropDeliveryTest, a_failed_push_aborts_and_a_failed_finish_is_logged) {
 // more of it: "delivered" only when the last push and the finish both ran.
 // Two pushes, the first of which runs; "not run" is handed over but
 // answered not run, as a script in flight at a process end is; "refused"
-// is not taken by the shell, as a script for a view with no process.
+// is not taken by the shell, as any script for a view whose process has
+// ended. A push or finish not run is followed by the abort, which the
+// shell refuses too once the process has ended.
 TEST_F(DropDeliveryTest, only_a_delivery_whose_pushes_and_finish_all_ran_is_logged_delivered) {
     const std::string NOT_RUN_LINE = "drop-bridge [main] via attach: 2 file(s) not delivered: the page did not run "
                                      "them (its web process ended, or it went)";
@@ -371,17 +373,20 @@ TEST_F(DropDeliveryTest, only_a_delivery_whose_pushes_and_finish_all_ran_is_logg
     struct Row {
         Step last_push;
         Step finish;
+        Step abort;
         std::vector<std::string> lines;
-        bool aborted;
+        bool abort_sent;
     };
     const Row ROWS[] = {
-        {Step::Ran, Step::Ran, {"drop-bridge [main] via attach: delivered 2 file(s), 393218 bytes at (3,4); 0 skipped"},
-         false},
-        {Step::Ran, Step::NotRun, {NOT_RUN_LINE}, false},
-        {Step::Ran, Step::Refused, {"drop-bridge [main]: finish eval failed", REFUSED_LINE}, false},
-        {Step::NotRun, Step::Ran, {NOT_RUN_LINE}, true},
-        {Step::NotRun, Step::Refused, {NOT_RUN_LINE}, true},
-        {Step::Refused, Step::Ran, {"drop-bridge [main]: push eval failed at file 1", REFUSED_LINE}, true},
+        {Step::Ran, Step::Ran, Step::Ran,
+         {"drop-bridge [main] via attach: delivered 2 file(s), 393218 bytes at (3,4); 0 skipped"}, false},
+        {Step::Ran, Step::NotRun, Step::Ran, {NOT_RUN_LINE}, true},
+        {Step::Ran, Step::NotRun, Step::Refused, {REFUSED_LINE}, false},
+        {Step::Ran, Step::Refused, Step::Ran, {"drop-bridge [main]: finish eval failed", REFUSED_LINE}, false},
+        {Step::NotRun, Step::Ran, Step::Ran, {NOT_RUN_LINE}, true},
+        {Step::NotRun, Step::Ran, Step::Refused, {REFUSED_LINE}, false},
+        {Step::NotRun, Step::Refused, Step::NotRun, {NOT_RUN_LINE}, true},
+        {Step::Refused, Step::Ran, Step::Ran, {"drop-bridge [main]: push eval failed at file 1", REFUSED_LINE}, true},
     };
     write_file(files / "first", 1, 'A');
     write_file(files / "second", 393'217, 'A');
@@ -391,10 +396,13 @@ TEST_F(DropDeliveryTest, only_a_delivery_whose_pushes_and_finish_all_ran_is_logg
         const std::string finish = "window.__tavlinDropBridge.finish(" + token + ",";
         const std::string abort = "window.__tavlinDropBridge.abort(" + token + ");";
         app.clear_failures();
-        if (row.last_push == Step::NotRun) app.inject_script_not_run(last_push);
-        if (row.last_push == Step::Refused) app.inject_script_failure(last_push);
-        if (row.finish == Step::NotRun) app.inject_script_not_run(finish);
-        if (row.finish == Step::Refused) app.inject_script_failure(finish);
+        const auto make = [&](Step step, const std::string& prefix) {
+            if (step == Step::NotRun) app.inject_script_not_run(prefix);
+            if (step == Step::Refused) app.inject_script_failure(prefix);
+        };
+        make(row.last_push, last_push);
+        make(row.finish, finish);
+        make(row.abort, abort);
         const std::size_t lines_before = logged().size();
         deliver({"main", {(files / "first").string(), (files / "second").string()}, "attach", 3, 4});
 
@@ -403,7 +411,7 @@ TEST_F(DropDeliveryTest, only_a_delivery_whose_pushes_and_finish_all_ran_is_logg
         const auto sent = scripts();
         const std::string what = "row " + std::to_string(&row - ROWS);
         EXPECT_EQ(added, row.lines) << what;
-        EXPECT_EQ(std::count(sent.begin(), sent.end(), abort), row.aborted ? 1 : 0) << what;
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), abort), row.abort_sent ? 1 : 0) << what;
         // No finish follows a push that did not run.
         const bool finish_sent = std::any_of(sent.begin(), sent.end(), [&](const std::string& script) {
             return script.starts_with(finish);
