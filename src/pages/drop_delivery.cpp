@@ -175,19 +175,20 @@ void deliver(WindowShell& app, const DeliveryRequest& request, std::stop_token s
     std::vector<DropFileDescription> descriptions;
     descriptions.reserve(files.size());
     for (const DropFile& file : files) descriptions.push_back(file.description);
-    if (!app.evaluate_script_in(request.target, request.document, drop_begin_call(token, descriptions_json(descriptions)),
-                                {})) {
-        diag_log(app, head + ": begin eval failed");
-        return;
-    }
-    const auto moved_on = [&](const std::string& where) {
-        diag_log(app, head + ": the page moved on to another document " + where + "; delivery ended");
-    };
     // "Delivered" is said only when every push and the finish ran in the
     // page; the page's process ending on the way loses them all.
     const auto not_delivered = [&](const SentOutcome& outcome) {
         diag_log(app, head + " via " + request.source + ": " + std::to_string(files.size()) +
                           " file(s) not delivered: " + why_not_run(outcome));
+    };
+    const std::string begin = drop_begin_call(token, descriptions_json(descriptions));
+    const auto begun = app.evaluate_script_in(request.target, request.document, begin, {});
+    if (!begun.ok()) {
+        diag_log(app, head + ": begin eval failed");
+        return not_delivered({Sent::NotHanded, begun.error().message});
+    }
+    const auto moved_on = [&](const std::string& where) {
+        diag_log(app, head + ": the page moved on to another document " + where + "; delivery ended");
     };
     // A push or finish handed over but not run: the page left the document
     // (a load, or its web process ended) or threw. The abort, which also

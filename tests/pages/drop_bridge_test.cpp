@@ -424,7 +424,8 @@ TEST_F(DropDeliveryTest, a_failed_begin_keeps_its_token) {
     write_file(files / "a", 4);
     app.inject_script_failure("window.__tavlinDropBridge && window.__tavlinDropBridge.begin(");
     deliver({"main", {(files / "a").string()}, "main-window", 0, 0});
-    EXPECT_THAT(logged(), ElementsAre("drop-bridge [main]: begin eval failed"));
+    EXPECT_THAT(logged(), ElementsAre("drop-bridge [main]: begin eval failed",
+                                      "drop-bridge [main] via main-window: 1 file(s) not delivered: injected failure"));
     EXPECT_EQ(drop_state(app).next_token.load(), 2u);
 }
 
