@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 
 #include "common/diag_log.hpp"
 #include "pages/drop_bridge.hpp"
@@ -67,27 +68,54 @@ private:
 };
 
 enum class Sent : std::uint8_t {
-    Ended,          // the page ran it, or threw (which the worker never judges)
+    Ran,            // the page ran it to its end
+    NotRun,         // handed over, but the page went first (its web process
+                    // ended, or its view closed), or it threw
     NotHanded,      // the shell refused it
     NoAnswer,       // the main loop did not get to it in time
     OtherDocument,  // the page had moved on; nothing was sent
     Stopped,        // the shell is going
 };
 
+struct SentOutcome {
+    Sent sent;
+    std::string refusal;  // the shell's reason, for NotHanded
+};
+
 // Evaluates in the request's document and waits until the page has run it.
-Sent evaluate_and_wait(WindowShell& app, const DeliveryRequest& request, const std::string& script,
-                       std::stop_token stop) {
+SentOutcome evaluate_and_wait(WindowShell& app, const DeliveryRequest& request, const std::string& script,
+                              std::stop_token stop) {
     auto end = std::make_shared<EvaluationEnd>();
     {
         auto answerer = std::make_shared<Answerer>(end);
         const auto handed = app.evaluate_script_in(request.target, request.document, script,
                                                    [answerer](EvaluationOutcome outcome) { answerer->tell(outcome); });
-        if (!handed.ok()) return Sent::NotHanded;
+        if (!handed.ok()) return {Sent::NotHanded, handed.error().message};
     }
     const auto outcome = end->wait(stop);
-    if (stop.stop_requested()) return Sent::Stopped;
-    if (!outcome) return Sent::NoAnswer;
-    return *outcome == EvaluationOutcome::OtherDocument ? Sent::OtherDocument : Sent::Ended;
+    if (stop.stop_requested()) return {Sent::Stopped, {}};
+    if (!outcome) return {Sent::NoAnswer, {}};
+    switch (*outcome) {
+        case EvaluationOutcome::Ran:
+            return {Sent::Ran, {}};
+        case EvaluationOutcome::OtherDocument:
+            return {Sent::OtherDocument, {}};
+        case EvaluationOutcome::Failed:
+            break;
+    }
+    return {Sent::NotRun, {}};
+}
+
+// Why the page did not get what it was sent, for the not-delivered line.
+std::string why_not_run(const SentOutcome& outcome) {
+    switch (outcome.sent) {
+        case Sent::NotHanded:
+            return outcome.refusal;
+        case Sent::NoAnswer:
+            return "the page did not answer in " + std::to_string(PUSH_PATIENCE.count()) + " s";
+        default:
+            return "the page did not run them (its web process ended, or it went)";
+    }
 }
 
 std::string bracket(const std::string& target) { return "drop-bridge [" + target + "]"; }
@@ -147,48 +175,80 @@ void deliver(WindowShell& app, const DeliveryRequest& request, std::stop_token s
     std::vector<DropFileDescription> descriptions;
     descriptions.reserve(files.size());
     for (const DropFile& file : files) descriptions.push_back(file.description);
-    if (!app.evaluate_script_in(request.target, request.document, drop_begin_call(token, descriptions_json(descriptions)),
-                                {})) {
+    // "Delivered" is said only when every push and the finish ran in the
+    // page; the page's process ending on the way loses them all.
+    const auto not_delivered = [&](const SentOutcome& outcome) {
+        diag_log(app, head + " via " + request.source + ": " + std::to_string(files.size()) +
+                          " file(s) not delivered: " + why_not_run(outcome));
+    };
+    const std::string begin = drop_begin_call(token, descriptions_json(descriptions));
+    const auto begun = app.evaluate_script_in(request.target, request.document, begin, {});
+    if (!begun.ok()) {
         diag_log(app, head + ": begin eval failed");
-        return;
+        return not_delivered({Sent::NotHanded, begun.error().message});
     }
     const auto moved_on = [&](const std::string& where) {
         diag_log(app, head + ": the page moved on to another document " + where + "; delivery ended");
+    };
+    // A push or finish handed over but not run: the page left the document
+    // (a load, or its web process ended) or threw. The abort, which also
+    // drops a session left open, tells which.
+    const auto not_run = [&](const SentOutcome& outcome, const std::string& where) {
+        const SentOutcome aborted = evaluate_and_wait(app, request, drop_abort_call(token), stop);
+        switch (aborted.sent) {
+            case Sent::Stopped:
+                return;
+            case Sent::OtherDocument:
+                return moved_on(where);
+            case Sent::NotHanded:
+                return not_delivered(aborted);
+            case Sent::Ran:
+            case Sent::NotRun:
+            case Sent::NoAnswer:
+                return not_delivered(outcome);
+        }
     };
     std::uint64_t held = total;
     for (std::size_t index = 0; index < files.size(); ++index) {
         const std::string_view bytes = files[index].bytes;
         for (std::size_t at = 0; at < bytes.size(); at += DROP_PUSH_CHUNK) {
-            switch (evaluate_and_wait(app, request, drop_push_call(token, index, bytes.substr(at, DROP_PUSH_CHUNK)),
-                                      stop)) {
-                case Sent::Ended:
+            const SentOutcome pushed =
+                evaluate_and_wait(app, request, drop_push_call(token, index, bytes.substr(at, DROP_PUSH_CHUNK)), stop);
+            switch (pushed.sent) {
+                case Sent::Ran:
                     continue;
                 case Sent::Stopped:
                     return;
                 case Sent::OtherDocument:
                     return moved_on("at file " + std::to_string(index));
+                case Sent::NotRun:
+                    return not_run(pushed, "at file " + std::to_string(index));
                 case Sent::NotHanded:
                 case Sent::NoAnswer:
                     (void)app.evaluate_script_in(request.target, request.document, drop_abort_call(token), {});
                     diag_log(app, head + ": push eval failed at file " + std::to_string(index));
-                    return;
+                    return not_delivered(pushed);
             }
         }
         held -= bytes.size();
         std::string().swap(files[index].bytes);
         share.shrink_to(held);
     }
-    switch (evaluate_and_wait(app, request, drop_finish_call(token, request.x, request.y), stop)) {
+    const SentOutcome finished = evaluate_and_wait(app, request, drop_finish_call(token, request.x, request.y), stop);
+    switch (finished.sent) {
+        case Sent::Ran:
+            break;
         case Sent::Stopped:
             return;
         case Sent::OtherDocument:
             return moved_on("before finish");
+        case Sent::NotRun:
+            return not_run(finished, "before finish");
         case Sent::NotHanded:
             diag_log(app, head + ": finish eval failed");
-            break;
-        case Sent::Ended:
+            return not_delivered(finished);
         case Sent::NoAnswer:
-            break;
+            return not_delivered(finished);
     }
     diag_log(app, head + " via " + request.source + ": delivered " + std::to_string(files.size()) + " file(s), " +
                       std::to_string(total) + " bytes at (" + delivered_coordinate(request.x) + "," +

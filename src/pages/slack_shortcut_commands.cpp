@@ -73,9 +73,13 @@ bool tavlin_open_slack_shortcut(window_shell::WindowShell& app, SlackShortcutsSt
 bool tavlin_remove_slack_shortcut(window_shell::WindowShell& app, SlackShortcutsState& state, const std::string& id) {
     {
         std::lock_guard lock(state.mutex);
-        const auto removed = std::erase_if(state.shortcuts, [&](const SlackShortcut& shortcut) { return shortcut.id == id; });
+        // As with a pin: the list changes only once it is saved, so a pin
+        // the next start would bring back keeps its button now.
+        auto shortcuts = state.shortcuts;
+        const auto removed = std::erase_if(shortcuts, [&](const SlackShortcut& shortcut) { return shortcut.id == id; });
         if (removed == 0) return false;
-        persist_slack_shortcuts(app, state.shortcuts);
+        if (!persist_slack_shortcuts(app, shortcuts)) return false;
+        state.shortcuts = std::move(shortcuts);
     }
     push_slack_shortcuts_changed(app);
     return true;

@@ -10,11 +10,14 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "shell_test_support.hpp"
 #include "page_scripts.hpp"
@@ -346,20 +349,83 @@ TEST_F(DropDeliveryTest, a_failed_push_aborts_and_a_failed_finish_is_logged) {
     deliver({"main", {(files / "empty").string(), (files / "a").string()}, "main-window", 0, 0});
     deliver({"main", {(files / "empty").string()}, "main-window", 5, 6});
     EXPECT_THAT(logged(), ElementsAre("drop-bridge [main]: push eval failed at file 1",
+                                      "drop-bridge [main] via main-window: 2 file(s) not delivered: injected failure",
                                       "drop-bridge [main]: finish eval failed",
-                                      "drop-bridge [main] via main-window: delivered 1 file(s), 0 bytes at (5,6); "
-                                      "0 skipped"));
+                                      "drop-bridge [main] via main-window: 1 file(s) not delivered: injected failure"));
     const auto evaluated = scripts();
     ASSERT_EQ(evaluated.size(), 5u);
     EXPECT_EQ(evaluated[2], "window.__tavlinDropBridge.abort(1);");
     EXPECT_TRUE(evaluated[4].starts_with("window.__tavlinDropBridge && window.__tavlinDropBridge.begin(2, "));
 }
 
+// A page whose web process ends while a delivery is under way runs nothing
+// more of it: "delivered" only when the last push and the finish both ran.
+// Two pushes, the first of which runs; "not run" is handed over but
+// answered not run, as a script in flight at a process end is; "refused"
+// is not taken by the shell, as any script for a view whose process has
+// ended. A push or finish not run is followed by the abort, which the
+// shell refuses too once the process has ended.
+TEST_F(DropDeliveryTest, only_a_delivery_whose_pushes_and_finish_all_ran_is_logged_delivered) {
+    const std::string NOT_RUN_LINE = "drop-bridge [main] via attach: 2 file(s) not delivered: the page did not run "
+                                     "them (its web process ended, or it went)";
+    const std::string REFUSED_LINE = "drop-bridge [main] via attach: 2 file(s) not delivered: injected failure";
+    enum class Step { Ran, NotRun, Refused };
+    struct Row {
+        Step last_push;
+        Step finish;
+        Step abort;
+        std::vector<std::string> lines;
+        bool abort_sent;
+    };
+    const Row ROWS[] = {
+        {Step::Ran, Step::Ran, Step::Ran,
+         {"drop-bridge [main] via attach: delivered 2 file(s), 393218 bytes at (3,4); 0 skipped"}, false},
+        {Step::Ran, Step::NotRun, Step::Ran, {NOT_RUN_LINE}, true},
+        {Step::Ran, Step::NotRun, Step::Refused, {REFUSED_LINE}, false},
+        {Step::Ran, Step::Refused, Step::Ran, {"drop-bridge [main]: finish eval failed", REFUSED_LINE}, false},
+        {Step::NotRun, Step::Ran, Step::Ran, {NOT_RUN_LINE}, true},
+        {Step::NotRun, Step::Ran, Step::Refused, {REFUSED_LINE}, false},
+        {Step::NotRun, Step::Refused, Step::NotRun, {NOT_RUN_LINE}, true},
+        {Step::Refused, Step::Ran, Step::Ran, {"drop-bridge [main]: push eval failed at file 1", REFUSED_LINE}, true},
+    };
+    write_file(files / "first", 1, 'A');
+    write_file(files / "second", 393'217, 'A');
+    for (const Row& row : ROWS) {
+        const std::string token = std::to_string(drop_state(app).next_token.load());
+        const std::string last_push = "window.__tavlinDropBridge.push(" + token + ", 1, \"QQ==\");";
+        const std::string finish = "window.__tavlinDropBridge.finish(" + token + ",";
+        const std::string abort = "window.__tavlinDropBridge.abort(" + token + ");";
+        app.clear_failures();
+        const auto make = [&](Step step, const std::string& prefix) {
+            if (step == Step::NotRun) app.inject_script_not_run(prefix);
+            if (step == Step::Refused) app.inject_script_failure(prefix);
+        };
+        make(row.last_push, last_push);
+        make(row.finish, finish);
+        make(row.abort, abort);
+        const std::size_t lines_before = logged().size();
+        deliver({"main", {(files / "first").string(), (files / "second").string()}, "attach", 3, 4});
+
+        const auto lines = logged();
+        const std::vector<std::string> added(lines.begin() + std::ptrdiff_t(lines_before), lines.end());
+        const auto sent = scripts();
+        const std::string what = "row " + std::to_string(&row - ROWS);
+        EXPECT_EQ(added, row.lines) << what;
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), abort), row.abort_sent ? 1 : 0) << what;
+        // No finish follows a push that did not run.
+        const bool finish_sent = std::any_of(sent.begin(), sent.end(), [&](const std::string& script) {
+            return script.starts_with(finish);
+        });
+        EXPECT_EQ(finish_sent, row.last_push == Step::Ran && row.finish != Step::Refused) << what;
+    }
+}
+
 TEST_F(DropDeliveryTest, a_failed_begin_keeps_its_token) {
     write_file(files / "a", 4);
     app.inject_script_failure("window.__tavlinDropBridge && window.__tavlinDropBridge.begin(");
     deliver({"main", {(files / "a").string()}, "main-window", 0, 0});
-    EXPECT_THAT(logged(), ElementsAre("drop-bridge [main]: begin eval failed"));
+    EXPECT_THAT(logged(), ElementsAre("drop-bridge [main]: begin eval failed",
+                                      "drop-bridge [main] via main-window: 1 file(s) not delivered: injected failure"));
     EXPECT_EQ(drop_state(app).next_token.load(), 2u);
 }
 

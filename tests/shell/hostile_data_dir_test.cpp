@@ -411,6 +411,34 @@ TEST(HostileDataDirSaves, a_read_only_folders_failed_saves_reach_stderr_and_a_pi
     EXPECT_TRUE(fs::is_empty(data));
 }
 
+// A pin removed while the folder cannot be saved to would be back at the
+// next start: the page is told the removal did not work, and the list it
+// reads and the file both still hold the pin.
+TEST(HostileDataDirSaves, a_pin_removal_that_cannot_be_saved_answers_false_and_keeps_the_pin) {
+    testing::TemporaryDataDir root;
+    const fs::path data = root.path() / "app.tavlin.desktop";
+    fs::create_directory(data);
+    write_raw(data / "slack-shortcuts.json", GENERAL_FILE);
+    write_raw(data / LOG, "");
+    fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
+    FakeShell shell(app_options(data));
+    const std::string listed = R"([{"id":"T01-C02","name":"general","url":"https://app.slack.com/client/T01/C02"}])";
+
+    {
+        const WithoutPermissionOverride plain_user;
+        ASSERT_TRUE(setup_app(shell).ok());
+        auto* shortcuts = shell.states().find<SlackShortcutsState>();
+        ASSERT_NE(shortcuts, nullptr);
+        ASSERT_EQ(pages::tavlin_get_slack_shortcuts(*shortcuts), listed);
+        EXPECT_FALSE(pages::tavlin_remove_slack_shortcut(shell, *shortcuts, GENERAL.id));
+        EXPECT_EQ(pages::tavlin_get_slack_shortcuts(*shortcuts), listed);
+    }
+    fs::permissions(data, fs::perms::owner_all);
+
+    EXPECT_EQ(testing::read_file(data / "slack-shortcuts.json"), GENERAL_FILE);
+    EXPECT_THAT(testing::diag_log_messages(data), Contains("could not save slack-shortcuts.json"));
+}
+
 // A log with another name (a hard link to a file outside the folder, as
 // "cp -al" or a restored snapshot leaves it) in a folder where no new log
 // can take its name is never cut where it stands, neither at start nor when

@@ -139,11 +139,22 @@ void FakeShell::inject_script_exception(const std::string& prefix) {
     throwing_scripts_.push_back(prefix);
 }
 
+void FakeShell::inject_script_not_run(const std::string& prefix) {
+    std::lock_guard lock(mutex_);
+    unrun_scripts_.push_back(prefix);
+}
+
 void FakeShell::clear_failures() {
     std::lock_guard lock(mutex_);
     failures_.clear();
     failing_scripts_.clear();
     throwing_scripts_.clear();
+    unrun_scripts_.clear();
+}
+
+bool FakeShell::runs_script(const std::string& script) const {
+    return std::none_of(unrun_scripts_.begin(), unrun_scripts_.end(),
+                        [&](const std::string& prefix) { return script.starts_with(prefix); });
 }
 
 Status FakeShell::check_evaluation(const std::string& operation, const std::string& label,

@@ -202,6 +202,10 @@ public:
     // Every evaluation of such a script throws std::runtime_error("injected
     // exception"), until cleared.
     void inject_script_exception(const std::string& prefix);
+    // Every evaluation of such a script is handed over but never run: its
+    // answer says not run, as a real port's does when the page's web
+    // process ends with the script in flight. Until cleared.
+    void inject_script_not_run(const std::string& prefix);
     void clear_failures();
 
     // --- WindowShell ----------------------------------------------------------
@@ -326,6 +330,8 @@ private:
     // All helpers below expect mutex_ to be held.
     bool label_in_use(const std::string& label) const;
     bool injected(const std::string& operation, const std::string& label) const;
+    // Whether a script handed over runs (inject_script_not_run). Under mutex_.
+    bool runs_script(const std::string& script) const;
     Status check(const std::string& operation, const std::string& label) const;
     Status check_window(const std::string& operation, const std::string& label) const;
     Status check_webview(const std::string& operation, const std::string& label) const;
@@ -364,6 +370,7 @@ private:
     std::set<std::pair<std::string, std::string>> failures_;
     std::vector<std::string> failing_scripts_;
     std::vector<std::string> throwing_scripts_;
+    std::vector<std::string> unrun_scripts_;
     std::vector<std::string> chooser_titles_;
     std::optional<FilesChosen> open_chooser_;
     std::deque<Task> posted_;

@@ -10,8 +10,8 @@ Status FakeShell::evaluate_script_then(const std::string& label, const std::stri
     std::lock_guard lock(mutex_);
     if (auto status = check_evaluation("evaluate_script_then", label, script); !status) return status;
     webviews_.at(label).record.evaluated_scripts.push_back(script);
-    queue_task([done = std::move(done)] {
-        if (done) done(true);
+    queue_task([ran = runs_script(script), done = std::move(done)] {
+        if (done) done(ran);
     });
     return {};
 }
@@ -23,8 +23,11 @@ Status FakeShell::evaluate_script_in(const std::string& label, std::uint64_t doc
     auto& record = webviews_.at(label).record;
     const bool same = record.document == document;
     if (same) record.evaluated_scripts.push_back(script);
-    queue_task([same, done = std::move(done)] {
-        if (done) done(same ? EvaluationOutcome::Ran : EvaluationOutcome::OtherDocument);
+    const EvaluationOutcome outcome = !same                ? EvaluationOutcome::OtherDocument
+                                      : runs_script(script) ? EvaluationOutcome::Ran
+                                                            : EvaluationOutcome::Failed;
+    queue_task([outcome, done = std::move(done)] {
+        if (done) done(outcome);
     });
     return {};
 }

@@ -115,14 +115,16 @@ struct Settler {
 
 // The page whose top frame got the function, that frame, and the
 // document's settle function once the page API is installed; the page is
-// looked up at each call, as it may be gone by then.
+// looked up at each call, as it may be gone by then. The frame is held
+// weakly: the document holds the binding, and a frame kept by it would
+// outlive its closed page and could not tell that the page went.
 struct Binding {
-    Binding(guint64 page_id_, WebKitFrame* frame_) : page_id(page_id_), frame(WEBKIT_FRAME(g_object_ref(frame_))) {}
+    Binding(guint64 page_id_, WebKitFrame* frame_) : page_id(page_id_) { g_weak_ref_init(&frame, frame_); }
     Binding(const Binding&) = delete;
     Binding& operator=(const Binding&) = delete;
-    ~Binding() { g_object_unref(frame); }
+    ~Binding() { g_weak_ref_clear(&frame); }
     guint64 page_id;
-    WebKitFrame* frame;
+    mutable GWeakRef frame;  // g_weak_ref_get takes it non-const
     std::shared_ptr<Settler> settler;
 };
 
@@ -159,7 +161,7 @@ std::string over_bound;
 constexpr guint GONE_PAGE_SWEEP_SECONDS = 1;
 guint gone_page_sweep = 0;
 
-gboolean let_go_of_gone_pages(gpointer) {
+void let_go_of_gone_calls() {
     for (auto page = in_flight.begin(); page != in_flight.end();) {
         if (webkit_web_extension_get_page(the_extension, page->first) != nullptr) {
             ++page;
@@ -171,9 +173,45 @@ gboolean let_go_of_gone_pages(gpointer) {
         shown_contexts.erase(page->first);
         page = in_flight.erase(page);
     }
+}
+
+gboolean let_go_of_gone_pages(gpointer) {
+    let_go_of_gone_calls();
     if (!in_flight.empty()) return G_SOURCE_CONTINUE;
     gone_page_sweep = 0;
     return G_SOURCE_REMOVE;
+}
+
+// A page's top frame goes moments after the engine closes the page, while
+// the page object may live on with calls awaiting replies. Its document is
+// let go of right then: the engine collects a closed page's heap soon after
+// the close only if nothing holds it by then; held until the next look a
+// second later, it stayed a minute and more.
+guint gone_frame_look = 0;
+
+gboolean look_after_a_gone_frame(gpointer) {
+    gone_frame_look = 0;
+    let_go_of_gone_calls();
+    if (in_flight.empty() && gone_page_sweep != 0) {
+        g_source_remove(gone_page_sweep);
+        gone_page_sweep = 0;
+    }
+    return G_SOURCE_REMOVE;
+}
+
+void on_top_frame_gone(gpointer, GObject*) {
+    // Looked at once the engine is done with the frame, not inside its
+    // teardown.
+    if (gone_frame_look == 0)
+        gone_frame_look = g_idle_add_full(G_PRIORITY_HIGH, look_after_a_gone_frame, nullptr, nullptr);
+}
+
+// Each top frame is watched once, whatever number of documents it shows.
+void watch_top_frame(WebKitFrame* frame) {
+    static const GQuark watched = g_quark_from_static_string("tavlin-top-frame-watched");
+    if (g_object_get_qdata(G_OBJECT(frame), watched) != nullptr) return;
+    g_object_set_qdata(G_OBJECT(frame), watched, GINT_TO_POINTER(1));
+    g_object_weak_ref(G_OBJECT(frame), on_top_frame_gone, nullptr);
 }
 
 void track(PendingCall* call) {
@@ -323,8 +361,10 @@ std::string document_address(JSCValue* location) {
 // calls must not run for a page that shows another. own_value is a value
 // of the calling document's own (its Location).
 bool shows_its_document(const Binding& binding, JSCValue* own_value) {
+    g_autoptr(WebKitFrame) frame = WEBKIT_FRAME(g_weak_ref_get(&binding.frame));
+    if (frame == nullptr) return false;
     g_autoptr(JSCContext) shown =
-        webkit_frame_get_js_context_for_script_world(binding.frame, webkit_script_world_get_default());
+        webkit_frame_get_js_context_for_script_world(frame, webkit_script_world_get_default());
     return shown != nullptr && shown == jsc_value_get_context(own_value);
 }
 
@@ -400,6 +440,7 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
 // context becomes the page's shown one.
 void remember_shown_context(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
     if (!webkit_frame_is_main_frame(frame)) return;
+    watch_top_frame(frame);
     shown_contexts[webkit_web_page_get_id(page)] =
         GObjectPtr<JSCContext>::adopt(webkit_frame_get_js_context_for_script_world(frame, world));
 }
