@@ -1,6 +1,9 @@
 #include "shell/web_process_ends.hpp"
 
+#include <string_view>
+
 #include "common/diag_log.hpp"
+#include "common/labels.hpp"
 
 namespace tavlin {
 
@@ -15,11 +18,46 @@ const char* reason_text(window_shell::WebProcessEnd why) {
     return "crashed";
 }
 
+// The page of a window of its own, by the window's label; a popup's page
+// is told of in its own window.
+struct NamedPage {
+    std::string_view label;
+    std::string_view name;
+};
+constexpr NamedPage WINDOW_PAGES[] = {
+    {MAIN_LABEL, "Teams"},
+    {COPILOT_LABEL, "Copilot"},
+    {SLACK_FULL_LABEL, "Slack"},
+};
+
+// The side panes share main's window, and Resync reloads a pane only
+// while it is the view shown there.
+constexpr NamedPage PANE_PAGES[] = {
+    {PANE_SLACK_LABEL, "Slack"},
+    {PANE_MUSE_LABEL, "Muse"},
+};
+
+constexpr std::string_view ENDED = " has stopped: its web process ended. Resync (Ctrl+R)";
+
 }  // namespace
 
-void log_web_process_end(window_shell::WindowShell& app, const std::string& webview_label,
-                         window_shell::WebProcessEnd why) {
+std::string web_process_end_notice(const std::string& webview_label) {
+    for (const NamedPage& pane : PANE_PAGES)
+        if (webview_label == pane.label)
+            return "The " + std::string(pane.name) + " pane" + std::string(ENDED) + " with " +
+                   std::string(pane.name) + " shown loads it again.";
+    for (const NamedPage& page : WINDOW_PAGES)
+        if (webview_label == page.label) return std::string(page.name) + std::string(ENDED) + " loads it again.";
+    return "This page" + std::string(ENDED) + " loads it again.";
+}
+
+void report_web_process_end(window_shell::WindowShell& app, const std::string& webview_label,
+                            window_shell::WebProcessEnd why) {
     diag_log(app, "web process ended [" + webview_label + "]: " + reason_text(why));
+    // A web view already gone has no window to tell it in.
+    if (!app.webview_exists(webview_label)) return;
+    if (Status shown = app.show_webview_notice(webview_label, web_process_end_notice(webview_label)); !shown)
+        diag_log(app, "web process notice not shown [" + webview_label + "]: " + shown.error().message);
 }
 
 }  // namespace tavlin

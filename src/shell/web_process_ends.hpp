@@ -6,9 +6,14 @@
 
 namespace tavlin {
 
-// Main thread. Logs that a web view's web process ended, and why; the page
-// stays gone until the user brings it back (Resync, Back, Forward).
-void log_web_process_end(window_shell::WindowShell& app, const std::string& webview_label,
-                         window_shell::WebProcessEnd why);
+// What the notice says when a web view's web process ended: which page
+// stopped and how to load it again. Pure.
+std::string web_process_end_notice(const std::string& webview_label);
+
+// Main thread. Logs that a web view's web process ended, and why, and tells
+// the user in the notice of the window that holds it; the page stays gone
+// until the user brings it back (Resync, Back, Forward).
+void report_web_process_end(window_shell::WindowShell& app, const std::string& webview_label,
+                            window_shell::WebProcessEnd why);
 
 }  // namespace tavlin

@@ -261,15 +261,23 @@ public:
     virtual Status set_title_bar_colour(const std::string& label, Colour colour) = 0;
     // Shows one line of text along the top of the window's content until
     // the user closes it; the window stays usable meanwhile. A later
-    // notice replaces the one shown.
+    // notice is shown in place of the one shown, and replaces the window's
+    // own notice shown before.
     virtual Status show_notice(const std::string& label, const std::string& text) = 0;
+    // Shows a notice about one web view in the window that holds it, as
+    // show_notice does, until the user closes it or that web view's next
+    // load starts; the notice it was shown in place of then comes back,
+    // unless the user closed it. It replaces the web view's own notice
+    // shown before.
+    virtual Status show_webview_notice(const std::string& webview_label, const std::string& text) = 0;
     virtual Status set_appearance(const std::string& label, Appearance appearance) = 0;
 
     // --- Web views ---------------------------------------------------------
     virtual bool webview_exists(const std::string& label) const = 0;
     // Tells a web view's documents apart: a number that changes each time
     // the web view commits a new document (a navigation, a reload, a step in
-    // its history).
+    // its history), and when its web process ends, which takes the document
+    // with it.
     virtual Result<std::uint64_t> document_serial(const std::string& label) const = 0;
     // Tells web views apart for good: a number no other web view of the
     // shell has had, whatever its label.
@@ -309,7 +317,8 @@ public:
     virtual Status evaluate_script_in(const std::string& label, std::uint64_t document, const std::string& script,
                                       DocumentEvaluationDone done) = 0;
     // Any thread, like evaluate_script. After the web process ended it
-    // loads the page the web view last showed.
+    // loads the page the web view last showed, or, where it showed none
+    // yet, the address it was last asked to load.
     virtual Status reload(const std::string& label) = 0;
     // Steps the web view's own history one entry back or forward, as a
     // browser's Back and Forward buttons do: nothing runs in the page to

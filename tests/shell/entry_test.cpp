@@ -18,6 +18,7 @@
 
 #include "pages/pages_state.hpp"
 #include "theme/theme_state.hpp"
+#include "fake_webview_window.hpp"
 #include "shell_test_support.hpp"
 #include "window_shell/fake/fake_shell.hpp"
 
@@ -117,6 +118,66 @@ TEST(EntryTest, the_shell_configuration_logs_each_web_process_end_with_its_web_v
         expected.push_back(row.line);
     }
     EXPECT_EQ(testing::diag_log_messages(data_dir.path()), expected);
+}
+
+// The window that holds the web view says which page stopped and how to
+// bring it back, until that web view's next load starts or the user closes
+// the notice.
+TEST(EntryTest, the_shell_configuration_tells_of_each_web_process_end_in_the_window_of_its_web_view) {
+    struct Row {
+        std::string label;
+        std::string window;
+        std::string notice;
+    };
+    const std::vector<Row> rows = {
+        {"main", "main", "Teams has stopped: its web process ended. Resync (Ctrl+R) loads it again."},
+        {"pane-slack", "main",
+         "The Slack pane has stopped: its web process ended. Resync (Ctrl+R) with Slack shown loads it again."},
+        {"pane-muse", "main",
+         "The Muse pane has stopped: its web process ended. Resync (Ctrl+R) with Muse shown loads it again."},
+        {"copilot", "copilot", "Copilot has stopped: its web process ended. Resync (Ctrl+R) loads it again."},
+        {"slack-full", "slack-full", "Slack has stopped: its web process ended. Resync (Ctrl+R) loads it again."},
+        {"popup-2", "popup-2", "This page has stopped: its web process ended. Resync (Ctrl+R) loads it again."},
+        {"slack-popup-1", "slack-popup-1",
+         "This page has stopped: its web process ended. Resync (Ctrl+R) loads it again."},
+        {"muse-popup-3", "muse-popup-3",
+         "This page has stopped: its web process ended. Resync (Ctrl+R) loads it again."},
+    };
+    auto record = manifest::build_app_record();
+    ASSERT_TRUE(record.ok());
+    const window_shell::ShellConfig config = shell_config(record.value());
+    testing::TemporaryDataDir data_dir;
+    window_shell::FakeShell shell(testing::with_data_dir(data_dir));
+    for (const Row& row : rows) {
+        if (row.label == row.window) testing::open_webview_window(shell, row.label, "https://example.org/");
+        else {
+            window_shell::WebViewSpec pane;
+            pane.label = row.label;
+            ASSERT_TRUE(shell.add_child_webview(row.window, std::move(pane), {72, 0}, {400, 300}).ok());
+        }
+    }
+    using Standing = std::vector<std::pair<std::string, std::string>>;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        config.reports_web_process_end(shell, row.label, window_shell::WebProcessEnd::Crashed);
+        ASSERT_FALSE(shell.window(row.window)->standing_notices.empty());
+        EXPECT_EQ(shell.window(row.window)->standing_notices.back(), std::make_pair(row.label, row.notice));
+    }
+    // main's window holds the last pane's over the others; each goes with
+    // its own web view's next load.
+    EXPECT_EQ(shell.window("main")->standing_notices,
+              (Standing{{"main", rows[0].notice}, {"pane-slack", rows[1].notice}, {"pane-muse", rows[2].notice}}));
+    ASSERT_TRUE(shell.reload("pane-muse").ok());
+    ASSERT_TRUE(shell.go_back("main").ok());
+    EXPECT_EQ(shell.window("main")->standing_notices, (Standing{{"pane-slack", rows[1].notice}}));
+    shell.close_notice("main");
+    EXPECT_TRUE(shell.window("main")->standing_notices.empty());
+    // A web view gone with its window is only logged.
+    ASSERT_TRUE(shell.destroy_window("popup-2").ok());
+    config.reports_web_process_end(shell, "popup-2", window_shell::WebProcessEnd::Crashed);
+    const auto lines = testing::diag_log_messages(data_dir.path());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "web process ended [popup-2]: crashed");
 }
 
 // The hooks the entry hands the shell, run against the fake backend.

@@ -70,6 +70,27 @@ std::optional<std::filesystem::path> tray_icon_file(const GtkShell& shell, const
 
 GtkWidget* message_dialog_widget(const GtkShell& shell) { return GtkShellInternals::last_dialog(shell); }
 
+// Found among the window's widgets, as the user sees them.
+GtkWidget* notice_widget(const GtkShell& shell, const std::string& window_label) {
+    GtkWidget* window = window_widget(shell, window_label);
+    if (window == nullptr) return nullptr;
+    GtkWidget* found = nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(gtk_bin_get_child(GTK_BIN(window))));
+    for (GList* child = children; child != nullptr; child = child->next)
+        if (GTK_IS_INFO_BAR(child->data)) found = GTK_WIDGET(child->data);
+    g_list_free(children);
+    return found;
+}
+
+std::optional<std::string> shown_notice(const GtkShell& shell, const std::string& window_label) {
+    GtkWidget* bar = notice_widget(shell, window_label);
+    if (bar == nullptr || !gtk_widget_get_visible(bar)) return std::nullopt;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(gtk_info_bar_get_content_area(GTK_INFO_BAR(bar))));
+    std::string text = children != nullptr && GTK_IS_LABEL(children->data) ? gtk_label_get_text(GTK_LABEL(children->data)) : "";
+    g_list_free(children);
+    return text;
+}
+
 }  // namespace tavlin::window_shell::gtk
 
 namespace tavlin::window_shell::gtk::testing {
@@ -284,8 +305,9 @@ void GtkShellTest::start_shell() {
     config.reports_oversized_call = [this](WindowShell&, const OversizedCall& call) {
         oversized_calls_.push_back(call);
     };
-    config.reports_web_process_end = [this](WindowShell&, const std::string& label, WebProcessEnd why) {
+    config.reports_web_process_end = [this](WindowShell& shell, const std::string& label, WebProcessEnd why) {
         process_ends_.emplace_back(label, why);
+        if (on_process_end_) on_process_end_(shell, label, why);
     };
     config.page_api_global = std::string(TEST_PAGE_API_GLOBAL);
     config.web_extensions_dir = std::string(TEST_WEB_EXTENSIONS_DIR);

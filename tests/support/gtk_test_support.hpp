@@ -36,6 +36,11 @@ GtkWidget* tray_middle_click_item(const GtkShell& shell, const std::string& tray
 std::optional<std::filesystem::path> tray_icon_file(const GtkShell& shell, const std::string& tray_id);
 // The message dialog shown last that is still open, or nullptr.
 GtkWidget* message_dialog_widget(const GtkShell& shell);
+// The notice bar along the top of the window's content, shown or not, or
+// nullptr when none was ever shown; and the text it shows, none when it is
+// not shown.
+GtkWidget* notice_widget(const GtkShell& shell, const std::string& window_label);
+std::optional<std::string> shown_notice(const GtkShell& shell, const std::string& window_label);
 
 }  // namespace tavlin::window_shell::gtk
 
@@ -236,6 +241,8 @@ protected:
     std::vector<OversizedCall> oversized_calls_;
     // The web processes the shell told of ending, in order.
     std::vector<std::pair<std::string, WebProcessEnd>> process_ends_;
+    // What else hears of each end, as the application does.
+    std::function<void(WindowShell&, const std::string&, WebProcessEnd)> on_process_end_;
     // Menu events, in the order the shell delivered them.
     std::vector<MenuEvent> menu_events_;
     // The same, each written as its action's detailed name is: "back",

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,14 +41,23 @@ public:
     std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
     void page(const std::string& path, std::string html) { pages_[path] = std::move(html); }
     void redirect(const std::string& path, const std::string& to) { redirects_[path] = to; }
-    bool requested(const std::string& path) const {
-        return std::find(requests_.begin(), requests_.end(), path) != requests_.end();
-    }
+    // The first request for the path gets no answer for as long as the
+    // server lives, as a server that hangs; later ones are served.
+    void hold_first(const std::string& path) { held_first_.insert(path); }
+    // The page at the path is never kept in a cache, so each load of it
+    // asks the server.
+    void uncached(const std::string& path) { uncached_.insert(path); }
+    bool requested(const std::string& path) const { return times_requested(path) > 0; }
+    long times_requested(const std::string& path) const { return std::count(requests_.begin(), requests_.end(), path); }
 
 private:
     static void on_request(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer data) {
         auto* server = static_cast<LocalServer*>(data);
         server->requests_.emplace_back(path);
+        if (server->held_first_.erase(path) != 0) {
+            soup_server_message_pause(message);
+            return;
+        }
         if (auto to = server->redirects_.find(path); to != server->redirects_.end()) {
             soup_server_message_set_redirect(message, 302, server->url(to->second).c_str());
             return;
@@ -55,6 +65,9 @@ private:
         auto found = server->pages_.find(path);
         const std::string body = found != server->pages_.end() ? found->second : "<html><p>served</p></html>";
         soup_server_message_set_status(message, 200, nullptr);
+        if (server->uncached_.contains(path))
+            soup_message_headers_replace(soup_server_message_get_response_headers(message), "Cache-Control",
+                                         "no-store");
         soup_server_message_set_response(message, "text/html", SOUP_MEMORY_COPY, body.data(), body.size());
     }
 
@@ -62,6 +75,8 @@ private:
     int port_ = 0;
     std::map<std::string, std::string> pages_;
     std::map<std::string, std::string> redirects_;
+    std::set<std::string> held_first_;
+    std::set<std::string> uncached_;
     std::vector<std::string> requests_;
 };
 

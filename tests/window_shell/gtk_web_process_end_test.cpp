@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -75,6 +76,11 @@ protected:
         GtkShellTest::SetUp();
         server_.page("/first", polled_page("first"));
         server_.page("/second", polled_page("second"));
+        server_.page("/held", polled_page("held"));
+        // As the application does: the window that holds the web view says so.
+        on_process_end_ = [](WindowShell& shell, const std::string& label, WebProcessEnd) {
+            EXPECT_TRUE(shell.show_webview_notice(label, label + " stopped").ok());
+        };
         admits_ = [](auto...) { return true; };
         command_hook_ = [this](CommandCall& call) {
             const auto* title = call.argument("title");
@@ -99,6 +105,43 @@ protected:
         go(label, path);
         for (pid_t pid : web_processes())
             if (!before.contains(pid)) started_.insert(pid);
+    }
+
+    // Builds "main", and the side pane when the label is one, with the web
+    // view of the label asked to load the page at path as its first; the
+    // server holds that first answer, so the load stays under way. The web
+    // processes started for that web view are kept in started_.
+    void open_held(const std::string& label, const std::string& path) {
+        server_.hold_first(path);
+        auto before = web_processes();
+        WindowSpec spec = window_spec("main");
+        if (label == "main") spec.webview.url = server_.url(path);
+        build(std::move(spec));
+        if (label != "main") {
+            go("main", "/first");
+            before = web_processes();
+            WebViewSpec pane = webview_spec(label);
+            pane.url = server_.url(path);
+            ASSERT_TRUE(shell().add_child_webview("main", std::move(pane), {72, 0}, {400, 300}).ok());
+        }
+        ASSERT_TRUE(run_until([&] { return server_.requested(path); }));
+        run_for(100ms);
+        for (pid_t pid : web_processes())
+            if (!before.contains(pid)) started_.insert(pid);
+    }
+
+    // Watches the web view's loads: the notice shown in the window as each
+    // load starts, after the shell has heard of the start.
+    void watch_load_starts(const std::string& label, const std::string& window_label) {
+        watched_window_ = window_label;
+        load_watch_ = SignalConnection(webview_widget(shell(), label), "load-changed",
+                                       G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+                                           auto* self = static_cast<GtkWebProcessEnd*>(data);
+                                           if (event == WEBKIT_LOAD_STARTED)
+                                               self->notices_at_load_start_.push_back(
+                                                   shown_notice(self->shell(), self->watched_window_));
+                                       }),
+                                       this);
     }
 
     void go(const std::string& label, const std::string& path) {
@@ -153,6 +196,9 @@ protected:
     LocalServer server_;
     std::set<pid_t> started_;
     std::vector<std::pair<std::string, std::string>> calls_;
+    std::string watched_window_;
+    std::vector<std::optional<std::string>> notices_at_load_start_;
+    SignalConnection load_watch_;
 };
 
 class GtkWebProcessEndRows : public GtkWebProcessEnd, public ::testing::WithParamInterface<Row> {};
@@ -161,11 +207,18 @@ TEST_P(GtkWebProcessEndRows, is_told_once_and_a_reload_brings_the_page_back_with
     const Row& row = GetParam();
     open(row.label, "/second");
     ASSERT_TRUE(poll_answered(row.label, "/second"));
+    EXPECT_EQ(shown_notice(shell(), "main"), std::nullopt);
     end_process(row.label, row.ending);
     EXPECT_EQ(process_ends_, (std::vector<std::pair<std::string, WebProcessEnd>>{{row.label, row.told}}));
+    // Main's window says so, for a pane too; the notice goes as the
+    // reload starts.
+    EXPECT_EQ(shown_notice(shell(), "main"), row.label + " stopped");
+    watch_load_starts(row.label, "main");
     let_a_poll_pass(row.label);
     ASSERT_TRUE(shell().reload(row.label).ok());
     ASSERT_TRUE(shows(row.label, "/second", 10s)) << "the page did not come back";
+    EXPECT_EQ(notices_at_load_start_, (std::vector<std::optional<std::string>>{std::nullopt}));
+    EXPECT_EQ(shown_notice(shell(), "main"), std::nullopt);
     EXPECT_TRUE(poll_answered(row.label, "/second"));
     // A second end is told again, and a second reload brings it back again.
     process_ends_.clear();
@@ -174,6 +227,27 @@ TEST_P(GtkWebProcessEndRows, is_told_once_and_a_reload_brings_the_page_back_with
     ASSERT_TRUE(shell().reload(row.label).ok());
     ASSERT_TRUE(shows(row.label, "/second", 10s)) << "the page did not come back a second time";
     EXPECT_TRUE(poll_answered(row.label, "/second"));
+}
+
+// The process ends while the web view's first page is still coming, the
+// server holding its answer: nothing was shown and history is empty, yet a
+// reload loads the page asked for, with its page calls.
+TEST_P(GtkWebProcessEndRows, comes_back_on_a_reload_when_it_ended_during_its_first_load) {
+    const Row& row = GetParam();
+    open_held(row.label, "/held");
+    end_process(row.label, row.ending);
+    EXPECT_EQ(process_ends_, (std::vector<std::pair<std::string, WebProcessEnd>>{{row.label, row.told}}));
+    EXPECT_EQ(shown_notice(shell(), "main"), row.label + " stopped");
+    let_a_poll_pass(row.label);
+    ASSERT_TRUE(shell().reload(row.label).ok());
+    ASSERT_TRUE(shows(row.label, "/held", 10s)) << "the page asked for did not come";
+    EXPECT_TRUE(poll_answered(row.label, "/held"));
+    EXPECT_EQ(shown_notice(shell(), "main"), std::nullopt);
+    // Once shown, it comes back as any page does.
+    end_process(row.label, Ending::Api);
+    ASSERT_TRUE(shell().reload(row.label).ok());
+    ASSERT_TRUE(shows(row.label, "/held", 10s)) << "the page did not come back a second time";
+    EXPECT_TRUE(poll_answered(row.label, "/held"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, GtkWebProcessEndRows,
@@ -263,6 +337,114 @@ TEST_F(GtkWebProcessEnd, scripts_for_a_page_with_no_process_are_not_run_and_it_s
     ASSERT_TRUE(run_until([&] { return ended; }));
     EXPECT_TRUE(ran);
     EXPECT_TRUE(poll_answered("main", "/second"));
+}
+
+}  // namespace
+}  // namespace tavlin::window_shell::gtk::testing
+
+namespace tavlin::window_shell::gtk::testing {
+namespace {
+
+// A popup a page opened has the notice area of its own window.
+TEST_F(GtkWebProcessEnd, a_popups_window_tells_of_its_page_and_the_notice_goes_as_its_next_load_starts) {
+    int popups = 0;
+    WindowSpec spec = window_spec("main");
+    spec.webview.on_new_window = [&](const std::string&, WindowFeatures features) {
+        auto popup = window_spec("popup-" + std::to_string(++popups));
+        popup.features = std::move(features);
+        const std::string label = popup.webview.label;
+        if (!shell().build_window(std::move(popup)).ok()) return NewWindowResponse::deny();
+        return NewWindowResponse::create(label);
+    };
+    build(std::move(spec));
+    go("main", "/first");
+    ASSERT_EQ(value("main", "window.open('" + server_.url("/second") + "', '_blank', 'width=400,height=300'); "
+                            "return true"),
+              "true");
+    ASSERT_TRUE(run_until([&] { return shell().webview_exists("popup-1"); }));
+    ASSERT_TRUE(shows("popup-1", "/second"));
+    ASSERT_TRUE(poll_answered("popup-1", "/second"));
+    end_process("popup-1", Ending::Api);
+    EXPECT_EQ(shown_notice(shell(), "popup-1"), "popup-1 stopped");
+    watch_load_starts("popup-1", "popup-1");
+    ASSERT_TRUE(shell().reload("popup-1").ok());
+    ASSERT_TRUE(shows("popup-1", "/second", 10s)) << "the popup's page did not come back";
+    EXPECT_EQ(notices_at_load_start_, (std::vector<std::optional<std::string>>{std::nullopt}));
+    EXPECT_EQ(shown_notice(shell(), "popup-1"), std::nullopt);
+    EXPECT_TRUE(poll_answered("popup-1", "/second"));
+}
+
+// The user's close takes the notice away for good; a web view's load takes
+// only its own, and uncovers the one it stood over.
+TEST_F(GtkWebProcessEnd, a_notice_about_a_page_goes_when_closed_and_uncovers_the_one_it_stood_over) {
+    open("pane-slack", "/second");
+    ASSERT_TRUE(shell().show_notice("main", "the window's own").ok());
+    end_process("main", Ending::Api);
+    end_process("pane-slack", Ending::Api);
+    EXPECT_EQ(shown_notice(shell(), "main"), "pane-slack stopped");
+    ASSERT_TRUE(shell().reload("pane-slack").ok());
+    ASSERT_TRUE(shows("pane-slack", "/second", 10s));
+    EXPECT_EQ(shown_notice(shell(), "main"), "main stopped");
+    ASSERT_TRUE(shell().reload("main").ok());
+    ASSERT_TRUE(shows("main", "/first", 10s));
+    EXPECT_EQ(shown_notice(shell(), "main"), "the window's own");
+
+    end_process("main", Ending::Api);
+    EXPECT_EQ(shown_notice(shell(), "main"), "main stopped");
+    GtkWidget* bar = notice_widget(shell(), "main");
+    ASSERT_NE(bar, nullptr);
+    gtk_info_bar_response(GTK_INFO_BAR(bar), GTK_RESPONSE_CLOSE);
+    EXPECT_EQ(shown_notice(shell(), "main"), std::nullopt);
+    ASSERT_TRUE(shell().reload("main").ok());
+    ASSERT_TRUE(shows("main", "/first", 10s));
+    EXPECT_EQ(shown_notice(shell(), "main"), std::nullopt) << "a closed notice came back";
+    EXPECT_TRUE(poll_answered("main", "/first"));
+}
+
+// The document a script was meant for went with the process: the script
+// finds another, whether it comes right after the end, from the main
+// thread or another, or once a reload has started and not yet committed.
+TEST_F(GtkWebProcessEnd, a_script_for_the_document_that_ended_finds_another_also_across_a_quick_reload) {
+    // The reload asks the server again, which can hold its answer.
+    server_.uncached("/second");
+    open("main", "/second");
+    const std::uint64_t ended = shell().document_serial("main").value();
+    std::vector<EvaluationOutcome> outcomes;
+    const auto ask = [&] {
+        const auto record = [&](EvaluationOutcome outcome) { outcomes.push_back(outcome); };
+        EXPECT_TRUE(shell().evaluate_script_in("main", ended, "window.stale = true", record).ok());
+        std::thread worker([&] {
+            EXPECT_TRUE(shell().evaluate_script_in("main", ended, "window.stale = true", record).ok());
+        });
+        worker.join();
+        EXPECT_TRUE(run_until([&] { return outcomes.size() == 2; }, 10s));
+        const auto answers = std::exchange(outcomes, {});
+        return answers;
+    };
+    const std::vector<EvaluationOutcome> other(2, EvaluationOutcome::OtherDocument);
+
+    end_process("main", Ending::Api);
+    EXPECT_EQ(ask(), other) << "right after the end";
+
+    // The reload's answer is held: the load starts and does not commit.
+    server_.hold_first("/second");
+    const long asked_before = server_.times_requested("/second");
+    bool started = false;
+    SignalConnection watch(webview_widget(shell(), "main"), "load-changed",
+                           G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+                               if (event == WEBKIT_LOAD_STARTED) *static_cast<bool*>(data) = true;
+                           }),
+                           &started);
+    ASSERT_TRUE(shell().reload("main").ok());
+    ASSERT_TRUE(run_until([&] { return started && server_.times_requested("/second") > asked_before; }, 10s));
+    EXPECT_EQ(ask(), other) << "across a quick reload";
+
+    // The server hangs; another reload asks again and the page comes, the
+    // scripts never run in it.
+    ASSERT_TRUE(shell().reload("main").ok());
+    ASSERT_TRUE(shows("main", "/second", 10s)) << "a reload during the hung reload did not ask again";
+    EXPECT_EQ(value("main", "return typeof window.stale"), "\"undefined\"");
+    EXPECT_NE(shell().document_serial("main").value(), ended);
 }
 
 }  // namespace

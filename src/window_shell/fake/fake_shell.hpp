@@ -72,6 +72,10 @@ public:
         std::optional<Appearance> appearance;
         // Every notice shown in the window, in order.
         std::vector<std::string> notices;
+        // The notices standing, the one shown last, as (label of the web
+        // view told of, text); an empty label for the window's own. The
+        // user's close empties it; a web view's next load drops its own.
+        std::vector<std::pair<std::string, std::string>> standing_notices;
     };
     struct WebViewRecord {
         std::string label, window_label, url, user_agent, init_script;
@@ -137,6 +141,8 @@ public:
     void fire_window_event(const std::string& window_label, const WindowEvent& event);
     // Like the user's close button.
     void request_close(const std::string& window_label);
+    // The user closes the window's notice.
+    void close_notice(const std::string& window_label);
     // The page of the web view calls window.close(): a close request of
     // the window it fills, when its spec lets the page close it.
     void fire_page_close(const std::string& webview_label);
@@ -228,6 +234,7 @@ public:
     Result<PhysicalSize> inner_size(const std::string& label) const override;
     Status set_title_bar_colour(const std::string& label, Colour colour) override;
     Status show_notice(const std::string& label, const std::string& text) override;
+    Status show_webview_notice(const std::string& webview_label, const std::string& text) override;
     Status set_appearance(const std::string& label, Appearance appearance) override;
 
     bool webview_exists(const std::string& label) const override;
@@ -328,6 +335,9 @@ private:
     void queue_task(Task task);
 
     // All helpers below expect mutex_ to be held.
+    void add_notice(WindowRecord& window, const std::string& webview_label, const std::string& text);
+    // A load of the web view started: its notice goes.
+    void drop_webview_notice(const WebViewRecord& webview);
     bool label_in_use(const std::string& label) const;
     bool injected(const std::string& operation, const std::string& label) const;
     // Whether a script handed over runs (inject_script_not_run). Under mutex_.

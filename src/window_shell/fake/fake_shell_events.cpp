@@ -112,7 +112,10 @@ void FakeShell::fire_address_change(const std::string& webview_label, const Addr
         auto found = webviews_.find(webview_label);
         if (found == webviews_.end()) return;
         found->second.record.url = change.address;
-        if (change.kind == AddressChange::Kind::Committed) ++found->second.record.document;
+        if (change.kind == AddressChange::Kind::Committed) {
+            ++found->second.record.document;
+            drop_webview_notice(found->second.record);
+        }
         // A load commits the document at its address; a rewritten address is
         // the opener's, which wrote into the document.
         found->second.record.empty_document =

@@ -54,7 +54,8 @@ Status FakeShell::evaluate_script(const std::string& label, const std::string& s
 }
 
 Status FakeShell::reload(const std::string& label) {
-    return change_webview("reload", label, [](WebViewRecord& webview) {
+    return change_webview("reload", label, [this](WebViewRecord& webview) {
+        drop_webview_notice(webview);
         ++webview.reloads;
         ++webview.document;
     });
@@ -64,6 +65,7 @@ Status FakeShell::reload(const std::string& label) {
 // navigation handler's business, which tests exercise with fire_navigation.
 Status FakeShell::navigate(const std::string& label, const std::string& url) {
     return change_webview("navigate", label, [&](WebViewRecord& webview) {
+        drop_webview_notice(webview);
         webview.navigations.push_back(url);
         webview.url = url;
         ++webview.document;
@@ -71,12 +73,17 @@ Status FakeShell::navigate(const std::string& label, const std::string& url) {
 }
 
 Status FakeShell::go_back(const std::string& label) {
-    return change_webview("go_back", label, [](WebViewRecord& webview) { webview.history_steps.push_back("back"); });
+    return change_webview("go_back", label, [this](WebViewRecord& webview) {
+        drop_webview_notice(webview);
+        webview.history_steps.push_back("back");
+    });
 }
 
 Status FakeShell::go_forward(const std::string& label) {
-    return change_webview("go_forward", label,
-                          [](WebViewRecord& webview) { webview.history_steps.push_back("forward"); });
+    return change_webview("go_forward", label, [this](WebViewRecord& webview) {
+        drop_webview_notice(webview);
+        webview.history_steps.push_back("forward");
+    });
 }
 
 Result<std::string> FakeShell::current_url(const std::string& label) const {

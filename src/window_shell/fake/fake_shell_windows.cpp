@@ -146,7 +146,36 @@ Status FakeShell::set_window_title(const std::string& label, const std::string& 
 }
 
 Status FakeShell::show_notice(const std::string& label, const std::string& text) {
-    return change_window("show_notice", label, [&](WindowRecord& window) { window.notices.push_back(text); });
+    return change_window("show_notice", label, [&](WindowRecord& window) { add_notice(window, "", text); });
+}
+
+Status FakeShell::show_webview_notice(const std::string& webview_label, const std::string& text) {
+    main_thread_only("show_webview_notice");
+    std::lock_guard lock(mutex_);
+    if (auto status = check_webview("show_webview_notice", webview_label); !status) return status;
+    const std::string& window_label = webviews_.at(webview_label).record.window_label;
+    if (auto status = check_window("show_webview_notice", window_label); !status) return status;
+    add_notice(windows_.at(window_label).record, webview_label, text);
+    return {};
+}
+
+void FakeShell::add_notice(WindowRecord& window, const std::string& webview_label, const std::string& text) {
+    window.notices.push_back(text);
+    std::erase_if(window.standing_notices, [&](const auto& standing) { return standing.first == webview_label; });
+    window.standing_notices.emplace_back(webview_label, text);
+}
+
+void FakeShell::drop_webview_notice(const WebViewRecord& webview) {
+    auto window = windows_.find(webview.window_label);
+    if (window == windows_.end()) return;
+    std::erase_if(window->second.record.standing_notices,
+                  [&](const auto& standing) { return standing.first == webview.label; });
+}
+
+void FakeShell::close_notice(const std::string& window_label) {
+    std::lock_guard lock(mutex_);
+    if (auto window = windows_.find(window_label); window != windows_.end())
+        window->second.record.standing_notices.clear();
 }
 
 Result<bool> FakeShell::window_is_visible(const std::string& label) const {

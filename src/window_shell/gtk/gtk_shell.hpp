@@ -81,6 +81,13 @@ struct WindowRecord {
     // its text.
     GObjectPtr<GtkWidget> notice;
     GtkWidget* notice_text = nullptr;
+    // The notices standing, the one shown last: each with the label of the
+    // web view it tells of, empty for the window's own.
+    struct StandingNotice {
+        std::string webview;
+        std::string text;
+    };
+    std::vector<StandingNotice> notices;
     // The label of the web view that last had the keyboard focus in this
     // window; the notice's close button gives the focus back to it.
     std::string focused_webview;
@@ -125,13 +132,20 @@ struct WebViewRecord {
     // navigation only when it asks about it, not which frame it targets,
     // and says which frame only at the response, by address.
     std::vector<std::pair<std::string, NavigationKind>> recent_actions;
-    // The document shown: each committed main-frame load is the next one.
+    // The document shown: each committed main-frame load is the next one,
+    // and so is the nothing left when the web process ends.
     std::uint64_t document = 1;
+    // The address the web view was last asked to load (its first, or the
+    // one its latest load started with): what a reload brings back when
+    // the web process ended before any page was shown.
+    std::string asked_uri;
     // The web process ended and no load has started since: the page is
     // gone, and nothing may be sent to it. A message to a page with no
     // process has the engine start an empty one, which its reload then
     // leaves empty.
     bool process_ended = false;
+    // The web process ended and no page has been shown since.
+    bool page_gone = false;
     // The serial number of the new-window request the web view was built
     // for and that the engine has not taken yet; 0 for none.
     std::uint64_t engine_request = 0;
@@ -188,6 +202,7 @@ public:
     Result<PhysicalSize> inner_size(const std::string& label) const override;
     Status set_title_bar_colour(const std::string& label, Colour colour) override;
     Status show_notice(const std::string& label, const std::string& text) override;
+    Status show_webview_notice(const std::string& webview_label, const std::string& text) override;
     Status set_appearance(const std::string& label, Appearance appearance) override;
 
     bool webview_exists(const std::string& label) const override;
@@ -256,6 +271,12 @@ private:
     void emit_window_event(const std::string& label, const WindowEvent& event);
     void apply_title_bar_style(WindowRecord& window);
     void raise_notice(WindowRecord& window);
+    // Adds a notice to those standing in the window and shows it.
+    Status add_notice(WindowRecord& window, std::string webview, const std::string& text);
+    // Shows the notice standing last, or hides the bar when none stands.
+    void show_standing_notice(WindowRecord& window);
+    // The web view's next load started: its notice goes.
+    void drop_webview_notice(const WebViewRecord& view);
     void queue_child_layout(const std::string& window_label);
     // Whether scripts can run in pages at all (the extension is there).
     // Any thread: set once at construction.

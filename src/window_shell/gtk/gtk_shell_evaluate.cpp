@@ -127,7 +127,13 @@ Status GtkShell::evaluate_script_in(const std::string& label, std::uint64_t docu
         });
     };
     if (on_main_thread()) return in_document(std::move(done));
-    if (Status can = can_post_script(label); !can) return can;
+    // A web view whose process ended is judged on the main thread too: the
+    // document the script was meant for went with the process.
+    {
+        std::lock_guard lock(labels_mutex_);
+        if (!live_webviews_.contains(label)) return no_such("web view", label);
+    }
+    if (Status can = can_run_scripts(); !can) return can;
     // A task dropped unrun (the shell went first) answers Failed.
     auto answer = std::make_shared<EvaluationAnswer>([done](bool) {
         if (done) done(EvaluationOutcome::Failed);

@@ -123,7 +123,10 @@ void reload_page(WebViewRecord& record) {
         webkit_back_forward_list_get_current_item(webkit_web_view_get_back_forward_list(record.view.get()));
     const char* entry_uri = entry != nullptr ? webkit_back_forward_list_item_get_uri(entry) : nullptr;
     const auto address =
-        reload_address(record.process_ended, record.reported_uri,
+        reload_address(!record.page_gone          ? PageGone::No
+                       : record.process_ended ? PageGone::WithProcess
+                                              : PageGone::LoadingAgain,
+                       record.reported_uri, record.asked_uri,
                        entry_uri != nullptr ? std::optional<std::string_view>(entry_uri) : std::nullopt);
     if (address)
         webkit_web_view_load_uri(record.view.get(), address->c_str());
@@ -238,14 +241,18 @@ struct WebViewSignals {
 
     // Each main-frame load is decided afresh; a committed one shows the
     // next document. A load started after the web process ended has a new
-    // one, which takes messages again.
-    static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    // one, which takes messages again; the notice about the web view goes.
+    static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
         auto* record = static_cast<WebViewRecord*>(data);
         if (event == WEBKIT_LOAD_STARTED) {
             record->decided_uri.clear();
+            if (const char* uri = webkit_web_view_get_uri(view); uri != nullptr && *uri != '\0')
+                record->asked_uri = uri;
             if (record->process_ended) record->shell->note_process_ended(*record, false);
+            record->shell->drop_webview_notice(*record);
         }
         if (event == WEBKIT_LOAD_COMMITTED) {
+            record->page_gone = false;
             ++record->document;
             report_address(*record, AddressChange::Kind::Committed);
         }
@@ -264,10 +271,14 @@ struct WebViewSignals {
 
     // The page went with its web process: a crash, the system ending it
     // for its memory, or the application. Told once; the page is brought
-    // back by a reload, a step in history or a navigation.
+    // back by a reload, a step in history or a navigation. Its document is
+    // gone too: a script meant for it finds another, also once a reload
+    // has started and before it commits.
     static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
         auto* record = static_cast<WebViewRecord*>(data);
         GtkShell* shell = record->shell;
+        ++record->document;
+        record->page_gone = true;
         shell->note_process_ended(*record, true);
         if (!shell->config_.reports_web_process_end) return;
         const std::string label = record->label;  // the report may destroy the web view
@@ -497,6 +508,9 @@ Result<WebViewRecord*> GtkShell::create_webview(WebViewSpec spec, const std::str
     record->file_drop = spec.file_drop;
     record->page_may_close_window = spec.page_may_close_window;
     record->engine_request = request != nullptr ? request->serial : 0;
+    // A web view built for a page's request is asked its address by the
+    // engine, which tells it as the load starts.
+    if (request == nullptr) record->asked_uri = spec.url;
     // The page API comes from the web process extension, not from the
     // user content: the engine gives a popup its opener's user content.
     record->content = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
@@ -589,6 +603,7 @@ Status GtkShell::go_forward(const std::string& label) { return step_webview(labe
 Status GtkShell::navigate(const std::string& label, const std::string& url) {
     auto* view = find_webview(label);
     if (view == nullptr) return no_such("web view", label);
+    view->asked_uri = url;
     webkit_web_view_load_uri(view->view.get(), url.c_str());
     return {};
 }

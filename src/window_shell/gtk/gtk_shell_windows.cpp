@@ -246,6 +246,8 @@ struct WindowSignals {
     // to the web view that last had it, or else the window's own.
     static void on_notice_response(GtkInfoBar* bar, gint, gpointer data) {
         auto* window = static_cast<WindowRecord*>(data);
+        // The user closed the notice: none of those it stood over comes back.
+        window->notices.clear();
         gtk_widget_hide(GTK_WIDGET(bar));
         const WebViewRecord* view = window->shell->find_webview(window->focused_webview);
         if (view == nullptr || view->window_label != window->label ||
@@ -503,7 +505,40 @@ Status GtkShell::set_title_bar_colour(const std::string& label, Colour colour) {
 Status GtkShell::show_notice(const std::string& label, const std::string& text) {
     auto* window = find_window(label);
     if (window == nullptr) return no_such("window", label);
-    if (!window->notice) {
+    return add_notice(*window, "", text);
+}
+
+Status GtkShell::show_webview_notice(const std::string& webview_label, const std::string& text) {
+    if (!on_main_thread()) return off_main_thread();
+    auto* view = find_webview(webview_label);
+    if (view == nullptr) return no_such("web view", webview_label);
+    auto* window = find_window(view->window_label);
+    if (window == nullptr) return no_such("window", view->window_label);
+    return add_notice(*window, webview_label, text);
+}
+
+Status GtkShell::add_notice(WindowRecord& window, std::string webview, const std::string& text) {
+    std::erase_if(window.notices, [&](const auto& standing) { return standing.webview == webview; });
+    window.notices.push_back({std::move(webview), text});
+    show_standing_notice(window);
+    return {};
+}
+
+void GtkShell::drop_webview_notice(const WebViewRecord& view) {
+    auto* window = find_window(view.window_label);
+    if (window == nullptr) return;
+    if (std::erase_if(window->notices, [&](const auto& standing) { return standing.webview == view.label; }) == 0)
+        return;
+    show_standing_notice(*window);
+}
+
+void GtkShell::show_standing_notice(WindowRecord& window) {
+    if (window.notices.empty()) {
+        if (window.notice) gtk_widget_hide(window.notice.get());
+        return;
+    }
+    const std::string& text = window.notices.back().text;
+    if (!window.notice) {
         GtkWidget* bar = gtk_info_bar_new();
         gtk_info_bar_set_message_type(GTK_INFO_BAR(bar), GTK_MESSAGE_WARNING);
         gtk_info_bar_set_show_close_button(GTK_INFO_BAR(bar), TRUE);
@@ -512,15 +547,14 @@ Status GtkShell::show_notice(const std::string& label, const std::string& text) 
         gtk_label_set_line_wrap(GTK_LABEL(line), TRUE);
         gtk_label_set_xalign(GTK_LABEL(line), 0);
         gtk_container_add(GTK_CONTAINER(gtk_info_bar_get_content_area(GTK_INFO_BAR(bar))), line);
-        window->notice = GObjectPtr<GtkWidget>::retain_sink(bar);
-        window->notice_text = line;
-        window->connections.emplace_back(bar, "response", G_CALLBACK(WindowSignals::on_notice_response), window);
-        gtk_overlay_add_overlay(GTK_OVERLAY(window->overlay.get()), bar);
+        window.notice = GObjectPtr<GtkWidget>::retain_sink(bar);
+        window.notice_text = line;
+        window.connections.emplace_back(bar, "response", G_CALLBACK(WindowSignals::on_notice_response), &window);
+        gtk_overlay_add_overlay(GTK_OVERLAY(window.overlay.get()), bar);
     }
-    gtk_label_set_text(GTK_LABEL(window->notice_text), text.c_str());
-    raise_notice(*window);
-    gtk_widget_show_all(window->notice.get());
-    return {};
+    gtk_label_set_text(GTK_LABEL(window.notice_text), text.c_str());
+    raise_notice(window);
+    gtk_widget_show_all(window.notice.get());
 }
 
 // Web views added later would lie over the notice.

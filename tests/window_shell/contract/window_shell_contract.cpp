@@ -236,6 +236,22 @@ TEST_P(WindowShellContract, webview_windows_are_those_holding_only_their_own_web
     EXPECT_TRUE(contains(labels, "child"));
 }
 
+// A notice about a web view goes to the window that holds it; one about a
+// web view or window that is not there is refused.
+TEST_P(WindowShellContract, a_notice_about_a_web_view_is_shown_in_its_window) {
+    build("one");
+    ASSERT_TRUE(shell().add_child_webview("one", webview_spec("pane"), {72, 0}, {200, 100}).ok());
+    driver().run_pending();
+
+    EXPECT_TRUE(shell().show_notice("one", "the window's own").ok());
+    EXPECT_TRUE(shell().show_webview_notice("pane", "the pane stopped").ok());
+    EXPECT_TRUE(shell().show_webview_notice("one", "the page stopped").ok());
+    EXPECT_FALSE(shell().show_webview_notice("ghost", "nothing").ok());
+    EXPECT_FALSE(shell().show_notice("ghost", "nothing").ok());
+    ASSERT_TRUE(shell().destroy_window("one").ok());
+    EXPECT_FALSE(shell().show_webview_notice("pane", "gone").ok());
+}
+
 // --- Main loop ----------------------------------------------------------------------
 
 TEST_P(WindowShellContract, posted_tasks_run_in_order_after_the_current_event) {
