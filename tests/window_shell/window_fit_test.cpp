@@ -4,10 +4,15 @@
 
 #include <climits>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace tavlin::window_shell::gtk {
+
+void PrintTo(const ScreenPoint& point, std::ostream* out) { *out << "(" << point.x << "," << point.y << ")"; }
+void PrintTo(const ScreenSize& size, std::ostream* out) { *out << size.width << "x" << size.height; }
+
 namespace {
 
 // A work area below a 27-px top panel on a 1600 x 1000 screen.

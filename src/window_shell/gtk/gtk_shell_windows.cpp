@@ -155,17 +155,14 @@ void size_content(GtkWidget* window, int width, int height, const OpeningPlace& 
         gtk_window_set_default_size(GTK_WINDOW(window), content.width, full_height);
     else
         gtk_window_resize(GTK_WINDOW(window), content.width, full_height);
-    if (!place.asked) return;
+    // A window on no known monitor is left where the desktop puts it.
+    if (!place.asked || !area) return;
     // GTK places the window's title bar at the position, its border just
     // outside (as wide on either side) or its shadow around; the whole
     // window, at the size it will show, is placed in the work area.
-    ScreenPoint at = *place.asked;
-    if (area) {
-        const ScreenSize sides = border(window);
-        const ScreenSize whole =
-            whole_size(content, around_content(window, content.width), visible_minimum(window));
-        at = place_title_bar(at, whole, {sides.width / 2, sides.height / 2}, *area);
-    }
+    const ScreenSize sides = border(window);
+    const ScreenSize whole = whole_size(content, around_content(window, content.width), visible_minimum(window));
+    const ScreenPoint at = place_title_bar(*place.asked, whole, {sides.width / 2, sides.height / 2}, *area);
     // Only X11 lets an application place its own windows; Wayland ignores
     // the move.
     gtk_window_move(GTK_WINDOW(window), at.x, at.y);
@@ -366,7 +363,8 @@ Status GtkShell::build_window(WindowSpec spec) {
     // for a position of its own.
     record->opener_frame = opener_frame(spec.features ? &*spec.features : nullptr);
     OpeningPlace place{std::nullopt, record->opener_frame};
-    if (spec.position) place.asked = ScreenPoint{screen_coordinate(spec.position->x), screen_coordinate(spec.position->y)};
+    if (spec.position)
+        place.asked = ScreenPoint{screen_coordinate(spec.position->x), screen_coordinate(spec.position->y)};
     if (spec.min_inner_size)
         fit_minimum_content(record->window.get(), record->overlay.get(), *spec.min_inner_size, place);
     // Sized before the engine reads it: a window built for a page's

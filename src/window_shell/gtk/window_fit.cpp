@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 
 namespace tavlin::window_shell::gtk {
 namespace {
@@ -20,7 +19,8 @@ int place_title_bar_along(int asked, int extent, int border_start, int area_star
     const std::int64_t start = area_start;
     const std::int64_t near = std::clamp<std::int64_t>(asked, start, start + area_extent);
     const std::int64_t whole = std::max(start, std::min(near - border_start, start + area_extent - extent));
-    return int(std::clamp<std::int64_t>(whole + border_start, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    // Within the area, or at its origin with the border before it.
+    return int(whole + border_start);
 }
 
 // How far a point lies from a rectangle, squared; 0 inside it. In a
