@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 int main() {
     Display* display = XOpenDisplay(nullptr);
@@ -36,7 +37,8 @@ int main() {
     XSync(display, False);
     std::printf("ready\n");
     std::fflush(stdout);
-    // Keeps the selection; XNextEvent ends the program when the display
-    // goes away.
+    // Keeps the selection until the display goes away, which ends the
+    // program without a word.
+    XSetIOErrorHandler([](Display*) -> int { std::exit(0); });
     for (XEvent event;;) XNextEvent(display, &event);
 }
