@@ -9,6 +9,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev
   nlohmann-json3-dev libboost-url1.81-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libx11-dev
   xvfb xauth dbus dbus-x11 xdg-utils desktop-file-utils
 )
 

@@ -1283,6 +1283,49 @@ TEST_F(WindowSizesGui, a_popup_opens_wholly_in_the_work_area_wherever_its_page_a
     }
 }
 
+// A popup whose page asks to be narrower than the window's menu bar is
+// placed by the window it gets, as wide as the bar: asked at the right
+// edge, it ends there, wholly in the work area.
+TEST_F(WindowSizesGui, a_popup_narrower_than_its_menu_bar_opens_wholly_in_the_work_area) {
+    using window_shell::gtk::testing::lies_within;
+    using window_shell::gtk::testing::whole_window;
+    using window_shell::gtk::testing::work_area_of;
+    const std::string sign_in = "https://login.microsoftonline.com/common/oauth2/v2.0/authorize";
+    const GdkRectangle area = work_area_of(window_widget(shell(), "main"));
+    const int right = area.x + area.width;
+    const int bottom = area.y + area.height;
+    struct Row {
+        std::string name;
+        int left;
+        int top;
+        int width;
+        int height;
+    };
+    const std::vector<Row> rows = {
+        {"100 x 100 its own width from the right edge", right - 100, area.y + 200, 100, 100},
+        {"300 x 200 at the bottom right corner", right, bottom, 300, 200},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string label = "popup-" + std::to_string(popup_registry(shell()).next_number.load());
+        const std::string features = "left=" + std::to_string(row.left) + ",top=" + std::to_string(row.top) +
+                                     ",width=" + std::to_string(row.width) + ",height=" + std::to_string(row.height);
+        ASSERT_EQ(value("main", "window.open('" + sign_in + "', '', '" + features + "'); return true"), "true");
+        ASSERT_TRUE(run_until([&] { return shell().window_is_visible(label).value_or(false); }));
+        GtkWidget* window = window_widget(shell(), label);
+        GtkWidget* page = GTK_WIDGET(webview_widget(shell(), label));
+        ASSERT_TRUE(run_until([&] {
+            return gtk_widget_get_mapped(window) && gtk_widget_get_allocated_height(page) == row.height;
+        }));
+        run_for(200ms);
+        ASSERT_GT(gtk_widget_get_allocated_width(page), row.width) << "the menu bar is no wider than the page";
+        const GdkRectangle whole = whole_window(window);
+        EXPECT_TRUE(lies_within(whole, area)) << describe(whole) << " in " << describe(area);
+        EXPECT_EQ(whole.x + whole.width, right) << describe(whole);
+        ASSERT_TRUE(shell().destroy_window(label).ok());
+    }
+}
+
 // A side the page asks below 100 px is 100 px, the other side as asked. The
 // menu bar above the page is wider than that: the page is never narrower
 // than the bar.

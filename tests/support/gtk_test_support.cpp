@@ -151,6 +151,28 @@ GdkRectangle whole_window(GtkWidget* window) {
     return rect;
 }
 
+GdkRectangle visible_window(GtkWidget* window) {
+    GdkRectangle rect = whole_window(window);
+    GdkAtom type = GDK_NONE;
+    gint format = 0;
+    gint length = 0;
+    guchar* data = nullptr;
+    if (!gdk_property_get(gtk_widget_get_window(window), gdk_atom_intern_static_string("_GTK_FRAME_EXTENTS"),
+                          gdk_atom_intern_static_string("CARDINAL"), 0, 4 * 4, FALSE, &type, &format, &length,
+                          &data))
+        return rect;
+    // Left, right, top and bottom, each as a C long on the client's side.
+    if (format == 32 && std::size_t(length) >= 4 * sizeof(long)) {
+        const auto* extents = reinterpret_cast<const long*>(data);
+        rect.x += int(extents[0]);
+        rect.y += int(extents[2]);
+        rect.width -= int(extents[0] + extents[1]);
+        rect.height -= int(extents[2] + extents[3]);
+    }
+    g_free(data);
+    return rect;
+}
+
 GdkRectangle work_area_of(GtkWidget* window) {
     GdkRectangle area{};
     gdk_monitor_get_workarea(

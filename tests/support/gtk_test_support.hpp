@@ -94,6 +94,10 @@ GtkWidget* press_at(GtkWidget* widget, int x, int y);
 // The whole of a mapped top-level window on the desktop as the display
 // keeps it, title bar and any frame in, in logical pixels.
 GdkRectangle whole_window(GtkWidget* window);
+// The part of it that shows as the window: without the shadow GTK draws
+// around it under a compositor, which it tells the desktop of in the
+// window's _GTK_FRAME_EXTENTS. The whole window where it draws none.
+GdkRectangle visible_window(GtkWidget* window);
 // The work area of the monitor a mapped window is on, in logical pixels.
 GdkRectangle work_area_of(GtkWidget* window);
 // Whether the rectangle lies wholly in the area.

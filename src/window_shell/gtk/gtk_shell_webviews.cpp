@@ -34,6 +34,21 @@ const EngineRequest* engine_request_of(const WindowFeatures* features) {
     return request->magic == EngineRequest::MAGIC ? request : nullptr;
 }
 
+}  // namespace
+
+std::optional<ScreenRect> opener_frame(const WindowFeatures* features) {
+    const EngineRequest* request = engine_request_of(features);
+    if (request == nullptr || !request->opener) return std::nullopt;
+    GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(request->opener.get()));
+    GdkWindow* window = gtk_widget_is_toplevel(toplevel) ? gtk_widget_get_window(toplevel) : nullptr;
+    if (window == nullptr || !gtk_widget_get_mapped(toplevel)) return std::nullopt;
+    GdkRectangle frame{};
+    gdk_window_get_frame_extents(window, &frame);
+    return ScreenRect{frame.x, frame.y, frame.width, frame.height};
+}
+
+namespace {
+
 void add_top_frame_script(WebKitUserContentManager* content, const std::string& source) {
     WebKitUserScript* script =
         webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -221,10 +236,10 @@ struct WebViewSignals {
         window->wants_page_geometry = false;
         GtkWindow* gtk_window = GTK_WINDOW(window->window.get());
         const GdkRectangle asked = window->page_request.value_or(GdkRectangle{});
-        std::optional<ScreenPoint> position;
-        if (asked.x != 0 || asked.y != 0) position = ScreenPoint{asked.x, asked.y};
+        OpeningPlace place{std::nullopt, window->opener_frame};
+        if (asked.x != 0 || asked.y != 0) place.asked = ScreenPoint{asked.x, asked.y};
         size_content(GTK_WIDGET(gtk_window), page_side(asked.width, int(window->promised_size.width)),
-                     page_side(asked.height, int(window->promised_size.height)), position, ContentSizing::Now);
+                     page_side(asked.height, int(window->promised_size.height)), place, ContentSizing::Now);
         gtk_widget_show(GTK_WIDGET(gtk_window));
     }
 

@@ -2,6 +2,7 @@
 // and the title-bar colours.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <type_traits>
 
@@ -16,6 +17,14 @@ Error off_main_thread() { return make_error("window operations must run on the m
 
 std::uint32_t physical(double logical, int scale) {
     return logical <= 0 ? 0 : static_cast<std::uint32_t>(std::lround(logical * scale));
+}
+
+// A coordinate in logical pixels as the desktop's whole pixels: one past
+// what a coordinate holds as the nearest it holds, no number as 0.
+int screen_coordinate(double logical) {
+    if (std::isnan(logical)) return 0;
+    return int(std::lround(std::clamp(logical, double(std::numeric_limits<int>::min()),
+                                      double(std::numeric_limits<int>::max()))));
 }
 
 PhysicalSize allocated_size(GtkWidget* widget, int scale) {
@@ -74,10 +83,9 @@ int minimum_height(GtkWidget* widget) {
     return minimum;
 }
 
-// The border GTK draws around a client-decorated window, room to grab it
-// for resizing (or, under a compositor, its shadow), across and down: the
-// window's own minimum size less the minimum sizes of what it holds. GTK
-// tells it no other way before the window is shown.
+// What GTK draws around a client-decorated window's title bar and content,
+// across and down: the window's own minimum size less the minimum sizes of
+// what it holds. GTK tells it no other way before the window is shown.
 ScreenSize decoration(GtkWidget* window) {
     GtkWidget* title_bar = gtk_window_get_titlebar(GTK_WINDOW(window));
     GtkWidget* content = gtk_bin_get_child(GTK_BIN(window));
@@ -87,38 +95,57 @@ ScreenSize decoration(GtkWidget* window) {
     return {std::max(minimum_width(window) - widest, 0), std::max(minimum_height(window) - stacked, 0)};
 }
 
-// What a window takes around its content, across and down: its
-// decoration, and its title bar and menu bar above the content.
-ScreenSize around_content(GtkWidget* window, int width) {
-    const ScreenSize border = decoration(window);
-    return {border.width, border.height + minimum_height(gtk_window_get_titlebar(GTK_WINDOW(window))) +
-                              menu_bar_height(window, width)};
+// Under a compositor GTK draws the window's shadow there, which is not the
+// window: desktops let it run past the screen's edges. Without one it
+// draws a border to grab the window by, which is.
+bool decoration_is_shadow(GtkWidget* window) {
+    return gtk_style_context_has_class(gtk_widget_get_style_context(window), GTK_STYLE_CLASS_CSD) != FALSE;
 }
 
-// The work area of the monitor a window lands on: the one at the position
-// it opens at, else the one it is on, else the display's primary or first.
-std::optional<ScreenRect> work_area(GtkWidget* window, const std::optional<ScreenPoint>& at) {
+// The part of the decoration that is window, across and down.
+ScreenSize border(GtkWidget* window) { return decoration_is_shadow(window) ? ScreenSize{} : decoration(window); }
+
+// What a window takes around its content, across and down: its border,
+// and its title bar and menu bar above the content.
+ScreenSize around_content(GtkWidget* window, int width) {
+    const ScreenSize sides = border(window);
+    return {sides.width, sides.height + minimum_height(gtk_window_get_titlebar(GTK_WINDOW(window))) +
+                             menu_bar_height(window, width)};
+}
+
+// The smallest the window shows, its shadow left out: GTK makes it no
+// smaller, whatever its content asks (its menu bar across, for one).
+ScreenSize visible_minimum(GtkWidget* window) {
+    const ScreenSize shadow = decoration_is_shadow(window) ? decoration(window) : ScreenSize{};
+    return {minimum_width(window) - shadow.width, minimum_height(window) - shadow.height};
+}
+
+// The work area of the monitor a window opens on (see choose_monitor).
+std::optional<ScreenRect> work_area(GtkWidget* window, const OpeningPlace& place) {
     GdkDisplay* display = gtk_widget_get_display(window);
-    GdkWindow* placed = gtk_widget_get_window(window);
-    GdkMonitor* monitor = at ? gdk_display_get_monitor_at_point(display, at->x, at->y) : nullptr;
-    if (monitor == nullptr && placed != nullptr) monitor = gdk_display_get_monitor_at_window(display, placed);
-    if (monitor == nullptr) monitor = gdk_display_get_primary_monitor(display);
-    if (monitor == nullptr) monitor = gdk_display_get_monitor(display, 0);
-    if (monitor == nullptr) return std::nullopt;
+    std::vector<MonitorPlace> monitors;
+    for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
+        GdkMonitor* monitor = gdk_display_get_monitor(display, i);
+        GdkRectangle geometry{};
+        gdk_monitor_get_geometry(monitor, &geometry);
+        monitors.push_back({{geometry.x, geometry.y, geometry.width, geometry.height},
+                            gdk_monitor_is_primary(monitor) != FALSE});
+    }
+    const auto chosen = choose_monitor(monitors, place);
+    if (!chosen) return std::nullopt;
     GdkRectangle area{};
-    gdk_monitor_get_workarea(monitor, &area);
+    gdk_monitor_get_workarea(gdk_display_get_monitor(display, int(*chosen)), &area);
     if (area.width <= 0 || area.height <= 0) return std::nullopt;
     return ScreenRect{area.x, area.y, area.width, area.height};
 }
 
 }  // namespace
 
-void size_content(GtkWidget* window, int width, int height, std::optional<ScreenPoint> position,
-                  ContentSizing sizing) {
+void size_content(GtkWidget* window, int width, int height, const OpeningPlace& place, ContentSizing sizing) {
     // No window is larger than the work area of its monitor, title bar,
     // menu bar and border in: the content gives way.
     gtk_widget_realize(window);
-    const auto area = work_area(window, position);
+    const auto area = work_area(window, place);
     ScreenSize content{width, height};
     if (area) content = fit_content(content, *area, around_content(window, width));
     // GTK sizes an application window below its client-side title bar but
@@ -128,29 +155,23 @@ void size_content(GtkWidget* window, int width, int height, std::optional<Screen
         gtk_window_set_default_size(GTK_WINDOW(window), content.width, full_height);
     else
         gtk_window_resize(GTK_WINDOW(window), content.width, full_height);
-    if (!position) return;
+    // A window on no known monitor is left where the desktop puts it.
+    if (!place.asked || !area) return;
     // GTK places the window's title bar at the position, its border just
-    // outside (as wide on either side); the whole window is placed in the
-    // work area.
-    ScreenPoint at = *position;
-    if (area) {
-        const ScreenSize border = decoration(window);
-        const ScreenSize around = around_content(window, content.width);
-        const ScreenPoint border_start{border.width / 2, border.height / 2};
-        const ScreenPoint whole = place_window({at.x - border_start.x, at.y - border_start.y},
-                                               {content.width + around.width, content.height + around.height}, *area);
-        at = {whole.x + border_start.x, whole.y + border_start.y};
-    }
+    // outside (as wide on either side) or its shadow around; the whole
+    // window, at the size it will show, is placed in the work area.
+    const ScreenSize sides = border(window);
+    const ScreenSize whole = whole_size(content, around_content(window, content.width), visible_minimum(window));
+    const ScreenPoint at = place_title_bar(*place.asked, whole, {sides.width / 2, sides.height / 2}, *area);
     // Only X11 lets an application place its own windows; Wayland ignores
     // the move.
     gtk_window_move(GTK_WINDOW(window), at.x, at.y);
 }
 
-void fit_minimum_content(GtkWidget* window, GtkWidget* content, LogicalSize minimum,
-                         std::optional<ScreenPoint> position) {
+void fit_minimum_content(GtkWidget* window, GtkWidget* content, LogicalSize minimum, const OpeningPlace& place) {
     ScreenSize fitted{int(minimum.width), int(minimum.height)};
     gtk_widget_realize(window);
-    if (const auto area = work_area(window, position))
+    if (const auto area = work_area(window, place))
         fitted = fit_content(fitted, *area, around_content(window, fitted.width));
     gtk_widget_set_size_request(content, fitted.width, fitted.height);
 }
@@ -340,16 +361,19 @@ Status GtkShell::build_window(WindowSpec spec) {
     gtk_container_add(GTK_CONTAINER(window), record->overlay.get());
     gtk_widget_show(record->overlay.get());
 
-    std::optional<ScreenPoint> position;
+    // A window opened by a page opens by its opener, until the page asks
+    // for a position of its own.
+    record->opener_frame = opener_frame(spec.features ? &*spec.features : nullptr);
+    OpeningPlace place{std::nullopt, record->opener_frame};
     if (spec.position)
-        position = ScreenPoint{int(std::lround(spec.position->x)), int(std::lround(spec.position->y))};
+        place.asked = ScreenPoint{screen_coordinate(spec.position->x), screen_coordinate(spec.position->y)};
     if (spec.min_inner_size)
-        fit_minimum_content(record->window.get(), record->overlay.get(), *spec.min_inner_size, position);
+        fit_minimum_content(record->window.get(), record->overlay.get(), *spec.min_inner_size, place);
     // Sized before the engine reads it: a window built for a page's
     // request tells the engine its size, and the engine reports that size
     // back for every side the page did not ask for.
     record->promised_size = spec.inner_size;
-    size_content(record->window.get(), int(spec.inner_size.width), int(spec.inner_size.height), position,
+    size_content(record->window.get(), int(spec.inner_size.width), int(spec.inner_size.height), place,
                  ContentSizing::Default);
     record->wants_page_geometry = spec.features.has_value();
 
