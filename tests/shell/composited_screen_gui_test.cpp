@@ -20,17 +20,13 @@ namespace tavlin {
 namespace {
 
 using namespace std::chrono_literals;
+using window_shell::gtk::testing::describe;
 using window_shell::gtk::testing::lies_within;
 using window_shell::gtk::testing::visible_window;
 using window_shell::gtk::testing::whole_window;
 using window_shell::gtk::testing::work_area_of;
 
 const std::string SIGN_IN = "https://login.microsoftonline.com/common/oauth2/v2.0/authorize";
-
-std::string describe(const GdkRectangle& rect) {
-    return "(" + std::to_string(rect.x) + "," + std::to_string(rect.y) + " " + std::to_string(rect.width) + "x" +
-           std::to_string(rect.height) + ")";
-}
 
 // The application as start-up builds it, its menu bar in every window, on
 // a display where GTK draws its windows' shadows.

@@ -16,6 +16,7 @@ namespace tavlin {
 namespace {
 
 using namespace std::chrono_literals;
+using window_shell::gtk::testing::describe;
 using window_shell::gtk::testing::lies_within;
 using window_shell::gtk::testing::whole_window;
 using window_shell::gtk::testing::work_area_of;
@@ -34,11 +35,6 @@ protected:
     }
 
 };
-
-std::string describe(const GdkRectangle& rect) {
-    return "(" + std::to_string(rect.x) + "," + std::to_string(rect.y) + " " + std::to_string(rect.width) + "x" +
-           std::to_string(rect.height) + ")";
-}
 
 // Main's minimum page of 800 x 600 gives way to the work area less the
 // bars, as built and when the user makes the window as small as it goes.

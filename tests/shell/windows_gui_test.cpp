@@ -1208,16 +1208,12 @@ TEST_F(WindowSizesGui, a_popup_asking_for_more_than_the_screen_fits_the_work_are
     EXPECT_GT(gtk_widget_get_allocated_height(view), area.height / 2);
 }
 
-std::string describe(const GdkRectangle& rect) {
-    return "(" + std::to_string(rect.x) + "," + std::to_string(rect.y) + " " + std::to_string(rect.width) + "x" +
-           std::to_string(rect.height) + ")";
-}
-
 // Wherever a page asks its popup to open, the whole window, title bar and
 // menu bar in, opens in the work area: moved back by what runs past, never
 // above or left of the area, and left where the page put it along a side
 // where it fits.
 TEST_F(WindowSizesGui, a_popup_opens_wholly_in_the_work_area_wherever_its_page_asks) {
+    using window_shell::gtk::testing::describe;
     using window_shell::gtk::testing::lies_within;
     using window_shell::gtk::testing::whole_window;
     using window_shell::gtk::testing::work_area_of;
@@ -1287,6 +1283,7 @@ TEST_F(WindowSizesGui, a_popup_opens_wholly_in_the_work_area_wherever_its_page_a
 // placed by the window it gets, as wide as the bar: asked at the right
 // edge, it ends there, wholly in the work area.
 TEST_F(WindowSizesGui, a_popup_narrower_than_its_menu_bar_opens_wholly_in_the_work_area) {
+    using window_shell::gtk::testing::describe;
     using window_shell::gtk::testing::lies_within;
     using window_shell::gtk::testing::whole_window;
     using window_shell::gtk::testing::work_area_of;

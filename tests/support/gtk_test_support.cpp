@@ -185,6 +185,11 @@ bool lies_within(const GdkRectangle& rect, const GdkRectangle& area) {
            rect.y + rect.height <= area.y + area.height;
 }
 
+std::string describe(const GdkRectangle& rect) {
+    return "(" + std::to_string(rect.x) + "," + std::to_string(rect.y) + " " + std::to_string(rect.width) + "x" +
+           std::to_string(rect.height) + ")";
+}
+
 GtkApplication* shared_test_application() {
     static GtkApplication* application = [] {
         const std::string id = "app.tavlin.test" + std::to_string(getpid());

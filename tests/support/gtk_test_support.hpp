@@ -102,6 +102,8 @@ GdkRectangle visible_window(GtkWidget* window);
 GdkRectangle work_area_of(GtkWidget* window);
 // Whether the rectangle lies wholly in the area.
 bool lies_within(const GdkRectangle& rect, const GdkRectangle& area);
+// The rectangle as "(x,y wxh)", for a failure's message.
+std::string describe(const GdkRectangle& rect);
 
 // Runs the main loop until condition holds or the limit has passed; whether
 // it held.
