@@ -187,8 +187,12 @@ void deliver(WindowShell& app, const DeliveryRequest& request, std::stop_token s
         diag_log(app, head + ": begin eval failed");
         return not_delivered({Sent::NotHanded, begun.error().message});
     }
+    // The document the drop was for is gone: a load replaced it, or it
+    // went with its web process. Nothing sent to it counts.
     const auto moved_on = [&](const std::string& where) {
         diag_log(app, head + ": the page moved on to another document " + where + "; delivery ended");
+        diag_log(app, head + " via " + request.source + ": " + std::to_string(files.size()) +
+                          " file(s) not delivered: its document ended (another load, or its web process ended)");
     };
     // A push or finish handed over but not run: the page left the document
     // (a load, or its web process ended) or threw. The abort, which also

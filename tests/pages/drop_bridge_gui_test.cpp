@@ -184,5 +184,22 @@ TEST_F(DropBridgeGui, a_page_that_moves_on_mid_delivery_gets_nothing_in_its_new_
     EXPECT_EQ(read("main", "window.__drops.length"), 0);
 }
 
+// The page's web process ends while a delivery is under way: nothing of it
+// reached a page, and the log says so, never "delivered".
+TEST_F(DropBridgeGui, a_delivery_whose_page_lost_its_web_process_is_logged_not_delivered) {
+    show("main", SLOW_PAGE, TEAMS);
+    const auto big = write("big.bin", std::string(26'214'400, 'z'));
+    bridge_drop(shell(), "main", {big.string()}, "main-window", 10, 10);
+    ASSERT_TRUE(wait_for("main", "window.__pushes >= 2"));
+    webkit_web_view_terminate_web_process(webview_widget(shell(), "main"));
+    const std::string not_delivered_start = "drop-bridge [main] via main-window: 1 file(s) not delivered: ";
+    EXPECT_TRUE(run_until([&] {
+        for (const auto& message : log_messages())
+            if (message.starts_with(not_delivered_start)) return true;
+        return false;
+    }));
+    for (const auto& message : log_messages()) EXPECT_EQ(message.find("delivered 1 file(s)"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tavlin::pages::testing

@@ -473,7 +473,9 @@ TEST_F(DropDeliveryTest, a_page_that_moved_on_to_another_document_gets_nothing_m
     ASSERT_TRUE(app.wait_for_workers());
     EXPECT_EQ(scripts().size(), 3u);
     EXPECT_THAT(logged(), ElementsAre("drop-bridge [main]: the page moved on to another document at file 0; "
-                                      "delivery ended"));
+                                      "delivery ended",
+                                      "drop-bridge [main] via main-window: 1 file(s) not delivered: its document "
+                                      "ended (another load, or its web process ended)"));
 
     // Reloaded while the last push is in flight: no finish follows.
     write_file(files / "small", 1);
@@ -482,8 +484,12 @@ TEST_F(DropDeliveryTest, a_page_that_moved_on_to_another_document_gets_nothing_m
     ASSERT_TRUE(app.reload("main").ok());
     ASSERT_TRUE(app.wait_for_workers());
     EXPECT_EQ(scripts().size(), 6u);
-    EXPECT_EQ(logged().back(), "drop-bridge [main]: the page moved on to another document before finish; "
-                               "delivery ended");
+    const auto lines = logged();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "drop-bridge [main]: the page moved on to another document before finish; "
+                                       "delivery ended");
+    EXPECT_EQ(lines.back(), "drop-bridge [main] via main-window: 1 file(s) not delivered: its document ended "
+                            "(another load, or its web process ended)");
 }
 
 TEST_F(DropDeliveryTest, deliveries_in_flight_hold_at_most_100_mib_together_and_a_later_one_waits_its_turn) {
