@@ -113,6 +113,8 @@ std::string why_not_run(const SentOutcome& outcome) {
             return outcome.refusal;
         case Sent::NoAnswer:
             return "the page did not answer in " + std::to_string(PUSH_PATIENCE.count()) + " s";
+        case Sent::OtherDocument:
+            return "its document ended (another load, or its web process ended)";
         default:
             return "the page did not run them (its web process ended, or it went)";
     }
@@ -191,8 +193,7 @@ void deliver(WindowShell& app, const DeliveryRequest& request, std::stop_token s
     // went with its web process. Nothing sent to it counts.
     const auto moved_on = [&](const std::string& where) {
         diag_log(app, head + ": the page moved on to another document " + where + "; delivery ended");
-        diag_log(app, head + " via " + request.source + ": " + std::to_string(files.size()) +
-                          " file(s) not delivered: its document ended (another load, or its web process ended)");
+        not_delivered({Sent::OtherDocument, {}});
     };
     // A push or finish handed over but not run: the page left the document
     // (a load, or its web process ended) or threw. The abort, which also

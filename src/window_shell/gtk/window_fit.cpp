@@ -12,17 +12,6 @@ int place_along(int asked, int extent, int area_start, int area_extent) {
     return std::max(area_start, std::min(asked, area_start + area_extent - extent));
 }
 
-// One axis of place_title_bar, in a width no position overflows.
-int place_title_bar_along(int asked, int extent, int border_start, int area_start, int area_extent) {
-    // A point outside the area ends against its edge as one on the edge
-    // does: taken there first, the arithmetic below stays small.
-    const std::int64_t start = area_start;
-    const std::int64_t near = std::clamp<std::int64_t>(asked, start, start + area_extent);
-    const std::int64_t whole = std::max(start, std::min(near - border_start, start + area_extent - extent));
-    // Within the area, or at its origin with the border before it.
-    return int(whole + border_start);
-}
-
 // How far a point lies from a rectangle, squared; 0 inside it. In a
 // floating-point number, as the square of a far point overflows any
 // integer.
@@ -67,8 +56,12 @@ ScreenPoint place_window(ScreenPoint asked, ScreenSize whole, const ScreenRect& 
 }
 
 ScreenPoint place_title_bar(ScreenPoint asked, ScreenSize whole, ScreenPoint border_start, const ScreenRect& area) {
-    return {place_title_bar_along(asked.x, whole.width, border_start.x, area.x, area.width),
-            place_title_bar_along(asked.y, whole.height, border_start.y, area.y, area.height)};
+    // A point outside the area ends against its edge as one on the edge
+    // does: taken there first, the arithmetic below stays small.
+    const ScreenPoint near{std::clamp(asked.x, area.x, area.x + area.width),
+                           std::clamp(asked.y, area.y, area.y + area.height)};
+    const ScreenPoint placed = place_window({near.x - border_start.x, near.y - border_start.y}, whole, area);
+    return {placed.x + border_start.x, placed.y + border_start.y};
 }
 
 std::optional<std::size_t> choose_monitor(const std::vector<MonitorPlace>& monitors, const OpeningPlace& place) {
