@@ -270,6 +270,9 @@ public:
     // unless the user closed it. It replaces the web view's own notice
     // shown before.
     virtual Status show_webview_notice(const std::string& webview_label, const std::string& text) = 0;
+    // Takes down the notice about the web view, if one stands; the notice
+    // it was shown in place of comes back.
+    virtual Status clear_webview_notice(const std::string& webview_label) = 0;
     virtual Status set_appearance(const std::string& label, Appearance appearance) = 0;
 
     // --- Web views ---------------------------------------------------------
@@ -290,6 +293,11 @@ public:
     virtual Status document_is_empty(const std::string& label, std::function<void(bool empty)> done) = 0;
     virtual std::vector<std::string> webview_labels() const = 0;
     virtual std::optional<std::string> window_of_webview(const std::string& label) const = 0;
+    // Whether the user can see the web view's page now: its window is shown
+    // and not minimized, and the web view is the one in front in it (the
+    // last shown of the web views added to the window, else the window's
+    // own).
+    virtual Result<bool> webview_is_on_screen(const std::string& label) const = 0;
     // A web view whose web process ended (a crash, the system ending it for
     // memory) has no page until its next load starts: a script for it is
     // not run, and one in flight when the process ended answers "not run".

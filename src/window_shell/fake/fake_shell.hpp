@@ -235,6 +235,7 @@ public:
     Status set_title_bar_colour(const std::string& label, Colour colour) override;
     Status show_notice(const std::string& label, const std::string& text) override;
     Status show_webview_notice(const std::string& webview_label, const std::string& text) override;
+    Status clear_webview_notice(const std::string& webview_label) override;
     Status set_appearance(const std::string& label, Appearance appearance) override;
 
     bool webview_exists(const std::string& label) const override;
@@ -243,6 +244,7 @@ public:
     Status document_is_empty(const std::string& label, std::function<void(bool empty)> done) override;
     std::vector<std::string> webview_labels() const override;
     std::optional<std::string> window_of_webview(const std::string& label) const override;
+    Result<bool> webview_is_on_screen(const std::string& label) const override;
     Status evaluate_script(const std::string& label, const std::string& script) override;
     Status evaluate_script_then(const std::string& label, const std::string& script, EvaluationDone done) override;
     // Records the script at once when the document matches; done is posted.

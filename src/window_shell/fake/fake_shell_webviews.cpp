@@ -46,6 +46,25 @@ std::optional<std::string> FakeShell::window_of_webview(const std::string& label
     return found->second.record.window_label;
 }
 
+Result<bool> FakeShell::webview_is_on_screen(const std::string& label) const {
+    main_thread_only("webview_is_on_screen");
+    std::lock_guard lock(mutex_);
+    if (auto status = check_webview("webview_is_on_screen", label); !status) return status.error();
+    const WebViewRecord& webview = webviews_.at(label).record;
+    const auto window = windows_.find(webview.window_label);
+    if (window == windows_.end()) return false;
+    if (!window->second.record.visible || window->second.record.minimized) return false;
+    // Added web views lie over the window's own, later ones over earlier.
+    const WebViewRecord* front = nullptr;
+    for (const auto& [other_label, other] : webviews_) {
+        const WebViewRecord& record = other.record;
+        if (record.window_label != webview.window_label || record.label == record.window_label || !record.visible)
+            continue;
+        if (front == nullptr || record.serial > front->serial) front = &record;
+    }
+    return front != nullptr ? front->label == label : label == webview.window_label;
+}
+
 Status FakeShell::evaluate_script(const std::string& label, const std::string& script) {
     std::lock_guard lock(mutex_);
     if (auto status = check_evaluation("evaluate_script", label, script); !status) return status;

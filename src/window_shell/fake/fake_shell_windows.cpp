@@ -159,6 +159,14 @@ Status FakeShell::show_webview_notice(const std::string& webview_label, const st
     return {};
 }
 
+Status FakeShell::clear_webview_notice(const std::string& webview_label) {
+    main_thread_only("clear_webview_notice");
+    std::lock_guard lock(mutex_);
+    if (auto status = check_webview("clear_webview_notice", webview_label); !status) return status;
+    drop_webview_notice(webviews_.at(webview_label).record);
+    return {};
+}
+
 void FakeShell::add_notice(WindowRecord& window, const std::string& webview_label, const std::string& text) {
     window.notices.push_back(text);
     std::erase_if(window.standing_notices, [&](const auto& standing) { return standing.first == webview_label; });

@@ -134,6 +134,35 @@ std::optional<std::string> GtkShell::window_of_webview(const std::string& label)
     return std::nullopt;
 }
 
+const WebViewRecord* GtkShell::front_webview(const WindowRecord& window) const {
+    const WebViewRecord* own = nullptr;
+    const WebViewRecord* front = nullptr;
+    for (const auto& [label, view] : webviews_) {
+        if (view->window_label != window.label) continue;
+        if (label == window.label) {
+            own = view.get();
+            continue;
+        }
+        // Added web views lie over the window's own, later ones over earlier.
+        if (!gtk_widget_get_visible(GTK_WIDGET(view->view.get()))) continue;
+        if (front == nullptr || view->serial > front->serial) front = view.get();
+    }
+    return front != nullptr ? front : own;
+}
+
+Result<bool> GtkShell::webview_is_on_screen(const std::string& label) const {
+    auto* view = find_webview(label);
+    if (view == nullptr) return no_such("web view", label);
+    auto* window = find_window(view->window_label);
+    if (window == nullptr) return false;
+    GtkWidget* widget = window->window.get();
+    if (!gtk_widget_get_visible(widget)) return false;
+    if (GdkWindow* shown = gtk_widget_get_window(widget);
+        shown != nullptr && (gdk_window_get_state(shown) & GDK_WINDOW_STATE_ICONIFIED) != 0)
+        return false;
+    return front_webview(*window) == view;
+}
+
 Status GtkShell::post(Task task) {
     if (!tasks_->post(std::move(task))) return make_error("the shell is gone");
     return {};

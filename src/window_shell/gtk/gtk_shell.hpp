@@ -207,6 +207,7 @@ public:
     Status set_title_bar_colour(const std::string& label, Colour colour) override;
     Status show_notice(const std::string& label, const std::string& text) override;
     Status show_webview_notice(const std::string& webview_label, const std::string& text) override;
+    Status clear_webview_notice(const std::string& webview_label) override;
     Status set_appearance(const std::string& label, Appearance appearance) override;
 
     bool webview_exists(const std::string& label) const override;
@@ -215,6 +216,7 @@ public:
     Status document_is_empty(const std::string& label, std::function<void(bool empty)> done) override;
     std::vector<std::string> webview_labels() const override;
     std::optional<std::string> window_of_webview(const std::string& label) const override;
+    Result<bool> webview_is_on_screen(const std::string& label) const override;
     Status evaluate_script(const std::string& label, const std::string& script) override;
     Status evaluate_script_then(const std::string& label, const std::string& script, EvaluationDone done) override;
     Status evaluate_script_in(const std::string& label, std::uint64_t document, const std::string& script,
@@ -259,6 +261,9 @@ private:
 
     WindowRecord* find_window(const std::string& label) const;
     WebViewRecord* find_webview(const std::string& label) const;
+    // The web view in front in the window: the last shown of those added
+    // to it, else the window's own. None when it holds none.
+    const WebViewRecord* front_webview(const WindowRecord& window) const;
     bool on_main_thread() const { return std::this_thread::get_id() == main_thread_; }
     bool label_in_use(const std::string& label) const;
     static Error no_such(const char* what, const std::string& label);

@@ -541,6 +541,14 @@ Status GtkShell::show_webview_notice(const std::string& webview_label, const std
     return add_notice(*window, webview_label, text);
 }
 
+Status GtkShell::clear_webview_notice(const std::string& webview_label) {
+    if (!on_main_thread()) return off_main_thread();
+    auto* view = find_webview(webview_label);
+    if (view == nullptr) return no_such("web view", webview_label);
+    drop_webview_notice(*view);
+    return {};
+}
+
 Status GtkShell::add_notice(WindowRecord& window, std::string webview, const std::string& text) {
     std::erase_if(window.notices, [&](const auto& standing) { return standing.webview == webview; });
     window.notices.push_back({std::move(webview), text});
