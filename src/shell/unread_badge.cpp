@@ -67,4 +67,13 @@ void tavlin_set_badge(window_shell::WindowShell& app, const std::string& title) 
         shown.title.reset();
 }
 
+void clear_unread_badge(window_shell::WindowShell& app) {
+    const std::string main{MAIN_LABEL};
+    auto& shown = app.states().obtain<ShownTitle>();
+    // Whatever the page reports next sets the badge again.
+    shown.title.reset();
+    if (!app.window_exists(main)) return;
+    (void)app.set_badge(main, std::nullopt);
+}
+
 }  // namespace tavlin

@@ -4,6 +4,8 @@
 
 #include "common/diag_log.hpp"
 #include "common/labels.hpp"
+#include "shell/unread_badge.hpp"
+#include "shell/unseen_page_reload.hpp"
 
 namespace tavlin {
 
@@ -54,10 +56,12 @@ std::string web_process_end_notice(const std::string& webview_label) {
 void report_web_process_end(window_shell::WindowShell& app, const std::string& webview_label,
                             window_shell::WebProcessEnd why) {
     diag_log(app, "web process ended [" + webview_label + "]: " + reason_text(why));
+    if (webview_label == MAIN_LABEL) clear_unread_badge(app);
     // A web view already gone has no window to tell it in.
     if (!app.webview_exists(webview_label)) return;
     if (Status shown = app.show_webview_notice(webview_label, web_process_end_notice(webview_label)); !shown)
         diag_log(app, "web process notice not shown [" + webview_label + "]: " + shown.error().message);
+    reload_if_unseen(app, webview_label);
 }
 
 }  // namespace tavlin

@@ -117,6 +117,12 @@ void FakeShell::set_window_visible_after_show(const std::string& window_label, b
     if (found != windows_.end()) found->second.visible_after_show = visible;
 }
 
+void FakeShell::set_window_minimized(const std::string& window_label) {
+    std::lock_guard lock(mutex_);
+    auto found = windows_.find(window_label);
+    if (found != windows_.end()) found->second.record.minimized = true;
+}
+
 void FakeShell::set_focused_window(const std::string& window_label) {
     std::lock_guard lock(mutex_);
     for (auto& [label, window] : windows_) window.record.focused = label == window_label;

@@ -127,6 +127,8 @@ public:
     void set_scale_factor(const std::string& window_label, double scale);
     // false simulates a window that stays invisible after show_window.
     void set_window_visible_after_show(const std::string& window_label, bool visible);
+    // The user minimized the window; unminimize_window brings it back.
+    void set_window_minimized(const std::string& window_label);
     // The focus query answers true for this window only.
     void set_focused_window(const std::string& window_label);
     // Its opener wrote into the web view's document, or built in it.
