@@ -41,6 +41,19 @@
     return view && (el === view || el.contains(view)) ? ' [HAS VIEW]' : '';
   }
 
+  // Whether a rule's text (its selector, then its declarations) may declare
+  // a background colour: background-color, background, or all (a reset
+  // such as all: unset sets the colour without naming it). Only the
+  // declarations are looked at, since the selector may say "background"
+  // whatever the rule declares; a text that does not start with its
+  // selector is looked at whole, so nothing reported is missed.
+  var BACKGROUND_DECLARATION = /(^|[\s{;])(background|background-color|all)\s*:/;
+
+  function mayDeclareBackground(selector, text) {
+    var declarations = text.lastIndexOf(selector, 0) === 0 ? text.slice(selector.length) : text;
+    return BACKGROUND_DECLARATION.test(declarations);
+  }
+
   function hoverRules() {
     var entries = [];
     try {
@@ -54,10 +67,10 @@
           var selector = rule.selectorText;
           // Reading a rule's declarations (rule.style) holds its block for
           // the style-write checks for the page's life: only a rule whose
-          // selector and text say it will be reported is read.
+          // selector and declarations say it will be reported is read.
           if (!selector || selector.indexOf('message') === -1) continue;
           if (selector.indexOf('hover') === -1 && selector.indexOf('background') === -1) continue;
-          if (String(rule.cssText).indexOf('background') === -1) continue;
+          if (!mayDeclareBackground(selector, String(rule.cssText))) continue;
           var style = rule.style;
           if (!style) continue;
           var value = style.getPropertyValue('background-color') || style.getPropertyValue('background');

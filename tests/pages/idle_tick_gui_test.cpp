@@ -4,6 +4,7 @@
 // those on the shared clock read nothing either.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -242,17 +243,22 @@ TEST_F(SharedTick, a_page_cannot_take_the_clock_away) {
 }
 
 // The declarations of style rules the page's scripts serialise from now on,
-// counted (element styles aside). Runs before the scripts, which take the
-// engine's getter at start.
+// counted (element styles aside), with the selector of each rule read.
+// Runs before the scripts, which take the engine's getter at start.
 constexpr const char* COUNT_RULE_BLOCK_READS = R"JS(
 window.__ruleBlockReads = 0;
+window.__ruleBlockSelectors = [];
 (function () {
   var text = Object.getOwnPropertyDescriptor(CSSStyleDeclaration.prototype, 'cssText');
   var parentRule = Object.getOwnPropertyDescriptor(CSSStyleDeclaration.prototype, 'parentRule').get;
   Object.defineProperty(CSSStyleDeclaration.prototype, 'cssText', {
     configurable: true,
     get: function () {
-      if (parentRule.call(this)) window.__ruleBlockReads += 1;
+      var rule = parentRule.call(this);
+      if (rule) {
+        window.__ruleBlockReads += 1;
+        window.__ruleBlockSelectors.push(String(rule.selectorText));
+      }
       return text.get.call(this);
     },
     set: text.set
@@ -301,25 +307,33 @@ INSTANTIATE_TEST_SUITE_P(Scripts, QuietTick, ::testing::ValuesIn(clock_cases()),
 // message hover rules it reports: before the dump the style-write checks
 // (every 2 s) compare no rule's declarations; after it, at most those of
 // the two rules it reported.
-class SlackDumpTick : public PageBench {};
+class SlackDumpTick : public PageBench {
+protected:
+    // The Slack pane on the Slack page with rules added to its head, its
+    // colour sheet applied.
+    void open_pane_with(const std::string& rules) {
+        std::string html = SLACK_PAGE;
+        html.insert(html.find("</head>"), "<style>" + rules + "</style>");
+        window_shell::WindowSpec spec;
+        spec.title = "pane-slack";
+        spec.inner_size = {1280, 800};
+        spec.webview = web_view_spec(spec.title, "", Profile::Slack);
+        spec.webview.init_script = bench_prelude(PageInvoke::Recording, SLACK_SHEET) + COUNT_RULE_BLOCK_READS +
+                                   std::string(scripts::SlackChromeScript);
+        build(std::move(spec));
+        show("pane-slack", html, SLACK);
+        advance("pane-slack", milliseconds(6000));
+        ASSERT_EQ(read("pane-slack", "document.getElementById('tavlin-slack-theme').textContent.length > 0"), true);
+    }
+};
 
 TEST_F(SlackDumpTick, a_dump_leaves_the_checks_comparing_only_the_rules_it_reports) {
     std::string rules;
     for (int i = 0; i < 20000; ++i) rules += ".r" + std::to_string(i) + "{color:rgb(1, 2, 3)}";
     rules += ".c-message_kit__message:hover{background-color:rgb(4, 5, 6)}"
              ".c-message_kit__background--highlight{background:rgb(7, 8, 9)}";
-    std::string html = SLACK_PAGE;
-    html.insert(html.find("</head>"), "<style>" + rules + "</style>");
-    window_shell::WindowSpec spec;
-    spec.title = "pane-slack";
-    spec.inner_size = {1280, 800};
-    spec.webview = web_view_spec(spec.title, "", Profile::Slack);
-    spec.webview.init_script = bench_prelude(PageInvoke::Recording, SLACK_SHEET) + COUNT_RULE_BLOCK_READS +
-                               std::string(scripts::SlackChromeScript);
-    build(std::move(spec));
-    show("pane-slack", html, SLACK);
-    advance("pane-slack", milliseconds(6000));
-    ASSERT_EQ(read("pane-slack", "document.getElementById('tavlin-slack-theme').textContent.length > 0"), true);
+    open_pane_with(rules);
+    if (HasFatalFailure()) return;
 
     run("pane-slack", "window.__ruleBlockReads = 0;");
     advance("pane-slack", milliseconds(6000));
@@ -333,6 +347,56 @@ TEST_F(SlackDumpTick, a_dump_leaves_the_checks_comparing_only_the_rules_it_repor
     run("pane-slack", "window.__ruleBlockReads = 0;");
     advance("pane-slack", milliseconds(6000));
     EXPECT_LE(read("pane-slack", "window.__ruleBlockReads").get<int>(), 3 * 2) << "three checks after the dump";
+}
+
+// A message rule is listed when it declares a background colour, by name or
+// by resetting all properties; its selector saying "background" does not
+// make it read. The checks after the dump compare the blocks of the rules
+// listed, and no other.
+struct DumpedRule {
+    std::string rule;
+    std::string selector;
+    std::string value;  // the background listed; empty: not listed, its block not read
+};
+
+const std::vector<DumpedRule> DUMPED_RULES = {
+    {".c-message_kit__message:hover{background-color:rgb(4, 5, 6)}", ".c-message_kit__message:hover",
+     "rgb(4, 5, 6)"},
+    {".c-message_kit__actions:hover{all:unset}", ".c-message_kit__actions:hover", "unset"},
+    {".c-message__reply_bar:hover{all:initial}", ".c-message__reply_bar:hover", "initial"},
+    {".c-message_kit__background-x{color:red}", ".c-message_kit__background-x", ""},
+};
+
+TEST_F(SlackDumpTick, lists_the_message_rules_that_declare_a_background_and_reads_no_other) {
+    std::string rules;
+    std::vector<std::string> listed;
+    json held = json::array();
+    for (const auto& r : DUMPED_RULES) {
+        rules += r.rule;
+        if (r.value.empty()) continue;
+        listed.push_back("  hr" + std::to_string(listed.size()) + ": " + r.selector + " { background: " + r.value +
+                         " }");
+        held.push_back(r.selector);
+    }
+    listed.insert(listed.begin(), "msg hover rules: " + std::to_string(listed.size()));
+    open_pane_with(rules);
+    if (HasFatalFailure()) return;
+
+    run("pane-slack", "window.__ruleBlockSelectors = []; window.__tavlinSlackDump();");
+    const std::string dump = read("pane-slack", "document.getElementById('tavlin-slack-dump').textContent");
+    std::vector<std::string> hover_lines;
+    for (std::size_t start = 0; start < dump.size();) {
+        const std::size_t end = std::min(dump.find('\n', start), dump.size());
+        const std::string line = dump.substr(start, end - start);
+        if (line.starts_with("msg hover rules: ") || line.starts_with("  hr")) hover_lines.push_back(line);
+        start = end + 1;
+    }
+    EXPECT_EQ(hover_lines, listed) << dump;
+
+    advance("pane-slack", milliseconds(6000));
+    std::sort(held.begin(), held.end());
+    EXPECT_EQ(read("pane-slack", "Array.from(new Set(window.__ruleBlockSelectors)).sort()"), held)
+        << "blocks the three checks after the dump compared";
 }
 
 }  // namespace
