@@ -105,13 +105,16 @@ bool decoration_is_shadow(GtkWidget* window) {
 // The part of the decoration that is window, across and down.
 ScreenSize border(GtkWidget* window) { return decoration_is_shadow(window) ? ScreenSize{} : decoration(window); }
 
-// What a window takes around its content, across and down: its border,
+// What lies around a window's content, across and down: the sides given,
 // and its title bar and menu bar above the content.
-ScreenSize around_content(GtkWidget* window, int width) {
-    const ScreenSize sides = border(window);
+ScreenSize around_content(GtkWidget* window, int width, ScreenSize sides) {
     return {sides.width, sides.height + minimum_height(gtk_window_get_titlebar(GTK_WINDOW(window))) +
                              menu_bar_height(window, width)};
 }
+
+// What a window takes around its content, across and down: its border,
+// and its title bar and menu bar.
+ScreenSize around_content(GtkWidget* window, int width) { return around_content(window, width, border(window)); }
 
 // The smallest the window shows, its shadow left out: GTK makes it no
 // smaller, whatever its content asks (its menu bar across, for one).
@@ -171,8 +174,11 @@ void size_content(GtkWidget* window, int width, int height, const OpeningPlace& 
 void fit_minimum_content(GtkWidget* window, GtkWidget* content, LogicalSize minimum, const OpeningPlace& place) {
     ScreenSize fitted{int(minimum.width), int(minimum.height)};
     gtk_widget_realize(window);
+    // The window manager reads the minimum with the shadow in: larger than
+    // the work area, it would not maximize the window, and would open a
+    // maximized one again past the area's edge.
     if (const auto area = work_area(window, place))
-        fitted = fit_content(fitted, *area, around_content(window, fitted.width));
+        fitted = fit_content(fitted, *area, around_content(window, fitted.width, decoration(window)));
     gtk_widget_set_size_request(content, fitted.width, fitted.height);
 }
 
