@@ -226,8 +226,8 @@ Status GtkShell::build_window(WindowSpec spec) {
     gtk_container_add(GTK_CONTAINER(window), record->overlay.get());
     gtk_widget_show(record->overlay.get());
 
-    // A window opened by a page opens by its opener, until the page asks
-    // for a position of its own.
+    // A window opened by a page is fitted to its opener's monitor, until
+    // the page asks for a position of its own.
     record->opener_frame = opener_frame(requesting_webview(spec.features ? &*spec.features : nullptr));
     // Sized before the engine reads it: a window built for a page's
     // request tells the engine its size, and the engine reports that size

@@ -95,7 +95,7 @@ ScreenSize visible_minimum(GtkWidget* window) {
     return {minimum_width(window) - shadow.width, minimum_height(window) - shadow.height};
 }
 
-// The work area of the monitor a window opens on (see choose_monitor).
+// The work area of the monitor a window is fitted to (see choose_monitor).
 std::optional<ScreenRect> work_area(GtkWidget* window, const OpeningPlace& place) {
     GdkDisplay* display = gtk_widget_get_display(window);
     std::vector<MonitorPlace> monitors;
@@ -117,8 +117,8 @@ std::optional<ScreenRect> work_area(GtkWidget* window, const OpeningPlace& place
 // Gives a window's content, below its title bar and menu bar, the size in
 // logical pixels (as the size it opens with, or at once), and opens the
 // window at the asked position when one is given. The content gives way to
-// the work area of the monitor the window opens on, and the whole window
-// is placed in that area.
+// the work area of the monitor the window is fitted to, and a window opened
+// at a position is placed wholly in that area.
 enum class ContentSizing : std::uint8_t { Default, Now };
 void size_content(GtkWidget* window, int width, int height, const OpeningPlace& place, ContentSizing sizing) {
     // No window is larger than the work area of its monitor, title bar,
@@ -148,8 +148,8 @@ void size_content(GtkWidget* window, int width, int height, const OpeningPlace& 
 }
 
 // Sets the minimum size of a window's content in logical pixels, less
-// where the work area of the monitor the window opens on cannot hold it
-// with all that lies around the content.
+// where the work area of the monitor the window is fitted to cannot hold
+// it with all that lies around the content.
 void fit_minimum_content(GtkWidget* window, GtkWidget* content, LogicalSize minimum, const OpeningPlace& place) {
     ScreenSize fitted{int(minimum.width), int(minimum.height)};
     gtk_widget_realize(window);
@@ -161,7 +161,8 @@ void fit_minimum_content(GtkWidget* window, GtkWidget* content, LogicalSize mini
     gtk_widget_set_size_request(content, fitted.width, fitted.height);
 }
 
-// Where a window opens: at the position asked, else by its opener.
+// What decides the monitor a window is fitted to: the position asked, in
+// the desktop's whole pixels, else its opener.
 OpeningPlace opening_place(std::optional<LogicalPoint> position, std::optional<ScreenRect> opener) {
     OpeningPlace place{std::nullopt, opener};
     if (position) place.asked = ScreenPoint{screen_coordinate(position->x), screen_coordinate(position->y)};
