@@ -1188,7 +1188,8 @@ TEST_F(WindowSizesGui, a_popup_a_link_or_form_opens_gets_520_x_680_and_a_page_ge
 // monitor's work area, title bar and menu bar included.
 TEST_F(WindowSizesGui, a_popup_asking_for_more_than_the_screen_fits_the_work_area) {
     const std::string sign_in = "https://login.microsoftonline.com/common/oauth2/v2.0/authorize";
-    const std::string label = testing::open_popup(shell(), "main", "window.open('" + sign_in + "', '', 'width=5000,height=5000')");
+    const std::string label =
+        testing::open_popup(shell(), "main", "window.open('" + sign_in + "', '', 'width=5000,height=5000')");
     ASSERT_FALSE(label.empty());
     GtkWidget* window = window_widget(shell(), label);
     GtkWidget* view = GTK_WIDGET(webview_widget(shell(), label));
