@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "gtk_test_support.hpp"
-#include "browsing/browsing_state.hpp"
 #include "browsing/main_window.hpp"
 #include "shell/app_menu.hpp"
 #include "shell/command_dispatcher.hpp"
 #include "shell/menu_events.hpp"
 #include "application_admission.hpp"
+#include "popup_opening.hpp"
 
 namespace tavlin {
 namespace {
@@ -58,19 +58,11 @@ protected:
         return {gtk_widget_get_allocated_width(page), gtk_widget_get_allocated_height(page)};
     }
 
-    static void find_menu_bar(GtkWidget* child, gpointer data) {
-        if (GTK_IS_MENU_BAR(child) && gtk_widget_get_visible(child)) *static_cast<GtkWidget**>(data) = child;
-    }
     static int menu_bar_width(GtkWidget* window) {
-        GtkWidget* bar = nullptr;
-        gtk_container_forall(GTK_CONTAINER(window), find_menu_bar, &bar);
+        GtkWidget* bar = window_shell::gtk::testing::menu_bar_of(window);
         int width = 0;
         if (bar != nullptr) gtk_widget_get_preferred_width(bar, &width, nullptr);
         return width;
-    }
-
-    std::string next_popup() const {
-        return "popup-" + std::to_string(popup_registry(*shell_).next_number.load());
     }
 };
 
@@ -122,9 +114,9 @@ TEST_F(CompositedScreenGui, a_popup_a_link_opens_keeps_its_520_x_680) {
     ASSERT_EQ(value("main", "await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r))); "
                             "return true"),
               "true");
-    const std::string label = next_popup();
-    EXPECT_EQ(window_shell::gtk::testing::press_at(main_view, 150, 60), main_view);
-    ASSERT_TRUE(run_until([&] { return shell().window_is_visible(label).value_or(false); }));
+    const std::string label = testing::open_popup(
+        shell(), [&] { EXPECT_EQ(window_shell::gtk::testing::press_at(main_view, 150, 60), main_view); });
+    ASSERT_FALSE(label.empty());
     EXPECT_EQ(shown_page(label, 520, 680), std::pair(520, 680));
 }
 
@@ -154,9 +146,9 @@ TEST_F(CompositedScreenGui, a_popup_is_sized_and_placed_by_its_window_without_it
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.features);
-        const std::string label = next_popup();
-        ASSERT_EQ(value("main", "window.open('" + SIGN_IN + "', '', '" + row.features + "'); return true"), "true");
-        ASSERT_TRUE(run_until([&] { return shell().window_is_visible(label).value_or(false); }));
+        const std::string label =
+            testing::open_popup(shell(), "main", "window.open('" + SIGN_IN + "', '', '" + row.features + "')");
+        ASSERT_FALSE(label.empty());
         GtkWidget* window = window_widget(shell(), label);
         // A page narrower than the menu bar is as wide as the bar.
         const int width = row.width > 0 ? row.width : menu_bar_width(window);

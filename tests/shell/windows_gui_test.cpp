@@ -27,6 +27,7 @@
 #include "shell/menu_events.hpp"
 #include "shell/reset_cache.hpp"
 #include "application_admission.hpp"
+#include "popup_opening.hpp"
 #include "shell_test_support.hpp"
 
 namespace tavlin {
@@ -1070,12 +1071,8 @@ protected:
         ASSERT_TRUE(shell().install_menu_bar(bar.value()).ok());
     }
 
-    static void find_menu_bar(GtkWidget* child, gpointer data) {
-        if (GTK_IS_MENU_BAR(child) && gtk_widget_get_visible(child)) *static_cast<GtkWidget**>(data) = child;
-    }
     static int menu_bar_height(GtkWidget* window) {
-        GtkWidget* bar = nullptr;
-        gtk_container_forall(GTK_CONTAINER(window), find_menu_bar, &bar);
+        GtkWidget* bar = window_shell::gtk::testing::menu_bar_of(window);
         return bar != nullptr ? gtk_widget_get_allocated_height(bar) : 0;
     }
 };
@@ -1167,16 +1164,17 @@ TEST_F(WindowSizesGui, a_popup_a_link_or_form_opens_gets_520_x_680_and_a_page_ge
     gtk_window_present(GTK_WINDOW(window_widget(shell(), "main")));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const std::string label = "popup-" + std::to_string(popup_registry(shell()).next_number.load());
-        load_page("main", "<html><body style='margin:0'>" + row.body + "</body></html>", "https://teams.microsoft.com/");
-        if (row.press) {
+        const std::string label = testing::open_popup(shell(), [&] {
+            load_page("main", "<html><body style='margin:0'>" + row.body + "</body></html>",
+                      "https://teams.microsoft.com/");
+            if (!row.press) return;
             ASSERT_TRUE(run_until([&] { return gtk_widget_get_mapped(main_view) && gtk_widget_get_allocated_height(main_view) > 120; }));
             ASSERT_EQ(value("main", "await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r))); "
                                     "return true"),
                       "true");
             EXPECT_EQ(window_shell::gtk::testing::press_at(main_view, 150, 60), main_view);
-        }
-        ASSERT_TRUE(run_until([&] { return shell().window_is_visible(label).value_or(false); }));
+        });
+        ASSERT_FALSE(label.empty());
         const double scale = shell().scale_factor(label).value();
         EXPECT_TRUE(run_until([&] {
             const auto size = shell().inner_size(label).value();
@@ -1190,10 +1188,11 @@ TEST_F(WindowSizesGui, a_popup_a_link_or_form_opens_gets_520_x_680_and_a_page_ge
 // monitor's work area, title bar and menu bar included.
 TEST_F(WindowSizesGui, a_popup_asking_for_more_than_the_screen_fits_the_work_area) {
     const std::string sign_in = "https://login.microsoftonline.com/common/oauth2/v2.0/authorize";
-    ASSERT_EQ(value("main", "window.open('" + sign_in + "', '', 'width=5000,height=5000'); return true"), "true");
-    ASSERT_TRUE(run_until([&] { return shell().window_is_visible("popup-1").value_or(false); }));
-    GtkWidget* window = window_widget(shell(), "popup-1");
-    GtkWidget* view = GTK_WIDGET(webview_widget(shell(), "popup-1"));
+    const std::string label =
+        testing::open_popup(shell(), "main", "window.open('" + sign_in + "', '', 'width=5000,height=5000')");
+    ASSERT_FALSE(label.empty());
+    GtkWidget* window = window_widget(shell(), label);
+    GtkWidget* view = GTK_WIDGET(webview_widget(shell(), label));
     GdkRectangle area{};
     gdk_monitor_get_workarea(
         gdk_display_get_monitor_at_window(gtk_widget_get_display(window), gtk_widget_get_window(window)), &area);
@@ -1245,11 +1244,11 @@ TEST_F(WindowSizesGui, a_popup_opens_wholly_in_the_work_area_wherever_its_page_a
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const std::string label = "popup-" + std::to_string(popup_registry(shell()).next_number.load());
         const std::string features =
             "left=" + std::to_string(row.left) + ",top=" + std::to_string(row.top) + row.size;
-        ASSERT_EQ(value("main", "window.open('" + sign_in + "', '', '" + features + "'); return true"), "true");
-        ASSERT_TRUE(run_until([&] { return shell().window_is_visible(label).value_or(false); }));
+        const std::string label =
+            testing::open_popup(shell(), "main", "window.open('" + sign_in + "', '', '" + features + "')");
+        ASSERT_FALSE(label.empty());
         GtkWidget* window = window_widget(shell(), label);
         const double scale = shell().scale_factor(label).value();
         EXPECT_TRUE(run_until([&] {
@@ -1304,11 +1303,11 @@ TEST_F(WindowSizesGui, a_popup_narrower_than_its_menu_bar_opens_wholly_in_the_wo
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const std::string label = "popup-" + std::to_string(popup_registry(shell()).next_number.load());
         const std::string features = "left=" + std::to_string(row.left) + ",top=" + std::to_string(row.top) +
                                      ",width=" + std::to_string(row.width) + ",height=" + std::to_string(row.height);
-        ASSERT_EQ(value("main", "window.open('" + sign_in + "', '', '" + features + "'); return true"), "true");
-        ASSERT_TRUE(run_until([&] { return shell().window_is_visible(label).value_or(false); }));
+        const std::string label =
+            testing::open_popup(shell(), "main", "window.open('" + sign_in + "', '', '" + features + "')");
+        ASSERT_FALSE(label.empty());
         GtkWidget* window = window_widget(shell(), label);
         GtkWidget* page = GTK_WIDGET(webview_widget(shell(), label));
         ASSERT_TRUE(run_until([&] {
@@ -1341,12 +1340,11 @@ TEST_F(WindowSizesGui, a_side_a_page_asks_below_100_px_is_100_px) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.features);
-        const std::string label = "popup-" + std::to_string(popup_registry(shell()).next_number.load());
-        ASSERT_EQ(value("main", "window.open('" + sign_in + "', '', '" + row.features + "'); return true"), "true");
-        ASSERT_TRUE(run_until([&] { return shell().window_is_visible(label).value_or(false); }));
+        const std::string label =
+            testing::open_popup(shell(), "main", "window.open('" + sign_in + "', '', '" + row.features + "')");
+        ASSERT_FALSE(label.empty());
         const double scale = shell().scale_factor(label).value();
-        GtkWidget* bar = nullptr;
-        gtk_container_forall(GTK_CONTAINER(window_widget(shell(), label)), find_menu_bar, &bar);
+        GtkWidget* bar = window_shell::gtk::testing::menu_bar_of(window_widget(shell(), label));
         ASSERT_NE(bar, nullptr);
         int bar_width = 0;
         gtk_widget_get_preferred_width(bar, &bar_width, nullptr);

@@ -180,6 +180,43 @@ GdkRectangle work_area_of(GtkWidget* window) {
     return area;
 }
 
+std::optional<std::pair<int, int>> minimum_size_hint(GtkWidget* window) {
+    GdkWindow* gdk_window = gtk_widget_get_window(window);
+    GdkAtom type = GDK_NONE;
+    gint format = 0;
+    gint length = 0;
+    guchar* data = nullptr;
+    // Flags, the obsolete x, y, width and height, then the minimum width
+    // and height, each 32 bits on the display and a C long on the client's
+    // side.
+    constexpr std::size_t MINIMUM_WIDTH = 5;
+    constexpr long MINIMUM_GIVEN = 1L << 4;  // PMinSize
+    if (!gdk_property_get(gdk_window, gdk_atom_intern_static_string("WM_NORMAL_HINTS"), GDK_NONE, 0,
+                          (MINIMUM_WIDTH + 2) * 4, FALSE,
+                          &type, &format, &length, &data))
+        return std::nullopt;
+    std::optional<std::pair<int, int>> minimum;
+    if (format == 32 && std::size_t(length) >= (MINIMUM_WIDTH + 2) * sizeof(long)) {
+        const auto* hints = reinterpret_cast<const long*>(data);
+        const int scale = gdk_window_get_scale_factor(gdk_window);
+        if ((hints[0] & MINIMUM_GIVEN) != 0)
+            minimum = std::pair{int(hints[MINIMUM_WIDTH] / scale), int(hints[MINIMUM_WIDTH + 1] / scale)};
+    }
+    g_free(data);
+    return minimum;
+}
+
+GtkWidget* menu_bar_of(GtkWidget* window) {
+    GtkWidget* bar = nullptr;
+    gtk_container_forall(
+        GTK_CONTAINER(window),
+        [](GtkWidget* child, gpointer data) {
+            if (GTK_IS_MENU_BAR(child) && gtk_widget_get_visible(child)) *static_cast<GtkWidget**>(data) = child;
+        },
+        &bar);
+    return bar;
+}
+
 bool lies_within(const GdkRectangle& rect, const GdkRectangle& area) {
     return rect.x >= area.x && rect.y >= area.y && rect.x + rect.width <= area.x + area.width &&
            rect.y + rect.height <= area.y + area.height;

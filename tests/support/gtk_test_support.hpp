@@ -100,6 +100,14 @@ GdkRectangle whole_window(GtkWidget* window);
 GdkRectangle visible_window(GtkWidget* window);
 // The work area of the monitor a mapped window is on, in logical pixels.
 GdkRectangle work_area_of(GtkWidget* window);
+// The smallest size a window manager may give a realized window, as it
+// reads it in the window's size hints (WM_NORMAL_HINTS), across and down
+// in logical pixels: the shadow GTK draws under a compositor in. None when
+// the hints give no minimum.
+std::optional<std::pair<int, int>> minimum_size_hint(GtkWidget* window);
+// The application's menu bar that GTK put in the window above its content,
+// while it shows; nullptr without one.
+GtkWidget* menu_bar_of(GtkWidget* window);
 // Whether the rectangle lies wholly in the area.
 bool lies_within(const GdkRectangle& rect, const GdkRectangle& area);
 // The rectangle as "(x,y wxh)", for a failure's message.

@@ -160,21 +160,9 @@ struct WebViewRecord {
     std::vector<SignalConnection> connections;
 };
 
-// Gives a window's content, below its title bar and menu bar, the size in
-// logical pixels (as the size it opens with, or at once), and opens the
-// window at the asked position when one is given. The content gives way to
-// the work area of the monitor the window opens on, and the whole window
-// is placed in that area. Main thread.
-enum class ContentSizing : std::uint8_t { Default, Now };
-void size_content(GtkWidget* window, int width, int height, const OpeningPlace& place, ContentSizing sizing);
-// Sets the minimum size of a window's content in logical pixels, less
-// where the work area of the monitor the window opens on cannot hold it
-// with the window's bars and border. Main thread.
-void fit_minimum_content(GtkWidget* window, GtkWidget* content, LogicalSize minimum, const OpeningPlace& place);
-// Where the window of the web view that asked for a new window lies on the
-// desktop, when the features come with such a request from this shell
-// and that window is on screen. Main thread.
-std::optional<ScreenRect> opener_frame(const WindowFeatures* features);
+// The web view that asked for a new window, when the features come with
+// such a request from this shell. Main thread.
+WebKitWebView* requesting_webview(const WindowFeatures* features);
 
 // The window shell on GTK 3 and WebKitGTK. Built on the main thread once the
 // GtkApplication is registered; lives until the process ends (tests build

@@ -11,6 +11,7 @@
 #include "window_shell/gtk/page_call_messages.hpp"
 #include "window_shell/gtk/page_return.hpp"
 #include "window_shell/gtk/page_transport.hpp"
+#include "window_shell/gtk/window_placement.hpp"
 
 namespace tavlin::window_shell::gtk {
 namespace {
@@ -36,15 +37,9 @@ const EngineRequest* engine_request_of(const WindowFeatures* features) {
 
 }  // namespace
 
-std::optional<ScreenRect> opener_frame(const WindowFeatures* features) {
+WebKitWebView* requesting_webview(const WindowFeatures* features) {
     const EngineRequest* request = engine_request_of(features);
-    if (request == nullptr || !request->opener) return std::nullopt;
-    GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(request->opener.get()));
-    GdkWindow* window = gtk_widget_is_toplevel(toplevel) ? gtk_widget_get_window(toplevel) : nullptr;
-    if (window == nullptr || !gtk_widget_get_mapped(toplevel)) return std::nullopt;
-    GdkRectangle frame{};
-    gdk_window_get_frame_extents(window, &frame);
-    return ScreenRect{frame.x, frame.y, frame.width, frame.height};
+    return request != nullptr ? request->opener.get() : nullptr;
 }
 
 namespace {
@@ -234,13 +229,9 @@ struct WebViewSignals {
         auto* window = record->shell->find_window(record->window_label);
         if (window == nullptr || !window->wants_page_geometry) return;
         window->wants_page_geometry = false;
-        GtkWindow* gtk_window = GTK_WINDOW(window->window.get());
-        const GdkRectangle asked = window->page_request.value_or(GdkRectangle{});
-        OpeningPlace place{std::nullopt, window->opener_frame};
-        if (asked.x != 0 || asked.y != 0) place.asked = ScreenPoint{asked.x, asked.y};
-        size_content(GTK_WIDGET(gtk_window), page_side(asked.width, int(window->promised_size.width)),
-                     page_side(asked.height, int(window->promised_size.height)), place, ContentSizing::Now);
-        gtk_widget_show(GTK_WIDGET(gtk_window));
+        size_for_page_request(window->window.get(), window->page_request, window->promised_size,
+                              window->opener_frame);
+        gtk_widget_show(window->window.get());
     }
 
     // The page closes its own window (window.close(), or its opener closing

@@ -2,13 +2,12 @@
 // and the title-bar colours.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <optional>
 #include <type_traits>
 
 #include "window_shell/gtk/gtk_shell.hpp"
 #include "window_shell/gtk/title_bar_style.hpp"
-#include "window_shell/gtk/window_fit.hpp"
+#include "window_shell/gtk/window_placement.hpp"
 
 namespace tavlin::window_shell::gtk {
 namespace {
@@ -17,14 +16,6 @@ Error off_main_thread() { return make_error("window operations must run on the m
 
 std::uint32_t physical(double logical, int scale) {
     return logical <= 0 ? 0 : static_cast<std::uint32_t>(std::lround(logical * scale));
-}
-
-// A coordinate in logical pixels as the desktop's whole pixels: one past
-// what a coordinate holds as the nearest it holds, no number as 0.
-int screen_coordinate(double logical) {
-    if (std::isnan(logical)) return 0;
-    return int(std::lround(std::clamp(logical, double(std::numeric_limits<int>::min()),
-                                      double(std::numeric_limits<int>::max()))));
 }
 
 PhysicalSize allocated_size(GtkWidget* widget, int scale) {
@@ -48,133 +39,7 @@ gboolean destroy_remains(gpointer data) {
 
 void delete_remains(gpointer data) { delete static_cast<Remains*>(data); }
 
-void find_menu_bar(GtkWidget* child, gpointer data) {
-    if (GTK_IS_MENU_BAR(child) && gtk_widget_get_visible(child)) *static_cast<GtkWidget**>(data) = child;
-}
-
-// The application's menu bar, which GTK puts inside every application
-// window above its content once the window is realized; none when the
-// desktop shows the menu itself.
-GtkWidget* menu_bar_of(GtkWidget* window) {
-    gtk_widget_realize(window);
-    GtkWidget* bar = nullptr;
-    gtk_container_forall(GTK_CONTAINER(window), find_menu_bar, &bar);
-    return bar;
-}
-
-// The height of the menu bar for the window's width: 0 without one.
-int menu_bar_height(GtkWidget* window, int width) {
-    GtkWidget* bar = menu_bar_of(window);
-    if (bar == nullptr) return 0;
-    int natural = 0;
-    gtk_widget_get_preferred_height_for_width(bar, width, nullptr, &natural);
-    return natural;
-}
-
-int minimum_width(GtkWidget* widget) {
-    int minimum = 0;
-    if (widget != nullptr) gtk_widget_get_preferred_width(widget, &minimum, nullptr);
-    return minimum;
-}
-
-int minimum_height(GtkWidget* widget) {
-    int minimum = 0;
-    if (widget != nullptr) gtk_widget_get_preferred_height(widget, &minimum, nullptr);
-    return minimum;
-}
-
-// What GTK draws around a client-decorated window's title bar and content,
-// across and down: the window's own minimum size less the minimum sizes of
-// what it holds. GTK tells it no other way before the window is shown.
-ScreenSize decoration(GtkWidget* window) {
-    GtkWidget* title_bar = gtk_window_get_titlebar(GTK_WINDOW(window));
-    GtkWidget* content = gtk_bin_get_child(GTK_BIN(window));
-    GtkWidget* menu_bar = menu_bar_of(window);
-    const int widest = std::max({minimum_width(title_bar), minimum_width(content), minimum_width(menu_bar)});
-    const int stacked = minimum_height(title_bar) + minimum_height(content) + minimum_height(menu_bar);
-    return {std::max(minimum_width(window) - widest, 0), std::max(minimum_height(window) - stacked, 0)};
-}
-
-// Under a compositor GTK draws the window's shadow there, which is not the
-// window: desktops let it run past the screen's edges. Without one it
-// draws a border to grab the window by, which is.
-bool decoration_is_shadow(GtkWidget* window) {
-    return gtk_style_context_has_class(gtk_widget_get_style_context(window), GTK_STYLE_CLASS_CSD) != FALSE;
-}
-
-// The part of the decoration that is window, across and down.
-ScreenSize border(GtkWidget* window) { return decoration_is_shadow(window) ? ScreenSize{} : decoration(window); }
-
-// What a window takes around its content, across and down: its border,
-// and its title bar and menu bar above the content.
-ScreenSize around_content(GtkWidget* window, int width) {
-    const ScreenSize sides = border(window);
-    return {sides.width, sides.height + minimum_height(gtk_window_get_titlebar(GTK_WINDOW(window))) +
-                             menu_bar_height(window, width)};
-}
-
-// The smallest the window shows, its shadow left out: GTK makes it no
-// smaller, whatever its content asks (its menu bar across, for one).
-ScreenSize visible_minimum(GtkWidget* window) {
-    const ScreenSize shadow = decoration_is_shadow(window) ? decoration(window) : ScreenSize{};
-    return {minimum_width(window) - shadow.width, minimum_height(window) - shadow.height};
-}
-
-// The work area of the monitor a window opens on (see choose_monitor).
-std::optional<ScreenRect> work_area(GtkWidget* window, const OpeningPlace& place) {
-    GdkDisplay* display = gtk_widget_get_display(window);
-    std::vector<MonitorPlace> monitors;
-    for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
-        GdkMonitor* monitor = gdk_display_get_monitor(display, i);
-        GdkRectangle geometry{};
-        gdk_monitor_get_geometry(monitor, &geometry);
-        monitors.push_back({{geometry.x, geometry.y, geometry.width, geometry.height},
-                            gdk_monitor_is_primary(monitor) != FALSE});
-    }
-    const auto chosen = choose_monitor(monitors, place);
-    if (!chosen) return std::nullopt;
-    GdkRectangle area{};
-    gdk_monitor_get_workarea(gdk_display_get_monitor(display, int(*chosen)), &area);
-    if (area.width <= 0 || area.height <= 0) return std::nullopt;
-    return ScreenRect{area.x, area.y, area.width, area.height};
-}
-
 }  // namespace
-
-void size_content(GtkWidget* window, int width, int height, const OpeningPlace& place, ContentSizing sizing) {
-    // No window is larger than the work area of its monitor, title bar,
-    // menu bar and border in: the content gives way.
-    gtk_widget_realize(window);
-    const auto area = work_area(window, place);
-    ScreenSize content{width, height};
-    if (area) content = fit_content(content, *area, around_content(window, width));
-    // GTK sizes an application window below its client-side title bar but
-    // with the menu bar in; the page is promised its size below both.
-    const int full_height = content.height + menu_bar_height(window, content.width);
-    if (sizing == ContentSizing::Default)
-        gtk_window_set_default_size(GTK_WINDOW(window), content.width, full_height);
-    else
-        gtk_window_resize(GTK_WINDOW(window), content.width, full_height);
-    // A window on no known monitor is left where the desktop puts it.
-    if (!place.asked || !area) return;
-    // GTK places the window's title bar at the position, its border just
-    // outside (as wide on either side) or its shadow around; the whole
-    // window, at the size it will show, is placed in the work area.
-    const ScreenSize sides = border(window);
-    const ScreenSize whole = whole_size(content, around_content(window, content.width), visible_minimum(window));
-    const ScreenPoint at = place_title_bar(*place.asked, whole, {sides.width / 2, sides.height / 2}, *area);
-    // Only X11 lets an application place its own windows; Wayland ignores
-    // the move.
-    gtk_window_move(GTK_WINDOW(window), at.x, at.y);
-}
-
-void fit_minimum_content(GtkWidget* window, GtkWidget* content, LogicalSize minimum, const OpeningPlace& place) {
-    ScreenSize fitted{int(minimum.width), int(minimum.height)};
-    gtk_widget_realize(window);
-    if (const auto area = work_area(window, place))
-        fitted = fit_content(fitted, *area, around_content(window, fitted.width));
-    gtk_widget_set_size_request(content, fitted.width, fitted.height);
-}
 
 struct WindowSignals {
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
@@ -361,20 +226,15 @@ Status GtkShell::build_window(WindowSpec spec) {
     gtk_container_add(GTK_CONTAINER(window), record->overlay.get());
     gtk_widget_show(record->overlay.get());
 
-    // A window opened by a page opens by its opener, until the page asks
-    // for a position of its own.
-    record->opener_frame = opener_frame(spec.features ? &*spec.features : nullptr);
-    OpeningPlace place{std::nullopt, record->opener_frame};
-    if (spec.position)
-        place.asked = ScreenPoint{screen_coordinate(spec.position->x), screen_coordinate(spec.position->y)};
-    if (spec.min_inner_size)
-        fit_minimum_content(record->window.get(), record->overlay.get(), *spec.min_inner_size, place);
+    // A window opened by a page is fitted to its opener's monitor, until
+    // the page asks for a position of its own.
+    record->opener_frame = opener_frame(requesting_webview(spec.features ? &*spec.features : nullptr));
     // Sized before the engine reads it: a window built for a page's
     // request tells the engine its size, and the engine reports that size
     // back for every side the page did not ask for.
     record->promised_size = spec.inner_size;
-    size_content(record->window.get(), int(spec.inner_size.width), int(spec.inner_size.height), place,
-                 ContentSizing::Default);
+    size_new_window(record->window.get(), record->overlay.get(), spec.min_inner_size, spec.inner_size,
+                    spec.position, record->opener_frame);
     record->wants_page_geometry = spec.features.has_value();
 
     auto webview = create_webview(std::move(spec.webview), label,

@@ -63,17 +63,19 @@ struct MonitorPlace {
     bool primary = false;
 };
 
-// What decides where a window opens: the position its page asked, else the
-// window that opened it (for a popup), else the primary monitor.
+// What decides the monitor a window is fitted to: the position its page
+// asked, else the window that opened it (for a popup), else the primary
+// monitor.
 struct OpeningPlace {
     std::optional<ScreenPoint> asked;
     std::optional<ScreenRect> opener;
 };
 
-// The monitor a window opens on, by index: the one holding the asked point
-// (the nearest one when none does); without one, the monitor holding most
-// of the opener's window; without an opener, or with one on no monitor,
-// the primary monitor, else the first. None only without monitors. Pure.
+// The monitor a window is fitted to, by index: the one holding the asked
+// point (the nearest one when none does); without one, the monitor holding
+// most of the opener's window; without an opener, or with one on no
+// monitor, the primary monitor, else the first. None only without
+// monitors. Pure.
 std::optional<std::size_t> choose_monitor(const std::vector<MonitorPlace>& monitors, const OpeningPlace& place);
 
 }  // namespace tavlin::window_shell::gtk
