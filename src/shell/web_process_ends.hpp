@@ -11,8 +11,9 @@ namespace tavlin {
 std::string web_process_end_notice(const std::string& webview_label);
 
 // Main thread. Logs that a web view's web process ended, and why, and tells
-// the user in the notice of the window that holds it; the page stays gone
-// until the user brings it back (Resync, Back, Forward).
+// the user in the notice of the window that holds it, shown while that page
+// is on screen; the page stays gone until the user brings it back (the
+// notice's Reload, Resync, Back, Forward).
 void report_web_process_end(window_shell::WindowShell& app, const std::string& webview_label,
                             window_shell::WebProcessEnd why);
 
