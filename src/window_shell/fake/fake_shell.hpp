@@ -150,9 +150,6 @@ public:
     // The user closes the window's notice: the one shown goes, with the
     // window's own it stood over; those of web views not in front stay.
     void close_notice(const std::string& window_label);
-    // The user presses the Reload button of the notice shown: the web view
-    // it tells of reloads; false when the notice shown tells of none.
-    bool reload_from_notice(const std::string& window_label);
     // The page of the web view calls window.close(): a close request of
     // the window it fills, when its spec lets the page close it.
     void fire_page_close(const std::string& webview_label);

@@ -205,17 +205,6 @@ void FakeShell::close_notice(const std::string& window_label) {
                   [&](const auto& standing) { return standing.first.empty() || standing.first == front; });
 }
 
-bool FakeShell::reload_from_notice(const std::string& window_label) {
-    std::string webview;
-    {
-        std::lock_guard lock(mutex_);
-        const auto* shown = notice_shown(window_label);
-        if (shown == nullptr || shown->first.empty()) return false;
-        webview = shown->first;
-    }
-    return reload(webview).ok();
-}
-
 Result<bool> FakeShell::window_is_visible(const std::string& label) const {
     return read_window("window_is_visible", label, [](const WindowRecord& window) { return window.visible; });
 }
