@@ -32,25 +32,25 @@ constexpr NamedPage WINDOW_PAGES[] = {
     {SLACK_FULL_LABEL, "Slack"},
 };
 
-// The side panes share main's window, and Resync reloads a pane only
-// while it is the view shown there.
+// The side panes share main's window; a pane's notice shows only while the
+// pane is the view shown, when Resync reloads it.
 constexpr NamedPage PANE_PAGES[] = {
     {PANE_SLACK_LABEL, "Slack"},
     {PANE_MUSE_LABEL, "Muse"},
 };
 
-constexpr std::string_view ENDED = " has stopped: its web process ended. Resync (Ctrl+R)";
+// A notice shows only while its page is on screen, where both its own
+// button and Resync load that page.
+constexpr std::string_view ENDED = " has stopped: its web process ended. Reload, or Resync (Ctrl+R), loads it again.";
 
 }  // namespace
 
 std::string web_process_end_notice(const std::string& webview_label) {
     for (const NamedPage& pane : PANE_PAGES)
-        if (webview_label == pane.label)
-            return "The " + std::string(pane.name) + " pane" + std::string(ENDED) + " with " +
-                   std::string(pane.name) + " shown loads it again.";
+        if (webview_label == pane.label) return "The " + std::string(pane.name) + " pane" + std::string(ENDED);
     for (const NamedPage& page : WINDOW_PAGES)
-        if (webview_label == page.label) return std::string(page.name) + std::string(ENDED) + " loads it again.";
-    return "This page" + std::string(ENDED) + " loads it again.";
+        if (webview_label == page.label) return std::string(page.name) + std::string(ENDED);
+    return "This page" + std::string(ENDED);
 }
 
 void report_web_process_end(window_shell::WindowShell& app, const std::string& webview_label,

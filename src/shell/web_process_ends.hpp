@@ -11,10 +11,11 @@ namespace tavlin {
 std::string web_process_end_notice(const std::string& webview_label);
 
 // Main thread. Logs that a web view's web process ended, and why, and tells
-// the user in the notice of the window that holds it. A page the user
-// cannot see loads again by itself, within limits; one on screen stays gone
-// until the user brings it back (Resync, Back, Forward). Teams' end takes
-// the unread count off the badge.
+// the user in the notice of the window that holds it, shown while that page
+// is on screen. A page the user cannot see loads again by itself, within
+// limits; one on screen stays gone until the user brings it back (the
+// notice's Reload, Resync, Back, Forward). Teams' end takes the unread
+// count off the badge.
 void report_web_process_end(window_shell::WindowShell& app, const std::string& webview_label,
                             window_shell::WebProcessEnd why);
 

@@ -260,15 +260,19 @@ public:
     virtual Result<PhysicalSize> inner_size(const std::string& label) const = 0;
     virtual Status set_title_bar_colour(const std::string& label, Colour colour) = 0;
     // Shows one line of text along the top of the window's content until
-    // the user closes it; the window stays usable meanwhile. A later
-    // notice is shown in place of the one shown, and replaces the window's
-    // own notice shown before.
+    // the user closes it, whichever web view is in front; the window stays
+    // usable meanwhile. A later notice is shown in place of the one shown,
+    // and replaces the window's own notice shown before. The user's close
+    // takes down the notice shown and the window's own it stood over.
     virtual Status show_notice(const std::string& label, const std::string& text) = 0;
     // Shows a notice about one web view in the window that holds it, as
-    // show_notice does, until the user closes it or that web view's next
-    // load starts; the notice it was shown in place of then comes back,
-    // unless the user closed it. It replaces the web view's own notice
-    // shown before.
+    // show_notice does, but only while that web view is the one in front
+    // there (see webview_is_on_screen): the notices of pages not in front
+    // stand until theirs is. It carries a button that reloads the web view
+    // as reload does. It stands until the user closes it or a load of that
+    // web view commits a page (a load that fails leaves it standing); the
+    // notice it was shown in place of then comes back, unless the user
+    // closed it. It replaces the web view's own notice shown before.
     virtual Status show_webview_notice(const std::string& webview_label, const std::string& text) = 0;
     // Takes down the notice about the web view, if one stands; the notice
     // it was shown in place of comes back.
@@ -299,8 +303,9 @@ public:
     // own).
     virtual Result<bool> webview_is_on_screen(const std::string& label) const = 0;
     // A web view whose web process ended (a crash, the system ending it for
-    // memory) has no page until its next load starts: a script for it is
-    // not run, and one in flight when the process ended answers "not run".
+    // memory) has no page until its next load starts, and shows the
+    // window's background, not what lies under it, until a load commits a
+    // page: a script for it is not run, and one in flight when the process ended answers "not run".
     // A reload, a step in history or a navigation brings it back in a new
     // web process.
     //

@@ -121,8 +121,8 @@ TEST(EntryTest, the_shell_configuration_logs_each_web_process_end_with_its_web_v
 }
 
 // The window that holds the web view says which page stopped and how to
-// bring it back, until that web view's next load starts or the user closes
-// the notice.
+// bring it back, while that page is in front, until a load of that web view
+// brings a page or the user closes the notice.
 TEST(EntryTest, the_shell_configuration_tells_of_each_web_process_end_in_the_window_of_its_web_view) {
     struct Row {
         std::string label;
@@ -130,18 +130,21 @@ TEST(EntryTest, the_shell_configuration_tells_of_each_web_process_end_in_the_win
         std::string notice;
     };
     const std::vector<Row> rows = {
-        {"main", "main", "Teams has stopped: its web process ended. Resync (Ctrl+R) loads it again."},
+        {"main", "main", "Teams has stopped: its web process ended. Reload, or Resync (Ctrl+R), loads it again."},
         {"pane-slack", "main",
-         "The Slack pane has stopped: its web process ended. Resync (Ctrl+R) with Slack shown loads it again."},
+         "The Slack pane has stopped: its web process ended. Reload, or Resync (Ctrl+R), loads it again."},
         {"pane-muse", "main",
-         "The Muse pane has stopped: its web process ended. Resync (Ctrl+R) with Muse shown loads it again."},
-        {"copilot", "copilot", "Copilot has stopped: its web process ended. Resync (Ctrl+R) loads it again."},
-        {"slack-full", "slack-full", "Slack has stopped: its web process ended. Resync (Ctrl+R) loads it again."},
-        {"popup-2", "popup-2", "This page has stopped: its web process ended. Resync (Ctrl+R) loads it again."},
+         "The Muse pane has stopped: its web process ended. Reload, or Resync (Ctrl+R), loads it again."},
+        {"copilot", "copilot",
+         "Copilot has stopped: its web process ended. Reload, or Resync (Ctrl+R), loads it again."},
+        {"slack-full", "slack-full",
+         "Slack has stopped: its web process ended. Reload, or Resync (Ctrl+R), loads it again."},
+        {"popup-2", "popup-2",
+         "This page has stopped: its web process ended. Reload, or Resync (Ctrl+R), loads it again."},
         {"slack-popup-1", "slack-popup-1",
-         "This page has stopped: its web process ended. Resync (Ctrl+R) loads it again."},
+         "This page has stopped: its web process ended. Reload, or Resync (Ctrl+R), loads it again."},
         {"muse-popup-3", "muse-popup-3",
-         "This page has stopped: its web process ended. Resync (Ctrl+R) loads it again."},
+         "This page has stopped: its web process ended. Reload, or Resync (Ctrl+R), loads it again."},
     };
     auto record = manifest::build_app_record();
     ASSERT_TRUE(record.ok());
@@ -163,13 +166,18 @@ TEST(EntryTest, the_shell_configuration_tells_of_each_web_process_end_in_the_win
         ASSERT_FALSE(shell.window(row.window)->standing_notices.empty());
         EXPECT_EQ(shell.window(row.window)->standing_notices.back(), std::make_pair(row.label, row.notice));
     }
-    // main's window holds the last pane's over the others; each goes with
-    // its own web view's next load.
+    // main's window holds the three, and shows the one of the view in front
+    // (the Muse pane, added last); each goes with its own web view's next
+    // load.
     EXPECT_EQ(shell.window("main")->standing_notices,
               (Standing{{"main", rows[0].notice}, {"pane-slack", rows[1].notice}, {"pane-muse", rows[2].notice}}));
+    EXPECT_EQ(shell.shown_notice("main"), rows[2].notice);
     ASSERT_TRUE(shell.reload("pane-muse").ok());
+    EXPECT_EQ(shell.shown_notice("main"), std::nullopt);
     ASSERT_TRUE(shell.go_back("main").ok());
     EXPECT_EQ(shell.window("main")->standing_notices, (Standing{{"pane-slack", rows[1].notice}}));
+    ASSERT_TRUE(shell.hide_webview("pane-muse").ok());
+    EXPECT_EQ(shell.shown_notice("main"), rows[1].notice);
     shell.close_notice("main");
     EXPECT_TRUE(shell.window("main")->standing_notices.empty());
     // A web view gone with its window is only logged.

@@ -27,6 +27,10 @@ public:
     }
     // The page's script hands its call to the fake's transport as the
     // engine would: the arguments written as JSON, or the bytes.
+    std::optional<std::string> shown_notice(const std::string& window_label) override {
+        return shell_->shown_notice(window_label);
+    }
+    void close_notice(const std::string& window_label) override { shell_->close_notice(window_label); }
     std::string call_from_page(const std::string& webview_label, const PageCallSpec& call) override {
         PageMessage message;
         message.command = call.command;

@@ -84,6 +84,13 @@ public:
     }
 
     // The page's own script calls the page API.
+    std::optional<std::string> shown_notice(const std::string& window_label) override {
+        return gtk::shown_notice(*shell_, window_label);
+    }
+    void close_notice(const std::string& window_label) override {
+        if (GtkWidget* bar = gtk::notice_widget(*shell_, window_label))
+            gtk_info_bar_response(GTK_INFO_BAR(bar), GTK_RESPONSE_CLOSE);
+    }
     std::string call_from_page(const std::string& webview_label, const PageCallSpec& call) override {
         WebKitWebView* view = webview_widget(*shell_, webview_label);
         if (view == nullptr) return "no web view labelled " + webview_label;

@@ -453,7 +453,9 @@ TEST_F(GtkShellWindows, a_notice_shows_over_the_top_of_the_content_and_leaves_th
     EXPECT_FALSE(shell().show_notice("nowhere", "x").ok());
 }
 
+// The first button the user sees in the widget.
 GtkWidget* button_in(GtkWidget* widget) {
+    if (!gtk_widget_get_visible(widget)) return nullptr;
     if (GTK_IS_BUTTON(widget)) return widget;
     GtkWidget* found = nullptr;
     if (GTK_IS_CONTAINER(widget))

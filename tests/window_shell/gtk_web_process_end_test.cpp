@@ -4,14 +4,19 @@
 // the engine reloads a page from its address.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <optional>
+#include <array>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -210,14 +215,14 @@ TEST_P(GtkWebProcessEndRows, is_told_once_and_a_reload_brings_the_page_back_with
     EXPECT_EQ(shown_notice(shell(), "main"), std::nullopt);
     end_process(row.label, row.ending);
     EXPECT_EQ(process_ends_, (std::vector<std::pair<std::string, WebProcessEnd>>{{row.label, row.told}}));
-    // Main's window says so, for a pane too; the notice goes as the
-    // reload starts.
+    // Main's window says so, for a pane too; the notice stands through the
+    // reload's start and goes once the page is back.
     EXPECT_EQ(shown_notice(shell(), "main"), row.label + " stopped");
     watch_load_starts(row.label, "main");
     let_a_poll_pass(row.label);
     ASSERT_TRUE(shell().reload(row.label).ok());
     ASSERT_TRUE(shows(row.label, "/second", 10s)) << "the page did not come back";
-    EXPECT_EQ(notices_at_load_start_, (std::vector<std::optional<std::string>>{std::nullopt}));
+    EXPECT_EQ(notices_at_load_start_, (std::vector<std::optional<std::string>>{row.label + " stopped"}));
     EXPECT_EQ(shown_notice(shell(), "main"), std::nullopt);
     EXPECT_TRUE(poll_answered(row.label, "/second"));
     // A second end is told again, and a second reload brings it back again.
@@ -346,7 +351,7 @@ namespace tavlin::window_shell::gtk::testing {
 namespace {
 
 // A popup a page opened has the notice area of its own window.
-TEST_F(GtkWebProcessEnd, a_popups_window_tells_of_its_page_and_the_notice_goes_as_its_next_load_starts) {
+TEST_F(GtkWebProcessEnd, a_popups_window_tells_of_its_page_and_the_notice_goes_once_its_page_is_back) {
     int popups = 0;
     WindowSpec spec = window_spec("main");
     spec.webview.on_new_window = [&](const std::string&, WindowFeatures features) {
@@ -369,13 +374,14 @@ TEST_F(GtkWebProcessEnd, a_popups_window_tells_of_its_page_and_the_notice_goes_a
     watch_load_starts("popup-1", "popup-1");
     ASSERT_TRUE(shell().reload("popup-1").ok());
     ASSERT_TRUE(shows("popup-1", "/second", 10s)) << "the popup's page did not come back";
-    EXPECT_EQ(notices_at_load_start_, (std::vector<std::optional<std::string>>{std::nullopt}));
+    EXPECT_EQ(notices_at_load_start_, (std::vector<std::optional<std::string>>{"popup-1 stopped"}));
     EXPECT_EQ(shown_notice(shell(), "popup-1"), std::nullopt);
     EXPECT_TRUE(poll_answered("popup-1", "/second"));
 }
 
 // The user's close takes the notice away for good; a web view's load takes
-// only its own, and uncovers the one it stood over.
+// only its own, and uncovers the one it stood over. A page's notice waits
+// while another view is in front.
 TEST_F(GtkWebProcessEnd, a_notice_about_a_page_goes_when_closed_and_uncovers_the_one_it_stood_over) {
     open("pane-slack", "/second");
     ASSERT_TRUE(shell().show_notice("main", "the window's own").ok());
@@ -384,6 +390,8 @@ TEST_F(GtkWebProcessEnd, a_notice_about_a_page_goes_when_closed_and_uncovers_the
     EXPECT_EQ(shown_notice(shell(), "main"), "pane-slack stopped");
     ASSERT_TRUE(shell().reload("pane-slack").ok());
     ASSERT_TRUE(shows("pane-slack", "/second", 10s));
+    EXPECT_EQ(shown_notice(shell(), "main"), "the window's own");
+    ASSERT_TRUE(shell().hide_webview("pane-slack").ok());
     EXPECT_EQ(shown_notice(shell(), "main"), "main stopped");
     ASSERT_TRUE(shell().reload("main").ok());
     ASSERT_TRUE(shows("main", "/first", 10s));
@@ -445,6 +453,226 @@ TEST_F(GtkWebProcessEnd, a_script_for_the_document_that_ended_finds_another_also
     ASSERT_TRUE(shows("main", "/second", 10s)) << "a reload during the hung reload did not ask again";
     EXPECT_EQ(value("main", "return typeof window.stale"), "\"undefined\"");
     EXPECT_NE(shell().document_serial("main").value(), ended);
+}
+
+}  // namespace
+}  // namespace tavlin::window_shell::gtk::testing
+
+namespace tavlin::window_shell::gtk::testing {
+namespace {
+
+// The view in front of main's window: Teams (main's own page) or the pane.
+enum class Front { Teams, Pane };
+
+void show_front(GtkShell& shell, Front front) {
+    const Status shown =
+        front == Front::Pane ? shell.show_webview("pane-slack") : shell.hide_webview("pane-slack");
+    ASSERT_TRUE(shown.ok());
+}
+
+// The button of the notice the window shows that the user reads as text;
+// none when no such button is shown.
+GtkWidget* notice_button(const GtkShell& shell, const std::string& window_label, const std::string& text) {
+    GtkWidget* bar = notice_widget(shell, window_label);
+    if (bar == nullptr || !gtk_widget_get_visible(bar)) return nullptr;
+    struct Search {
+        const std::string& text;
+        GtkWidget* found = nullptr;
+        static void visit(GtkWidget* widget, gpointer data) {
+            auto* search = static_cast<Search*>(data);
+            if (search->found != nullptr || !gtk_widget_get_visible(widget)) return;
+            if (GTK_IS_BUTTON(widget)) {
+                const char* label = gtk_button_get_label(GTK_BUTTON(widget));
+                if (label != nullptr && label == search->text) search->found = widget;
+                return;
+            }
+            if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), visit, data);
+        }
+    } search{text};
+    gtk_container_forall(GTK_CONTAINER(bar), Search::visit, &search);
+    return search.found;
+}
+
+struct NoticeRow {
+    std::string name;
+    // The web views whose web processes end, in order.
+    std::vector<std::string> stopped;
+    // The view in front when they end, and the one the user shows then.
+    Front at_end;
+    Front then;
+    // main's window is hidden (in the tray) while they end, and shown again.
+    bool window_hidden;
+    // What the bar says then: the notice of the web view in front, or none.
+    std::optional<std::string> shown;
+};
+
+void PrintTo(const NoticeRow& row, std::ostream* out) { *out << row.name; }
+
+class GtkNoticeRows : public GtkWebProcessEnd, public ::testing::WithParamInterface<NoticeRow> {};
+
+const std::map<std::string, std::string> PAGE_OF = {{"main", "/first"}, {"pane-slack", "/second"}};
+
+// The bar tells of the page on screen, and its Reload button loads that
+// page; another stopped page's notice shows when that page is shown.
+TEST_P(GtkNoticeRows, the_bar_tells_of_the_page_in_front_and_its_button_loads_that_page) {
+    const NoticeRow& row = GetParam();
+    server_.uncached("/first");
+    server_.uncached("/second");
+    open("pane-slack", "/second");
+    show_front(shell(), row.at_end);
+    if (row.window_hidden) {
+        ASSERT_TRUE(shell().hide_window("main").ok());
+    }
+    for (const std::string& label : row.stopped) end_process(label, Ending::Api);
+    show_front(shell(), row.then);
+    if (row.window_hidden) {
+        ASSERT_TRUE(shell().show_window("main").ok());
+    }
+    run_for(100ms);
+    EXPECT_EQ(shown_notice(shell(), "main"), row.shown);
+    if (!row.shown) {
+        EXPECT_EQ(notice_button(shell(), "main", "Reload"), nullptr);
+        return;
+    }
+
+    // Each stopped page in turn, the one in front first: its notice shows
+    // with it, and its button brings it back.
+    std::vector<std::string> to_bring = row.stopped;
+    const std::string first = row.then == Front::Pane ? "pane-slack" : "main";
+    std::stable_partition(to_bring.begin(), to_bring.end(), [&](const std::string& label) { return label == first; });
+    for (const std::string& label : to_bring) {
+        SCOPED_TRACE(label);
+        show_front(shell(), label == "main" ? Front::Teams : Front::Pane);
+        EXPECT_EQ(shown_notice(shell(), "main"), label + " stopped");
+        GtkWidget* reload = notice_button(shell(), "main", "Reload");
+        ASSERT_NE(reload, nullptr) << "the notice has no Reload button";
+        const std::string& path = PAGE_OF.at(label);
+        const long asked = server_.times_requested(path);
+        gtk_button_clicked(GTK_BUTTON(reload));
+        ASSERT_TRUE(run_until([&] { return server_.times_requested(path) > asked; }, 10s))
+            << "the button did not ask for " << path;
+        ASSERT_TRUE(shows(label, path, 10s)) << "the page did not come back";
+        EXPECT_TRUE(poll_answered(label, path));
+        EXPECT_EQ(shown_notice(shell(), "main"), std::nullopt);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StoppedShownWindow, GtkNoticeRows,
+    ::testing::Values(
+        NoticeRow{"Teams_stopped_Teams_shown", {"main"}, Front::Teams, Front::Teams, false, "main stopped"},
+        NoticeRow{"Teams_stopped_pane_shown", {"main"}, Front::Teams, Front::Pane, false, std::nullopt},
+        NoticeRow{"pane_stopped_Teams_shown", {"pane-slack"}, Front::Pane, Front::Teams, false, std::nullopt},
+        NoticeRow{"pane_stopped_pane_shown", {"pane-slack"}, Front::Teams, Front::Pane, false,
+                  "pane-slack stopped"},
+        NoticeRow{"both_stopped_Teams_shown", {"main", "pane-slack"}, Front::Teams, Front::Teams, false,
+                  "main stopped"},
+        NoticeRow{"both_stopped_pane_shown", {"pane-slack", "main"}, Front::Teams, Front::Pane, false,
+                  "pane-slack stopped"},
+        NoticeRow{"both_stopped_in_the_tray_Teams_shown", {"main", "pane-slack"}, Front::Pane, Front::Teams, true,
+                  "main stopped"},
+        NoticeRow{"Teams_stopped_in_the_tray_pane_shown", {"main"}, Front::Pane, Front::Pane, true, std::nullopt}),
+    [](const auto& info) { return info.param.name; });
+
+// A pixel of what the display shows of the widget, at a point in its
+// coordinates, as (red, green, blue).
+std::array<int, 3> pixel_at(GtkWidget* widget, int x, int y) {
+    GtkWidget* toplevel = gtk_widget_get_toplevel(widget);
+    int in_window_x = 0;
+    int in_window_y = 0;
+    gtk_widget_translate_coordinates(widget, toplevel, x, y, &in_window_x, &in_window_y);
+    GtkAllocation allocation{};
+    gtk_widget_get_allocation(toplevel, &allocation);
+    auto pixbuf = GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_get_from_window(
+        gtk_widget_get_window(toplevel), allocation.x + in_window_x, allocation.y + in_window_y, 1, 1));
+    if (!pixbuf) return {-1, -1, -1};
+    const guchar* bytes = gdk_pixbuf_get_pixels(pixbuf.get());
+    return {bytes[0], bytes[1], bytes[2]};
+}
+
+std::string coloured_page(const std::string& colour) {
+    return "<html><body style='margin:0;height:100vh;background:" + colour + "'></body></html>";
+}
+
+// A stopped pane on screen draws a surface of its own: neither its last
+// page nor the Teams page under it shows there.
+TEST_F(GtkWebProcessEnd, a_stopped_pane_on_screen_shows_no_page_through_it) {
+    const std::array<int, 3> red{255, 0, 0};
+    const std::array<int, 3> green{0, 255, 0};
+    server_.page("/red", coloured_page("#ff0000"));
+    server_.page("/green", coloured_page("#00ff00"));
+    build("main");
+    go("main", "/red");
+    ASSERT_TRUE(shell().add_child_webview("main", webview_spec("pane-slack"), {72, 0}, {400, 300}).ok());
+    go("pane-slack", "/green");
+    GtkWidget* window = window_widget(shell(), "main");
+    gtk_window_present(GTK_WINDOW(window));
+    GtkWidget* page = GTK_WIDGET(webview_widget(shell(), "main"));
+    GtkWidget* pane = GTK_WIDGET(webview_widget(shell(), "pane-slack"));
+    // Below the notice bar, which lies over the top of the pane too.
+    const auto in_pane = [&] { return pixel_at(pane, 200, 250); };
+    const auto beside_pane = [&] { return pixel_at(page, 72 + 400 + 20, 250); };
+    ASSERT_TRUE(run_until([&] { return in_pane() == green && beside_pane() == red; }))
+        << "the pages were never drawn";
+
+    end_process("pane-slack", Ending::Api);
+    ASSERT_TRUE(run_until([&] { return in_pane() != green; }, 10s));
+    run_for(300ms);
+    const auto stopped = in_pane();
+    EXPECT_NE(stopped, red) << "the Teams page shows through the stopped pane";
+    EXPECT_NE(stopped, green);
+    EXPECT_EQ(pixel_at(pane, 20, 280), stopped) << "the pane is not one surface";
+    EXPECT_EQ(beside_pane(), red);
+
+    // The page back, it draws again.
+    ASSERT_TRUE(shell().reload("pane-slack").ok());
+    ASSERT_TRUE(shows("pane-slack", "/green", 10s));
+    EXPECT_TRUE(run_until([&] { return in_pane() == green; }, 10s));
+}
+
+// A port of the loopback address that nothing listens on: one the system
+// handed out and took back.
+int closed_port() {
+    const int socket_fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (bind(socket_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(socket_fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    close(socket_fd);
+    return port;
+}
+
+// A load after the end that fails brings no page back: the notice stands,
+// and goes once a page does come.
+TEST_F(GtkWebProcessEnd, a_load_that_fails_after_an_end_leaves_the_notice_standing) {
+    open("main", "/first");
+    end_process("main", Ending::Api);
+    EXPECT_EQ(shown_notice(shell(), "main"), "main stopped");
+    bool failed = false;
+    SignalConnection watch(webview_widget(shell(), "main"), "load-failed",
+                           G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer data) {
+                               *static_cast<bool*>(data) = true;
+                               return FALSE;
+                           }),
+                           &failed);
+    // Nothing listens on the port: the connection is refused.
+    ASSERT_TRUE(shell().navigate("main", "http://127.0.0.1:" + std::to_string(closed_port()) + "/").ok());
+    ASSERT_TRUE(run_until([&] { return failed && !webkit_web_view_is_loading(webview_widget(shell(), "main")); }));
+    run_for(300ms);
+    EXPECT_EQ(shown_notice(shell(), "main"), "main stopped") << "the notice went with a load that failed";
+    EXPECT_NE(notice_button(shell(), "main", "Reload"), nullptr);
+
+    go("main", "/second");
+    EXPECT_EQ(shown_notice(shell(), "main"), std::nullopt);
+    EXPECT_TRUE(poll_answered("main", "/second"));
+    // The window's own notice has no page to load.
+    ASSERT_TRUE(shell().show_notice("main", "the window's own").ok());
+    EXPECT_EQ(shown_notice(shell(), "main"), "the window's own");
+    EXPECT_EQ(notice_button(shell(), "main", "Reload"), nullptr);
 }
 
 }  // namespace

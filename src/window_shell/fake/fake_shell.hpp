@@ -73,8 +73,10 @@ public:
         // Every notice shown in the window, in order.
         std::vector<std::string> notices;
         // The notices standing, the one shown last, as (label of the web
-        // view told of, text); an empty label for the window's own. The
-        // user's close empties it; a web view's next load drops its own.
+        // view told of, text); an empty label for the window's own. A web
+        // view's load that commits drops its own (the fake's reloads,
+        // navigations and steps in history commit at once); the user's
+        // close drops those over the web view in front.
         std::vector<std::pair<std::string, std::string>> standing_notices;
     };
     struct WebViewRecord {
@@ -143,7 +145,12 @@ public:
     void fire_window_event(const std::string& window_label, const WindowEvent& event);
     // Like the user's close button.
     void request_close(const std::string& window_label);
-    // The user closes the window's notice.
+    // The notice the window shows: the latest of those standing that
+    // tells of the web view in front or of the window itself; none when
+    // none does.
+    std::optional<std::string> shown_notice(const std::string& window_label) const;
+    // The user closes the window's notice: the one shown goes, with the
+    // window's own it stood over; those of web views not in front stay.
     void close_notice(const std::string& window_label);
     // The page of the web view calls window.close(): a close request of
     // the window it fills, when its spec lets the page close it.
@@ -340,8 +347,13 @@ private:
 
     // All helpers below expect mutex_ to be held.
     void add_notice(WindowRecord& window, const std::string& webview_label, const std::string& text);
-    // A load of the web view started: its notice goes.
+    // A load of the web view committed: its notice goes.
     void drop_webview_notice(const WebViewRecord& webview);
+    // The label of the web view in front in the window: the last shown of
+    // those added to it, else the window's own.
+    std::string front_webview(const std::string& window_label) const;
+    // The standing notice the window shows; nullptr when none.
+    const std::pair<std::string, std::string>* notice_shown(const std::string& window_label) const;
     bool label_in_use(const std::string& label) const;
     bool injected(const std::string& operation, const std::string& label) const;
     // Whether a script handed over runs (inject_script_not_run). Under mutex_.

@@ -54,15 +54,20 @@ Result<bool> FakeShell::webview_is_on_screen(const std::string& label) const {
     const auto window = windows_.find(webview.window_label);
     if (window == windows_.end()) return false;
     if (!window->second.record.visible || window->second.record.minimized) return false;
+    return front_webview(webview.window_label) == label;
+}
+
+std::string FakeShell::front_webview(const std::string& window_label) const {
     // Added web views lie over the window's own, later ones over earlier.
     const WebViewRecord* front = nullptr;
     for (const auto& [other_label, other] : webviews_) {
         const WebViewRecord& record = other.record;
-        if (record.window_label != webview.window_label || record.label == record.window_label || !record.visible)
+        if (record.window_label != window_label || record.label == record.window_label || !record.visible)
             continue;
         if (front == nullptr || record.serial > front->serial) front = &record;
     }
-    return front != nullptr ? front->label == label : label == webview.window_label;
+    if (front != nullptr) return front->label;
+    return webviews_.contains(window_label) ? window_label : std::string();
 }
 
 Status FakeShell::evaluate_script(const std::string& label, const std::string& script) {

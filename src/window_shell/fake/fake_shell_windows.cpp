@@ -180,10 +180,29 @@ void FakeShell::drop_webview_notice(const WebViewRecord& webview) {
                   [&](const auto& standing) { return standing.first == webview.label; });
 }
 
+const std::pair<std::string, std::string>* FakeShell::notice_shown(const std::string& window_label) const {
+    auto window = windows_.find(window_label);
+    if (window == windows_.end()) return nullptr;
+    const std::string front = front_webview(window_label);
+    const auto& standing = window->second.record.standing_notices;
+    for (auto it = standing.rbegin(); it != standing.rend(); ++it)
+        if (it->first.empty() || it->first == front) return &*it;
+    return nullptr;
+}
+
+std::optional<std::string> FakeShell::shown_notice(const std::string& window_label) const {
+    std::lock_guard lock(mutex_);
+    const auto* shown = notice_shown(window_label);
+    return shown != nullptr ? std::optional(shown->second) : std::nullopt;
+}
+
 void FakeShell::close_notice(const std::string& window_label) {
     std::lock_guard lock(mutex_);
-    if (auto window = windows_.find(window_label); window != windows_.end())
-        window->second.record.standing_notices.clear();
+    auto window = windows_.find(window_label);
+    if (window == windows_.end()) return;
+    const std::string front = front_webview(window_label);
+    std::erase_if(window->second.record.standing_notices,
+                  [&](const auto& standing) { return standing.first.empty() || standing.first == front; });
 }
 
 Result<bool> FakeShell::window_is_visible(const std::string& label) const {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "window_shell/gtk/gobject_ptr.hpp"
+#include "window_shell/gtk/notice_bar.hpp"
 #include "window_shell/gtk/window_fit.hpp"
 #include "window_shell/window_shell.hpp"
 
@@ -80,19 +81,10 @@ struct WindowRecord {
     // Reads the page's request for the window from the web view built for
     // it; called as the web view is handed to the engine.
     void read_page_request(WebKitWebView* view);
-    // The notice along the top of the content, once one was shown, and
-    // its text.
-    GObjectPtr<GtkWidget> notice;
-    GtkWidget* notice_text = nullptr;
-    // The notices standing, the one shown last: each with the label of the
-    // web view it tells of, empty for the window's own.
-    struct StandingNotice {
-        std::string webview;
-        std::string text;
-    };
-    std::vector<StandingNotice> notices;
+    // The notice bar and the notices standing in the window.
+    std::unique_ptr<NoticeBar> notice_bar;
     // The label of the web view that last had the keyboard focus in this
-    // window; the notice's close button gives the focus back to it.
+    // window; the notice's buttons give the focus back to it.
     std::string focused_webview;
     std::vector<SignalConnection> connections;
 };
@@ -149,6 +141,10 @@ struct WebViewRecord {
     bool process_ended = false;
     // The web process ended and no page has been shown since.
     bool page_gone = false;
+    // The address of a main-frame load that failed, while the engine loads
+    // its page for the failure there: that page's commit does not bring
+    // the page back.
+    std::string failure_page_uri;
     // The serial number of the new-window request the web view was built
     // for and that the engine has not taken yet; 0 for none.
     std::uint64_t engine_request = 0;
@@ -267,12 +263,14 @@ private:
     void forget_webview(const std::string& label);
     void emit_window_event(const std::string& label, const WindowEvent& event);
     void apply_title_bar_style(WindowRecord& window);
-    void raise_notice(WindowRecord& window);
-    // Adds a notice to those standing in the window and shows it.
-    Status add_notice(WindowRecord& window, std::string webview, const std::string& text);
-    // Shows the notice standing last, or hides the bar when none stands.
-    void show_standing_notice(WindowRecord& window);
-    // The web view's next load started: its notice goes.
+    // Builds the window's notice bar, which asks the shell which web view
+    // is in front and reloads a page from its button.
+    void attach_notice_bar(WindowRecord& window);
+    // The web view in front in the window may have changed: its notice
+    // shows.
+    void refresh_notice(const std::string& window_label);
+    // The web view's page is back (a load committed a page): its notice
+    // goes.
     void drop_webview_notice(const WebViewRecord& view);
     void queue_child_layout(const std::string& window_label);
     // Whether scripts can run in pages at all (the extension is there).

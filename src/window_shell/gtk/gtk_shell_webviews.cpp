@@ -196,8 +196,11 @@ struct WebViewSignals {
             g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
             return FALSE;
         const std::string uri = failing_uri;
-        if (record->decided_uri == uri) return FALSE;
-        return navigation_allowed(*record, uri) ? FALSE : TRUE;
+        if (record->decided_uri != uri && !navigation_allowed(*record, uri)) return TRUE;
+        // The engine shows its page for the failure, which commits as any
+        // page does but is not the page back.
+        record->failure_page_uri = uri;
+        return FALSE;
     }
 
     static GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer data) {
@@ -247,7 +250,8 @@ struct WebViewSignals {
 
     // Each main-frame load is decided afresh; a committed one shows the
     // next document. A load started after the web process ended has a new
-    // one, which takes messages again; the notice about the web view goes.
+    // one, which takes messages again. The notice about the web view goes
+    // only once a page is back: a load that fails leaves it standing.
     static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
         auto* record = static_cast<WebViewRecord*>(data);
         if (event == WEBKIT_LOAD_STARTED) {
@@ -255,11 +259,16 @@ struct WebViewSignals {
             if (const char* uri = webkit_web_view_get_uri(view); uri != nullptr && *uri != '\0')
                 record->asked_uri = uri;
             if (record->process_ended) record->shell->note_process_ended(*record, false);
-            record->shell->drop_webview_notice(*record);
         }
         if (event == WEBKIT_LOAD_COMMITTED) {
-            record->page_gone = false;
+            const bool was_gone = std::exchange(record->page_gone, false);
+            if (was_gone) gtk_widget_queue_draw(GTK_WIDGET(view));
             ++record->document;
+            const char* uri = webkit_web_view_get_uri(view);
+            const bool failure_page = !record->failure_page_uri.empty() && uri != nullptr &&
+                                      record->failure_page_uri == uri;
+            record->failure_page_uri.clear();
+            if (!failure_page) record->shell->drop_webview_notice(*record);
             report_address(*record, AddressChange::Kind::Committed);
         }
     }
@@ -285,11 +294,25 @@ struct WebViewSignals {
         GtkShell* shell = record->shell;
         ++record->document;
         record->page_gone = true;
+        record->failure_page_uri.clear();
+        gtk_widget_queue_draw(GTK_WIDGET(record->view.get()));
         shell->note_process_ended(*record, true);
         if (!shell->config_.reports_web_process_end) return;
         const std::string label = record->label;  // the report may destroy the web view
         auto report = shell->config_.reports_web_process_end;
         report(*shell, label, process_end_of(reason));
+    }
+
+    // The engine draws nothing for a page gone with its process, and what
+    // lies under the web view (the window's own page under a pane) would
+    // show through and pass for it: the window's background stands in its
+    // place until a page commits. Connected before the engine's drawing.
+    static gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
+        const auto* record = static_cast<const WebViewRecord*>(data);
+        if (!record->page_gone) return FALSE;
+        gtk_render_background(gtk_widget_get_style_context(gtk_widget_get_toplevel(widget)), cr, 0, 0,
+                              gtk_widget_get_allocated_width(widget), gtk_widget_get_allocated_height(widget));
+        return TRUE;
     }
 
     static void on_title(WebKitWebView* view, GParamSpec*, gpointer data) {
@@ -544,6 +567,7 @@ Result<WebViewRecord*> GtkShell::create_webview(WebViewSpec spec, const std::str
     connections.emplace_back(widget, "user-message-received", G_CALLBACK(WebViewSignals::on_user_message), raw);
     connections.emplace_back(widget, "web-process-terminated", G_CALLBACK(WebViewSignals::on_web_process_terminated),
                              raw);
+    connections.emplace_back(widget, "draw", G_CALLBACK(WebViewSignals::on_draw), raw);
     connections.emplace_back(widget, "key-press-event", G_CALLBACK(WebViewSignals::on_key_left), raw,
                              G_CONNECT_AFTER);
     if (request != nullptr)

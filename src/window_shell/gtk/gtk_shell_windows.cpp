@@ -98,8 +98,8 @@ struct WindowSignals {
     static gboolean on_child_position(GtkOverlay* overlay, GtkWidget* child, GdkRectangle* allocation,
                                       gpointer data) {
         auto* window = static_cast<WindowRecord*>(data);
-        if (window->notice && child == window->notice.get()) {
-            place_notice(overlay, child, allocation);
+        if (window->notice_bar && window->notice_bar->is(child)) {
+            NoticeBar::place(overlay, child, allocation);
             return TRUE;
         }
         for (const auto& [label, view] : window->shell->webviews_) {
@@ -111,35 +111,6 @@ struct WindowSignals {
             return TRUE;
         }
         return FALSE;
-    }
-
-    // The notice spans the top of the content at its natural height for
-    // that width. GTK would give it the height its text needs at its
-    // narrowest, many lines of a wrapped text, and the overlay's input
-    // window of that height would take the page's clicks.
-    static void place_notice(GtkOverlay* overlay, GtkWidget* notice, GdkRectangle* allocation) {
-        int minimum_width = 0;
-        gtk_widget_get_preferred_width(notice, &minimum_width, nullptr);
-        allocation->x = 0;
-        allocation->y = 0;
-        allocation->width = std::max(gtk_widget_get_allocated_width(GTK_WIDGET(overlay)), minimum_width);
-        int natural_height = 0;
-        gtk_widget_get_preferred_height_for_width(notice, allocation->width, nullptr, &natural_height);
-        allocation->height = natural_height;
-    }
-
-    // The close button took the keyboard focus on its press; it goes back
-    // to the web view that last had it, or else the window's own.
-    static void on_notice_response(GtkInfoBar* bar, gint, gpointer data) {
-        auto* window = static_cast<WindowRecord*>(data);
-        // The user closed the notice: none of those it stood over comes back.
-        window->notices.clear();
-        gtk_widget_hide(GTK_WIDGET(bar));
-        const WebViewRecord* view = window->shell->find_webview(window->focused_webview);
-        if (view == nullptr || view->window_label != window->label ||
-            !gtk_widget_get_visible(GTK_WIDGET(view->view.get())))
-            view = window->shell->find_webview(window->label);
-        if (view != nullptr) gtk_widget_grab_focus(GTK_WIDGET(view->view.get()));
     }
 
     static void on_set_focus(GtkWindow*, GtkWidget* widget, gpointer data) {
@@ -247,6 +218,7 @@ Status GtkShell::build_window(WindowSpec spec) {
     gtk_widget_show(GTK_WIDGET(webview.value()->view.get()));
 
     WindowRecord* raw = record.get();
+    attach_notice_bar(*raw);
     raw->connections.emplace_back(window, "delete-event", G_CALLBACK(WindowSignals::on_delete), raw);
     raw->connections.emplace_back(window, "notify::is-active", G_CALLBACK(WindowSignals::on_active), raw);
     raw->connections.emplace_back(window, "notify::scale-factor", G_CALLBACK(WindowSignals::on_scale), raw);
@@ -383,13 +355,11 @@ Status GtkShell::set_title_bar_colour(const std::string& label, Colour colour) {
     return {};
 }
 
-// An info bar over the top of the content, as tall as its text needs: the
-// page under it keeps the focus and its input, and the close button hides
-// the bar and gives the focus back to the page.
 Status GtkShell::show_notice(const std::string& label, const std::string& text) {
     auto* window = find_window(label);
     if (window == nullptr) return no_such("window", label);
-    return add_notice(*window, "", text);
+    window->notice_bar->add("", text);
+    return {};
 }
 
 Status GtkShell::show_webview_notice(const std::string& webview_label, const std::string& text) {
@@ -398,7 +368,8 @@ Status GtkShell::show_webview_notice(const std::string& webview_label, const std
     if (view == nullptr) return no_such("web view", webview_label);
     auto* window = find_window(view->window_label);
     if (window == nullptr) return no_such("window", view->window_label);
-    return add_notice(*window, webview_label, text);
+    window->notice_bar->add(webview_label, text);
+    return {};
 }
 
 Status GtkShell::clear_webview_notice(const std::string& webview_label) {
@@ -409,49 +380,32 @@ Status GtkShell::clear_webview_notice(const std::string& webview_label) {
     return {};
 }
 
-Status GtkShell::add_notice(WindowRecord& window, std::string webview, const std::string& text) {
-    std::erase_if(window.notices, [&](const auto& standing) { return standing.webview == webview; });
-    window.notices.push_back({std::move(webview), text});
-    show_standing_notice(window);
-    return {};
-}
-
 void GtkShell::drop_webview_notice(const WebViewRecord& view) {
-    auto* window = find_window(view.window_label);
-    if (window == nullptr) return;
-    if (std::erase_if(window->notices, [&](const auto& standing) { return standing.webview == view.label; }) == 0)
-        return;
-    show_standing_notice(*window);
+    if (auto* window = find_window(view.window_label)) (void)window->notice_bar->drop(view.label);
 }
 
-void GtkShell::show_standing_notice(WindowRecord& window) {
-    if (window.notices.empty()) {
-        if (window.notice) gtk_widget_hide(window.notice.get());
-        return;
-    }
-    const std::string& text = window.notices.back().text;
-    if (!window.notice) {
-        GtkWidget* bar = gtk_info_bar_new();
-        gtk_info_bar_set_message_type(GTK_INFO_BAR(bar), GTK_MESSAGE_WARNING);
-        gtk_info_bar_set_show_close_button(GTK_INFO_BAR(bar), TRUE);
-        gtk_widget_set_valign(bar, GTK_ALIGN_START);
-        GtkWidget* line = gtk_label_new(nullptr);
-        gtk_label_set_line_wrap(GTK_LABEL(line), TRUE);
-        gtk_label_set_xalign(GTK_LABEL(line), 0);
-        gtk_container_add(GTK_CONTAINER(gtk_info_bar_get_content_area(GTK_INFO_BAR(bar))), line);
-        window.notice = GObjectPtr<GtkWidget>::retain_sink(bar);
-        window.notice_text = line;
-        window.connections.emplace_back(bar, "response", G_CALLBACK(WindowSignals::on_notice_response), &window);
-        gtk_overlay_add_overlay(GTK_OVERLAY(window.overlay.get()), bar);
-    }
-    gtk_label_set_text(GTK_LABEL(window.notice_text), text.c_str());
-    raise_notice(window);
-    gtk_widget_show_all(window.notice.get());
+void GtkShell::refresh_notice(const std::string& window_label) {
+    if (auto* window = find_window(window_label)) window->notice_bar->refresh();
 }
 
-// Web views added later would lie over the notice.
-void GtkShell::raise_notice(WindowRecord& window) {
-    if (window.notice) gtk_overlay_reorder_overlay(GTK_OVERLAY(window.overlay.get()), window.notice.get(), -1);
+void GtkShell::attach_notice_bar(WindowRecord& window) {
+    NoticeBar::Actions actions;
+    actions.front = [this, &window] {
+        const WebViewRecord* front = front_webview(window);
+        return front != nullptr ? front->label : std::string();
+    };
+    // The same way in as the application's Resync.
+    actions.reload = [this](const std::string& webview) { (void)reload(webview); };
+    // The button took the keyboard focus on its press; it goes back to the
+    // web view that last had it, or else the window's own.
+    actions.answered = [this, &window] {
+        const WebViewRecord* view = find_webview(window.focused_webview);
+        if (view == nullptr || view->window_label != window.label ||
+            !gtk_widget_get_visible(GTK_WIDGET(view->view.get())))
+            view = find_webview(window.label);
+        if (view != nullptr) gtk_widget_grab_focus(GTK_WIDGET(view->view.get()));
+    };
+    window.notice_bar = std::make_unique<NoticeBar>(GTK_OVERLAY(window.overlay.get()), std::move(actions));
 }
 
 Status GtkShell::set_appearance(const std::string& label, Appearance appearance) {
@@ -487,11 +441,12 @@ Status GtkShell::add_child_webview(const std::string& window_label, WebViewSpec 
     if (!webview) return webview.error();
     GtkWidget* view = GTK_WIDGET(webview.value()->view.get());
     gtk_overlay_add_overlay(GTK_OVERLAY(window->overlay.get()), view);
-    raise_notice(*window);
     const std::string label = webview.value()->label;
     (void)set_webview_position(label, position);
     (void)set_webview_size(label, size);
     gtk_widget_show(view);
+    // It lies in front now, under the bar.
+    window->notice_bar->refresh();
     return {};
 }
 
@@ -549,6 +504,7 @@ Status GtkShell::show_webview(const std::string& label) {
     auto* record = find_webview(label);
     if (record == nullptr) return no_such("web view", label);
     gtk_widget_show(GTK_WIDGET(record->view.get()));
+    refresh_notice(record->window_label);
     return {};
 }
 
@@ -556,6 +512,7 @@ Status GtkShell::hide_webview(const std::string& label) {
     auto* record = find_webview(label);
     if (record == nullptr) return no_such("web view", label);
     gtk_widget_hide(GTK_WIDGET(record->view.get()));
+    refresh_notice(record->window_label);
     return {};
 }
 

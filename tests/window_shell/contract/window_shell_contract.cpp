@@ -252,6 +252,42 @@ TEST_P(WindowShellContract, a_notice_about_a_web_view_is_shown_in_its_window) {
     EXPECT_FALSE(shell().show_webview_notice("pane", "gone").ok());
 }
 
+// A web view's notice shows while that web view is in front of its window,
+// the window's own whatever is; the user's close takes down what stands
+// over the view in front and leaves the others for when theirs is.
+TEST_P(WindowShellContract, a_notice_about_a_web_view_shows_while_the_web_view_is_in_front) {
+    build("one");
+    ASSERT_TRUE(shell().add_child_webview("one", webview_spec("pane"), {72, 0}, {200, 100}).ok());
+    driver().run_pending();
+    using Shown = std::optional<std::string>;
+    struct Step {
+        std::string what;
+        std::function<void()> act;
+        Shown shown;
+    };
+    const std::vector<Step> steps = {
+        {"the page's notice, the pane in front", [&] { (void)shell().show_webview_notice("one", "the page stopped"); },
+         std::nullopt},
+        {"the pane's notice", [&] { (void)shell().show_webview_notice("pane", "the pane stopped"); },
+         "the pane stopped"},
+        {"the pane hidden", [&] { (void)shell().hide_webview("pane"); }, "the page stopped"},
+        {"the window's own", [&] { (void)shell().show_notice("one", "the window's own"); }, "the window's own"},
+        {"the pane shown", [&] { (void)shell().show_webview("pane"); }, "the window's own"},
+        {"closed over the pane", [&] { driver().close_notice("one"); }, std::nullopt},
+        {"the pane hidden again", [&] { (void)shell().hide_webview("pane"); }, "the page stopped"},
+        {"the page's taken down", [&] { (void)shell().clear_webview_notice("one"); }, std::nullopt},
+        {"the pane's again, the pane hidden", [&] { (void)shell().show_webview_notice("pane", "again"); },
+         std::nullopt},
+        {"the pane shown again", [&] { (void)shell().show_webview("pane"); }, "again"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        driver().run_pending();
+        EXPECT_EQ(driver().shown_notice("one"), step.shown);
+    }
+}
+
 // --- Main loop ----------------------------------------------------------------------
 
 TEST_P(WindowShellContract, posted_tasks_run_in_order_after_the_current_event) {

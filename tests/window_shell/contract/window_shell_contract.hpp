@@ -68,6 +68,11 @@ public:
     // answer: "resolved " and the value as JSON, or "rejected " and the
     // error's text.
     virtual std::string call_from_page(const std::string& webview_label, const PageCallSpec& call) = 0;
+    // The text of the notice the window shows, as the user reads it; none
+    // when it shows none.
+    virtual std::optional<std::string> shown_notice(const std::string& window_label) = 0;
+    // The user closes the window's notice.
+    virtual void close_notice(const std::string& window_label) = 0;
 };
 
 struct ShellBackend {
