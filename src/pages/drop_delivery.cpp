@@ -145,6 +145,108 @@ std::string bracket(const std::string& target) { return "drop-bridge [" + target
 // a number.
 std::string delivered_coordinate(double value) { return whole_number_text(std::isfinite(value) ? value : 0.0); }
 
+// The page side of one delivery whose files are read: it sends begin, the
+// pushes and the finish under one token, judges each answer the same way,
+// and writes the lines of every way it ends.
+class PageSide {
+public:
+    PageSide(WindowShell& app, const DeliveryRequest& request, std::stop_token stop, std::chrono::seconds patience,
+             std::uint64_t token, std::size_t files)
+        : app_(app), request_(request), stop_(std::move(stop)), patience_(patience), token_(token), files_(files),
+          head_(bracket(request.target)) {}
+
+    // Installs the collector and begins the session: false when the shell
+    // refused the begin (its lines written).
+    bool begin(const std::string& descriptions) {
+        (void)app_.evaluate_script_in(request_.target, request_.document, std::string(scripts::DropBridgeScript), {});
+        const auto begun =
+            app_.evaluate_script_in(request_.target, request_.document, drop_begin_call(token_, descriptions), {});
+        if (begun.ok()) return true;
+        diag_log(app_, head_ + ": begin eval failed");
+        files_not("not delivered", {Sent::NotHanded, begun.error().message}, "begin");
+        return false;
+    }
+
+    // Sends one push or the finish and waits for the page: true when the
+    // delivery goes on; otherwise its lines are written (none on a stop).
+    bool send(const std::string& script, const Step& step) {
+        const SentOutcome sent = evaluate_and_wait(app_, request_, script, stop_, patience_);
+        const char* unsure = step.last ? "not confirmed" : "not delivered";
+        switch (sent.sent) {
+            case Sent::Ran:
+                return true;
+            case Sent::Stopped:
+                return false;
+            case Sent::OtherDocument:
+            case Sent::ProcessEnded:
+                document_ended(sent, step);
+                return false;
+            case Sent::NotHanded:
+            case Sent::NoAnswer:
+                // A push may still run later: the abort behind it drops
+                // its session, and no finish follows.
+                if (!step.last) {
+                    (void)app_.evaluate_script_in(request_.target, request_.document, drop_abort_call(token_), {});
+                    diag_log(app_, head_ + ": push eval failed " + step.where);
+                } else if (sent.sent == Sent::NotHanded) {
+                    diag_log(app_, head_ + ": finish eval failed");
+                }
+                files_not(sent.sent == Sent::NoAnswer ? unsure : "not delivered", sent, step.name);
+                return false;
+            case Sent::NotRun:
+            case Sent::Threw:
+                break;
+        }
+        // Handed over and not run (the page left the document, or its web
+        // process ended), or thrown: the abort, which also drops a session
+        // left open, tells whether the document is still there.
+        const SentOutcome aborted = evaluate_and_wait(app_, request_, drop_abort_call(token_), stop_, patience_);
+        switch (aborted.sent) {
+            case Sent::Stopped:
+                return false;
+            case Sent::OtherDocument:
+            case Sent::ProcessEnded:
+                document_ended(aborted, step);
+                return false;
+            case Sent::NotHanded:
+                files_not("not delivered", aborted, step.name);
+                return false;
+            case Sent::Ran:
+            case Sent::Threw:
+            case Sent::NotRun:
+            case Sent::NoAnswer:
+                files_not(sent.sent == Sent::Threw ? unsure : "not delivered", sent, step.name);
+                return false;
+        }
+        return false;
+    }
+
+private:
+    // "Delivered" is said only when every push and the finish ran in the
+    // page; the page's process ending on the way loses them all. The
+    // reason may carry the shell's text, which names what the page chose.
+    void files_not(const char* verdict, const SentOutcome& outcome, const std::string& step) {
+        diag_log(app_, head_ + " via " + request_.source + ": " + std::to_string(files_) + " file(s) " + verdict +
+                           ": " + log_escaped(why_not_run(outcome, step)));
+    }
+    // The document the drop was for is gone: a load replaced it, or it
+    // went with its web process. Nothing sent to it counts.
+    void document_ended(const SentOutcome& outcome, const Step& step) {
+        const char* what = outcome.sent == Sent::ProcessEnded ? "the page's web process ended "
+                                                              : "the page moved on to another document ";
+        diag_log(app_, head_ + ": " + what + step.where + "; delivery ended");
+        files_not("not delivered", outcome, step.name);
+    }
+
+    WindowShell& app_;
+    const DeliveryRequest& request_;
+    std::stop_token stop_;
+    std::chrono::seconds patience_;
+    std::uint64_t token_;
+    std::size_t files_;
+    std::string head_;
+};
+
 struct Planned {
     const std::string* path;
     std::uint64_t size;
@@ -192,99 +294,23 @@ void deliver(WindowShell& app, const DeliveryRequest& request, std::stop_token s
     if (files.empty()) return nothing_deliverable();
 
     const std::uint64_t token = drop_state(app).next_token.fetch_add(1, std::memory_order_relaxed);
-    (void)app.evaluate_script_in(request.target, request.document, std::string(scripts::DropBridgeScript), {});
+    PageSide page(app, request, stop, patience, token, files.size());
     std::vector<DropFileDescription> descriptions;
     descriptions.reserve(files.size());
     for (const DropFile& file : files) descriptions.push_back(file.description);
-    // "Delivered" is said only when every push and the finish ran in the
-    // page; the page's process ending on the way loses them all. The
-    // reason may carry the shell's text, which names what the page chose.
-    const auto files_not = [&](const char* verdict, const SentOutcome& outcome, const std::string& step) {
-        diag_log(app, head + " via " + request.source + ": " + std::to_string(files.size()) + " file(s) " + verdict +
-                          ": " + log_escaped(why_not_run(outcome, step)));
-    };
-    const std::string begin = drop_begin_call(token, descriptions_json(descriptions));
-    const auto begun = app.evaluate_script_in(request.target, request.document, begin, {});
-    if (!begun.ok()) {
-        diag_log(app, head + ": begin eval failed");
-        return files_not("not delivered", {Sent::NotHanded, begun.error().message}, "begin");
-    }
-    // The document the drop was for is gone: a load replaced it, or it
-    // went with its web process. Nothing sent to it counts.
-    const auto document_ended = [&](const SentOutcome& outcome, const Step& step) {
-        const char* what = outcome.sent == Sent::ProcessEnded ? "the page's web process ended "
-                                                              : "the page moved on to another document ";
-        diag_log(app, head + ": " + what + step.where + "; delivery ended");
-        files_not("not delivered", outcome, step.name);
-    };
-    // What became of one push or the finish: true when the delivery goes
-    // on; otherwise its lines are written (none on a stop).
-    const auto went_through = [&](const SentOutcome& sent, const Step& step) {
-        const char* unsure = step.last ? "not confirmed" : "not delivered";
-        switch (sent.sent) {
-            case Sent::Ran:
-                return true;
-            case Sent::Stopped:
-                return false;
-            case Sent::OtherDocument:
-            case Sent::ProcessEnded:
-                document_ended(sent, step);
-                return false;
-            case Sent::NotHanded:
-            case Sent::NoAnswer:
-                // A push may still run later: the abort behind it drops
-                // its session, and no finish follows.
-                if (!step.last) {
-                    (void)app.evaluate_script_in(request.target, request.document, drop_abort_call(token), {});
-                    diag_log(app, head + ": push eval failed " + step.where);
-                } else if (sent.sent == Sent::NotHanded) {
-                    diag_log(app, head + ": finish eval failed");
-                }
-                files_not(sent.sent == Sent::NoAnswer ? unsure : "not delivered", sent, step.name);
-                return false;
-            case Sent::NotRun:
-            case Sent::Threw:
-                break;
-        }
-        // Handed over and not run (the page left the document, or its web
-        // process ended), or thrown: the abort, which also drops a session
-        // left open, tells whether the document is still there.
-        const SentOutcome aborted = evaluate_and_wait(app, request, drop_abort_call(token), stop, patience);
-        switch (aborted.sent) {
-            case Sent::Stopped:
-                return false;
-            case Sent::OtherDocument:
-            case Sent::ProcessEnded:
-                document_ended(aborted, step);
-                return false;
-            case Sent::NotHanded:
-                files_not("not delivered", aborted, step.name);
-                return false;
-            case Sent::Ran:
-            case Sent::Threw:
-            case Sent::NotRun:
-            case Sent::NoAnswer:
-                files_not(sent.sent == Sent::Threw ? unsure : "not delivered", sent, step.name);
-                return false;
-        }
-        return false;
-    };
+    if (!page.begin(descriptions_json(descriptions))) return;
     std::uint64_t held = total;
     for (std::size_t index = 0; index < files.size(); ++index) {
         const std::string_view bytes = files[index].bytes;
-        for (std::size_t at = 0; at < bytes.size(); at += DROP_PUSH_CHUNK) {
-            const std::string push = drop_push_call(token, index, bytes.substr(at, DROP_PUSH_CHUNK));
-            if (!went_through(evaluate_and_wait(app, request, push, stop, patience),
-                              {"push", "at file " + std::to_string(index)}))
+        for (std::size_t at = 0; at < bytes.size(); at += DROP_PUSH_CHUNK)
+            if (!page.send(drop_push_call(token, index, bytes.substr(at, DROP_PUSH_CHUNK)),
+                           {"push", "at file " + std::to_string(index)}))
                 return;
-        }
         held -= bytes.size();
         std::string().swap(files[index].bytes);
         share.shrink_to(held);
     }
-    const std::string finish = drop_finish_call(token, request.x, request.y);
-    if (!went_through(evaluate_and_wait(app, request, finish, stop, patience), {"finish", "before finish", true}))
-        return;
+    if (!page.send(drop_finish_call(token, request.x, request.y), {"finish", "before finish", true})) return;
     diag_log(app, head + " via " + request.source + ": delivered " + std::to_string(files.size()) + " file(s), " +
                       std::to_string(total) + " bytes at (" + delivered_coordinate(request.x) + "," +
                       delivered_coordinate(request.y) + "); " + std::to_string(skipped) + " skipped");
