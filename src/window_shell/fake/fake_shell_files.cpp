@@ -20,7 +20,7 @@ Status FakeShell::evaluate_script_in(const std::string& label, std::uint64_t doc
                                      DocumentEvaluationDone done) {
     std::lock_guard lock(mutex_);
     if (auto status = check_evaluation("evaluate_script_in", label, script); !status) return status;
-    const auto& entry = webviews_.at(label);
+    auto& entry = webviews_.at(label);
     if (entry.record.document != document) {
         const EvaluationOutcome outcome = document == entry.process_ended_document ? EvaluationOutcome::ProcessEnded
                                                                                    : EvaluationOutcome::OtherDocument;
@@ -29,7 +29,7 @@ Status FakeShell::evaluate_script_in(const std::string& label, std::uint64_t doc
         });
         return {};
     }
-    webviews_.at(label).record.evaluated_scripts.push_back(script);
+    entry.record.evaluated_scripts.push_back(script);
     queue_answer(label, script, script_end(script), std::move(done));
     return {};
 }
