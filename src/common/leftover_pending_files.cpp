@@ -55,7 +55,7 @@ Outcome remove_unless_held(const std::filesystem::path& file, const struct stat&
     // save's goes.
     if (lock(opened.get(), LOCK_SH | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK) return {Verdict::Kept};
-        if (age <= UNLOCKABLE_PENDING_AGE) return {Verdict::Kept};
+        if (age < UNLOCKABLE_PENDING_AGE) return {Verdict::Kept};
     }
     // No save holds the file now, and none will: its name may have gone
     // meanwhile, but cannot have become a new save's file.

@@ -44,7 +44,8 @@ struct LeftoverSweep {
 // Removes from `dir` the regular files named as a pending file of one of
 // `stored` (see is_pending_name), last changed LEFTOVER_PENDING_AGE or
 // more before `now` and not locked by a save in progress
-// (more than UNLOCKABLE_PENDING_AGE where `lock` cannot be asked at all).
+// (UNLOCKABLE_PENDING_AGE or more where `lock` cannot be asked at all): each
+// age is the first at which a file goes.
 // A candidate is opened read-only without following a link and without
 // waiting, and only when it is still the file its name showed; its lock is
 // asked shared, which needs only read access even where locks are emulated

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/diag_log.hpp"
+#include "common/log_text.hpp"
 #include "pages/drop_bridge.hpp"
 #include "pages/drop_budget.hpp"
 #include "page_scripts.hpp"
@@ -23,10 +24,6 @@ namespace {
 using window_shell::EvaluationOutcome;
 using window_shell::WindowShell;
 
-// A main loop that has not run one push for this long is stuck; the
-// delivery gives up rather than pile more text onto it.
-constexpr auto PUSH_PATIENCE = std::chrono::seconds(120);
-
 // How one evaluation ended, for the worker that waits for it.
 class EvaluationEnd {
 public:
@@ -39,10 +36,10 @@ public:
         }
         changed_.notify_all();
     }
-    // None when no word came in time, or stop was asked for.
-    std::optional<EvaluationOutcome> wait(std::stop_token stop) {
+    // None when no word came within patience, or stop was asked for.
+    std::optional<EvaluationOutcome> wait(std::stop_token stop, std::chrono::seconds patience) {
         std::unique_lock lock(mutex_);
-        changed_.wait_for(lock, stop, PUSH_PATIENCE, [this] { return outcome_.has_value(); });
+        changed_.wait_for(lock, stop, patience, [this] { return outcome_.has_value(); });
         return outcome_;
     }
 
@@ -69,22 +66,26 @@ private:
 
 enum class Sent : std::uint8_t {
     Ran,            // the page ran it to its end
+    Threw,          // the page ran it and it threw
     NotRun,         // handed over, but the page went first (its web process
-                    // ended, or its view closed), or it threw
+                    // ended, or its view closed)
     NotHanded,      // the shell refused it
-    NoAnswer,       // the main loop did not get to it in time
+    NoAnswer,       // no answer came in time: the page may still run it
     OtherDocument,  // the page had moved on; nothing was sent
+    ProcessEnded,   // the document went with its web process; nothing was sent
     Stopped,        // the shell is going
 };
 
 struct SentOutcome {
     Sent sent;
-    std::string refusal;  // the shell's reason, for NotHanded
+    // The shell's reason, for NotHanded; how long the page was waited for,
+    // for NoAnswer.
+    std::string why;
 };
 
 // Evaluates in the request's document and waits until the page has run it.
 SentOutcome evaluate_and_wait(WindowShell& app, const DeliveryRequest& request, const std::string& script,
-                              std::stop_token stop) {
+                              std::stop_token stop, std::chrono::seconds patience) {
     auto end = std::make_shared<EvaluationEnd>();
     {
         auto answerer = std::make_shared<Answerer>(end);
@@ -92,29 +93,47 @@ SentOutcome evaluate_and_wait(WindowShell& app, const DeliveryRequest& request, 
                                                    [answerer](EvaluationOutcome outcome) { answerer->tell(outcome); });
         if (!handed.ok()) return {Sent::NotHanded, handed.error().message};
     }
-    const auto outcome = end->wait(stop);
+    const auto outcome = end->wait(stop, patience);
     if (stop.stop_requested()) return {Sent::Stopped, {}};
-    if (!outcome) return {Sent::NoAnswer, {}};
+    if (!outcome) return {Sent::NoAnswer, "the page did not answer in " + std::to_string(patience.count()) + " s"};
     switch (*outcome) {
         case EvaluationOutcome::Ran:
             return {Sent::Ran, {}};
+        case EvaluationOutcome::Threw:
+            return {Sent::Threw, {}};
         case EvaluationOutcome::OtherDocument:
             return {Sent::OtherDocument, {}};
+        case EvaluationOutcome::ProcessEnded:
+            return {Sent::ProcessEnded, {}};
         case EvaluationOutcome::Failed:
             break;
     }
     return {Sent::NotRun, {}};
 }
 
-// Why the page did not get what it was sent, for the not-delivered line.
-std::string why_not_run(const SentOutcome& outcome) {
+// One push or the finish, as the lines name it.
+struct Step {
+    std::string name;   // "push" or "finish"
+    std::string where;  // "at file {index}", or "before finish"
+    // The finish is the last step. The page drops the session as it starts
+    // one, so nothing is aborted behind it; and a finish the page may still
+    // run, or that threw partway, may have dropped the files all the same.
+    bool last = false;
+};
+
+// Why the page did not get what it was sent (or may not have), for the
+// not-delivered and not-confirmed lines.
+std::string why_not_run(const SentOutcome& outcome, const std::string& step) {
     switch (outcome.sent) {
         case Sent::NotHanded:
-            return outcome.refusal;
         case Sent::NoAnswer:
-            return "the page did not answer in " + std::to_string(PUSH_PATIENCE.count()) + " s";
+            return outcome.why;
+        case Sent::Threw:
+            return "the " + step + " threw in the page";
         case Sent::OtherDocument:
             return "its document ended (another load, or its web process ended)";
+        case Sent::ProcessEnded:
+            return "its web process ended";
         default:
             return "the page did not run them (its web process ended, or it went)";
     }
@@ -126,12 +145,114 @@ std::string bracket(const std::string& target) { return "drop-bridge [" + target
 // a number.
 std::string delivered_coordinate(double value) { return whole_number_text(std::isfinite(value) ? value : 0.0); }
 
+// The page side of one delivery whose files are read: it sends begin, the
+// pushes and the finish under one token, judges each answer the same way,
+// and writes the lines of every way it ends.
+class PageSide {
+public:
+    PageSide(WindowShell& app, const DeliveryRequest& request, std::stop_token stop, std::chrono::seconds patience,
+             std::uint64_t token, std::size_t files)
+        : app_(app), request_(request), stop_(std::move(stop)), patience_(patience), token_(token), files_(files),
+          head_(bracket(request.target)) {}
+
+    // Installs the collector and begins the session: false when the shell
+    // refused the begin (its lines written).
+    bool begin(const std::string& descriptions) {
+        (void)app_.evaluate_script_in(request_.target, request_.document, std::string(scripts::DropBridgeScript), {});
+        const auto begun =
+            app_.evaluate_script_in(request_.target, request_.document, drop_begin_call(token_, descriptions), {});
+        if (begun.ok()) return true;
+        diag_log(app_, head_ + ": begin eval failed");
+        files_not("not delivered", {Sent::NotHanded, begun.error().message}, "begin");
+        return false;
+    }
+
+    // Sends one push or the finish and waits for the page: true when the
+    // delivery goes on; otherwise its lines are written (none on a stop).
+    bool send(const std::string& script, const Step& step) {
+        const SentOutcome sent = evaluate_and_wait(app_, request_, script, stop_, patience_);
+        const char* unsure = step.last ? "not confirmed" : "not delivered";
+        switch (sent.sent) {
+            case Sent::Ran:
+                return true;
+            case Sent::Stopped:
+                return false;
+            case Sent::OtherDocument:
+            case Sent::ProcessEnded:
+                document_ended(sent, step);
+                return false;
+            case Sent::NotHanded:
+            case Sent::NoAnswer:
+                // A push may still run later: the abort behind it drops
+                // its session, and no finish follows.
+                if (!step.last) {
+                    (void)app_.evaluate_script_in(request_.target, request_.document, drop_abort_call(token_), {});
+                    diag_log(app_, head_ + ": push eval failed " + step.where);
+                } else if (sent.sent == Sent::NotHanded) {
+                    diag_log(app_, head_ + ": finish eval failed");
+                }
+                files_not(sent.sent == Sent::NoAnswer ? unsure : "not delivered", sent, step.name);
+                return false;
+            case Sent::NotRun:
+            case Sent::Threw:
+                break;
+        }
+        // Handed over and not run (the page left the document, or its web
+        // process ended), or thrown: the abort, which also drops a session
+        // left open, tells whether the document is still there.
+        const SentOutcome aborted = evaluate_and_wait(app_, request_, drop_abort_call(token_), stop_, patience_);
+        switch (aborted.sent) {
+            case Sent::Stopped:
+                return false;
+            case Sent::OtherDocument:
+            case Sent::ProcessEnded:
+                document_ended(aborted, step);
+                return false;
+            case Sent::NotHanded:
+                files_not("not delivered", aborted, step.name);
+                return false;
+            case Sent::Ran:
+            case Sent::Threw:
+            case Sent::NotRun:
+            case Sent::NoAnswer:
+                files_not(sent.sent == Sent::Threw ? unsure : "not delivered", sent, step.name);
+                return false;
+        }
+        return false;
+    }
+
+private:
+    // "Delivered" is said only when every push and the finish ran in the
+    // page; the page's process ending on the way loses them all. The
+    // reason may carry the shell's text, which names what the page chose.
+    void files_not(const char* verdict, const SentOutcome& outcome, const std::string& step) {
+        diag_log(app_, head_ + " via " + request_.source + ": " + std::to_string(files_) + " file(s) " + verdict +
+                           ": " + log_escaped(why_not_run(outcome, step)));
+    }
+    // The document the drop was for is gone: a load replaced it, or it
+    // went with its web process. Nothing sent to it counts.
+    void document_ended(const SentOutcome& outcome, const Step& step) {
+        const char* what = outcome.sent == Sent::ProcessEnded ? "the page's web process ended "
+                                                              : "the page moved on to another document ";
+        diag_log(app_, head_ + ": " + what + step.where + "; delivery ended");
+        files_not("not delivered", outcome, step.name);
+    }
+
+    WindowShell& app_;
+    const DeliveryRequest& request_;
+    std::stop_token stop_;
+    std::chrono::seconds patience_;
+    std::uint64_t token_;
+    std::size_t files_;
+    std::string head_;
+};
+
 struct Planned {
     const std::string* path;
     std::uint64_t size;
 };
 
-void deliver(WindowShell& app, const DeliveryRequest& request, std::stop_token stop) {
+void deliver(WindowShell& app, const DeliveryRequest& request, std::stop_token stop, std::chrono::seconds patience) {
     const std::string head = bracket(request.target);
     // What is not a small regular file is skipped unopened; the rest must
     // fit one delivery's limit together.
@@ -173,88 +294,23 @@ void deliver(WindowShell& app, const DeliveryRequest& request, std::stop_token s
     if (files.empty()) return nothing_deliverable();
 
     const std::uint64_t token = drop_state(app).next_token.fetch_add(1, std::memory_order_relaxed);
-    (void)app.evaluate_script_in(request.target, request.document, std::string(scripts::DropBridgeScript), {});
+    PageSide page(app, request, stop, patience, token, files.size());
     std::vector<DropFileDescription> descriptions;
     descriptions.reserve(files.size());
     for (const DropFile& file : files) descriptions.push_back(file.description);
-    // "Delivered" is said only when every push and the finish ran in the
-    // page; the page's process ending on the way loses them all.
-    const auto not_delivered = [&](const SentOutcome& outcome) {
-        diag_log(app, head + " via " + request.source + ": " + std::to_string(files.size()) +
-                          " file(s) not delivered: " + why_not_run(outcome));
-    };
-    const std::string begin = drop_begin_call(token, descriptions_json(descriptions));
-    const auto begun = app.evaluate_script_in(request.target, request.document, begin, {});
-    if (!begun.ok()) {
-        diag_log(app, head + ": begin eval failed");
-        return not_delivered({Sent::NotHanded, begun.error().message});
-    }
-    // The document the drop was for is gone: a load replaced it, or it
-    // went with its web process. Nothing sent to it counts.
-    const auto moved_on = [&](const std::string& where) {
-        diag_log(app, head + ": the page moved on to another document " + where + "; delivery ended");
-        not_delivered({Sent::OtherDocument, {}});
-    };
-    // A push or finish handed over but not run: the page left the document
-    // (a load, or its web process ended) or threw. The abort, which also
-    // drops a session left open, tells which.
-    const auto not_run = [&](const SentOutcome& outcome, const std::string& where) {
-        const SentOutcome aborted = evaluate_and_wait(app, request, drop_abort_call(token), stop);
-        switch (aborted.sent) {
-            case Sent::Stopped:
-                return;
-            case Sent::OtherDocument:
-                return moved_on(where);
-            case Sent::NotHanded:
-                return not_delivered(aborted);
-            case Sent::Ran:
-            case Sent::NotRun:
-            case Sent::NoAnswer:
-                return not_delivered(outcome);
-        }
-    };
+    if (!page.begin(descriptions_json(descriptions))) return;
     std::uint64_t held = total;
     for (std::size_t index = 0; index < files.size(); ++index) {
         const std::string_view bytes = files[index].bytes;
-        for (std::size_t at = 0; at < bytes.size(); at += DROP_PUSH_CHUNK) {
-            const SentOutcome pushed =
-                evaluate_and_wait(app, request, drop_push_call(token, index, bytes.substr(at, DROP_PUSH_CHUNK)), stop);
-            switch (pushed.sent) {
-                case Sent::Ran:
-                    continue;
-                case Sent::Stopped:
-                    return;
-                case Sent::OtherDocument:
-                    return moved_on("at file " + std::to_string(index));
-                case Sent::NotRun:
-                    return not_run(pushed, "at file " + std::to_string(index));
-                case Sent::NotHanded:
-                case Sent::NoAnswer:
-                    (void)app.evaluate_script_in(request.target, request.document, drop_abort_call(token), {});
-                    diag_log(app, head + ": push eval failed at file " + std::to_string(index));
-                    return not_delivered(pushed);
-            }
-        }
+        for (std::size_t at = 0; at < bytes.size(); at += DROP_PUSH_CHUNK)
+            if (!page.send(drop_push_call(token, index, bytes.substr(at, DROP_PUSH_CHUNK)),
+                           {"push", "at file " + std::to_string(index)}))
+                return;
         held -= bytes.size();
         std::string().swap(files[index].bytes);
         share.shrink_to(held);
     }
-    const SentOutcome finished = evaluate_and_wait(app, request, drop_finish_call(token, request.x, request.y), stop);
-    switch (finished.sent) {
-        case Sent::Ran:
-            break;
-        case Sent::Stopped:
-            return;
-        case Sent::OtherDocument:
-            return moved_on("before finish");
-        case Sent::NotRun:
-            return not_run(finished, "before finish");
-        case Sent::NotHanded:
-            diag_log(app, head + ": finish eval failed");
-            return not_delivered(finished);
-        case Sent::NoAnswer:
-            return not_delivered(finished);
-    }
+    if (!page.send(drop_finish_call(token, request.x, request.y), {"finish", "before finish", true})) return;
     diag_log(app, head + " via " + request.source + ": delivered " + std::to_string(files.size()) + " file(s), " +
                       std::to_string(total) + " bytes at (" + delivered_coordinate(request.x) + "," +
                       delivered_coordinate(request.y) + "); " + std::to_string(skipped) + " skipped");
@@ -262,12 +318,12 @@ void deliver(WindowShell& app, const DeliveryRequest& request, std::stop_token s
 
 }  // namespace
 
-void run_delivery(WindowShell& app, DeliveryRequest request, std::stop_token stop) {
+void run_delivery(WindowShell& app, DeliveryRequest request, std::stop_token stop, std::chrono::seconds patience) {
     // Whatever goes wrong ends this delivery only, with a line; the budget
     // share and the file bytes go with the stack.
     const std::string head = bracket(request.target);
     try {
-        deliver(app, request, stop);
+        deliver(app, request, stop, patience);
     } catch (const std::exception& error) {
         try {
             diag_log(app, head + ": delivery ended by an error (" + error.what() + ")");

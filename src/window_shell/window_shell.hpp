@@ -92,10 +92,12 @@ using Task = std::function<void()>;
 // Told on the main thread whether the engine ran an evaluated script to its
 // end: false when the script threw or the web view went away first.
 using EvaluationDone = std::function<void(bool ran)>;
-// How a script meant for one document ended: it ran there; it threw, or the
-// web view or the shell went first; or the web view had moved on to another
-// document, and nothing was sent.
-enum class EvaluationOutcome : std::uint8_t { Ran, Failed, OtherDocument };
+// How a script meant for one document ended: it ran there to its end; it
+// ran there and threw; it was not run (the web view, its web process or the
+// shell went first); or nothing was sent, because the web view had moved
+// on to another document, or because that document went with the web
+// view's web process.
+enum class EvaluationOutcome : std::uint8_t { Ran, Threw, Failed, OtherDocument, ProcessEnded };
 using DocumentEvaluationDone = std::function<void(EvaluationOutcome outcome)>;
 
 // The desktop's own dialog for opening files.
@@ -326,7 +328,8 @@ public:
     // but when its turn comes on the main thread the script is handed to
     // the page only while the web view still shows the document numbered
     // document (document_serial); otherwise nothing is sent and done is
-    // told OtherDocument.
+    // told ProcessEnded when that document went with the web process, else
+    // OtherDocument.
     virtual Status evaluate_script_in(const std::string& label, std::uint64_t document, const std::string& script,
                                       DocumentEvaluationDone done) = 0;
     // Any thread, like evaluate_script. After the web process ended it

@@ -216,16 +216,18 @@ int local_locks(int, int) { return 0; }
 // another one sharing the home folder) outlives the sweep whatever the
 // file system makes of the lock. Where the lock is emulated or local to
 // each machine, a pending file an hour old goes; where it cannot be asked
-// at all, every pending file younger than a day stays.
+// at all, every pending file younger than a day stays, and one a day old
+// goes: each age is the first at which a file goes.
 TEST_F(LeftoverPendingFiles, a_held_save_outlives_a_sweep_where_locks_are_emulated_local_or_missing) {
     const struct {
         const char* name;
         LockCall lock;
         bool killed_an_hour_ago_removed;
+        bool killed_a_second_short_of_a_day_ago_removed;
     } file_systems[] = {
-        {"NFS", &nfs_flock, true},
-        {"locks local to each machine", &local_locks, true},
-        {"no locks", &no_locks, false},
+        {"NFS", &nfs_flock, true, true},
+        {"locks local to each machine", &local_locks, true, true},
+        {"no locks", &no_locks, false, false},
     };
     for (const auto& file_system : file_systems) {
         SCOPED_TRACE(file_system.name);
@@ -237,19 +239,26 @@ TEST_F(LeftoverPendingFiles, a_held_save_outlives_a_sweep_where_locks_are_emulat
         const std::string minutes_ago = testing::pending_file_of_a_killed_save(data / "mode.txt", "dark");
         const std::string hour_ago = testing::pending_file_of_a_killed_save(data / "mode.txt", "light");
         const std::string day_ago = testing::pending_file_of_a_killed_save(data / "slack-shortcuts.json", "[]");
+        const std::string just_a_day_ago = testing::pending_file_of_a_killed_save(data / "theme.txt", "nord");
+        const std::string almost_a_day_ago = testing::pending_file_of_a_killed_save(data / "theme.txt", "paper");
         ASSERT_TRUE(is_pending_name(minutes_ago, "mode.txt")) << minutes_ago;
         ASSERT_TRUE(is_pending_name(hour_ago, "mode.txt")) << hour_ago;
         ASSERT_TRUE(is_pending_name(day_ago, "slack-shortcuts.json")) << day_ago;
+        ASSERT_TRUE(is_pending_name(just_a_day_ago, "theme.txt")) << just_a_day_ago;
+        ASSERT_TRUE(is_pending_name(almost_a_day_ago, "theme.txt")) << almost_a_day_ago;
         set_modified(data / minutes_ago, now - std::chrono::minutes(2));
         set_modified(data / hour_ago, now - std::chrono::hours(1));
         set_modified(data / day_ago, now - std::chrono::hours(24) - seconds(1));
+        set_modified(data / just_a_day_ago, now - std::chrono::hours(24));
+        set_modified(data / almost_a_day_ago, now - std::chrono::hours(24) + seconds(1));
 
         const LeftoverSweep sweep = remove_leftover_pending_files(
             data, {"theme.txt", "mode.txt", "slack-shortcuts.json"}, now, file_system.lock);
 
-        std::vector<std::string> removed{day_ago};
+        std::vector<std::string> removed{day_ago, just_a_day_ago};
         std::vector<std::string> kept{save.pending(), minutes_ago};
         (file_system.killed_an_hour_ago_removed ? removed : kept).push_back(hour_ago);
+        (file_system.killed_a_second_short_of_a_day_ago_removed ? removed : kept).push_back(almost_a_day_ago);
         std::sort(removed.begin(), removed.end());
         std::sort(kept.begin(), kept.end());
         EXPECT_EQ(sweep.removed, removed);

@@ -199,6 +199,42 @@ TEST_F(DropBridgeGui, a_delivery_whose_page_lost_its_web_process_is_logged_not_d
         return false;
     }));
     for (const auto& message : log_messages()) EXPECT_EQ(message.find("delivered 1 file(s)"), std::string::npos);
+    // The lines say what ended: the page's web process, not the document
+    // for another one.
+    EXPECT_TRUE(wait_for_log("drop-bridge [main]: the page's web process ended at file 0; delivery ended"));
+    EXPECT_TRUE(wait_for_log(not_delivered_start + "its web process ended"));
+}
+
+// A page whose collector throws at each push: it ran them, in a live page,
+// and the line says so; no finish follows, and the abort reaches the page.
+const std::string THROWING_PAGE = R"(<!doctype html><html><body>
+<script>
+window.__pushes = 0;
+window.__aborts = 0;
+window.__finishes = 0;
+var bridge;
+Object.defineProperty(window, '__tavlinDropBridge', {
+  configurable: true,
+  get: function () { return bridge; },
+  set: function (value) {
+    var abort = value.abort;
+    value.push = function () { window.__pushes++; throw new Error('no room for it'); };
+    value.finish = function () { window.__finishes++; return 0; };
+    value.abort = function () { window.__aborts++; return abort.apply(this, arguments); };
+    bridge = value;
+  }
+});
+</script></body></html>)";
+
+TEST_F(DropBridgeGui, a_push_that_throws_in_a_live_page_is_logged_as_thrown) {
+    show("main", THROWING_PAGE, TEAMS);
+    const auto file = write("a.txt", "some text");
+    bridge_drop(shell(), "main", {file.string()}, "main-window", 10, 10);
+    EXPECT_TRUE(wait_for_log("drop-bridge [main] via main-window: 1 file(s) not delivered: the push threw in the "
+                             "page"));
+    EXPECT_TRUE(wait_for("main", "window.__aborts === 1"));
+    EXPECT_EQ(read("main", "window.__pushes"), 1);
+    EXPECT_EQ(read("main", "window.__finishes"), 0);
 }
 
 }  // namespace

@@ -196,6 +196,15 @@ protected:
         bridge_drop(app, request.target, std::move(request.paths), request.source, request.x, request.y);
         ASSERT_TRUE(app.wait_for_workers());
     }
+    // The same, waiting for each of the page's answers only as long as
+    // patience.
+    void deliver(DeliveryRequest request, std::chrono::seconds patience) {
+        request.document = app.document_serial(request.target).value();
+        ASSERT_TRUE(app.start_worker([this, patience, request = std::move(request)](std::stop_token stop) mutable {
+                           run_delivery(app, std::move(request), stop, patience);
+                       }).ok());
+        ASSERT_TRUE(app.wait_for_workers());
+    }
     // Waits until the page has been sent at least count scripts, then
     // gives the worker a moment to send more, which it must not: a worker
     // that waits for the page sends nothing until the loop runs.
@@ -364,12 +373,18 @@ TEST_F(DropDeliveryTest, a_failed_push_aborts_and_a_failed_finish_is_logged) {
 // answered not run, as a script in flight at a process end is; "refused"
 // is not taken by the shell, as any script for a view whose process has
 // ended. A push or finish not run is followed by the abort, which the
-// shell refuses too once the process has ended.
+// shell refuses too once the process has ended. "Threw" runs in a live
+// page and throws there; "unanswered" gets no answer in the time waited
+// (a second here), and the page may still run it; "process ends" is in
+// flight when the page's web process ends, which takes the document: the
+// abort is not sent into the document after it. A finish the page may
+// still run, or that threw, may have dropped the files: "not confirmed".
 TEST_F(DropDeliveryTest, only_a_delivery_whose_pushes_and_finish_all_ran_is_logged_delivered) {
     const std::string NOT_RUN_LINE = "drop-bridge [main] via attach: 2 file(s) not delivered: the page did not run "
                                      "them (its web process ended, or it went)";
     const std::string REFUSED_LINE = "drop-bridge [main] via attach: 2 file(s) not delivered: injected failure";
-    enum class Step { Ran, NotRun, Refused };
+    const std::string ENDED_LINE = "drop-bridge [main] via attach: 2 file(s) not delivered: its web process ended";
+    enum class Step { Ran, NotRun, Refused, Threw, Unanswered, ProcessEnds, RefusedOddly };
     struct Row {
         Step last_push;
         Step finish;
@@ -387,7 +402,29 @@ TEST_F(DropDeliveryTest, only_a_delivery_whose_pushes_and_finish_all_ran_is_logg
         {Step::NotRun, Step::Ran, Step::Refused, {REFUSED_LINE}, false},
         {Step::NotRun, Step::Refused, Step::NotRun, {NOT_RUN_LINE}, true},
         {Step::Refused, Step::Ran, Step::Ran, {"drop-bridge [main]: push eval failed at file 1", REFUSED_LINE}, true},
+        {Step::Threw, Step::Ran, Step::Ran,
+         {"drop-bridge [main] via attach: 2 file(s) not delivered: the push threw in the page"}, true},
+        {Step::Threw, Step::Ran, Step::Refused, {REFUSED_LINE}, false},
+        {Step::Ran, Step::Threw, Step::Ran,
+         {"drop-bridge [main] via attach: 2 file(s) not confirmed: the finish threw in the page"}, true},
+        {Step::Unanswered, Step::Ran, Step::Ran,
+         {"drop-bridge [main]: push eval failed at file 1",
+          "drop-bridge [main] via attach: 2 file(s) not delivered: the page did not answer in 1 s"},
+         true},
+        {Step::Ran, Step::Unanswered, Step::Ran,
+         {"drop-bridge [main] via attach: 2 file(s) not confirmed: the page did not answer in 1 s"}, false},
+        {Step::ProcessEnds, Step::Ran, Step::Ran,
+         {"drop-bridge [main]: the page's web process ended at file 1; delivery ended", ENDED_LINE}, false},
+        {Step::Ran, Step::ProcessEnds, Step::Ran,
+         {"drop-bridge [main]: the page's web process ended before finish; delivery ended", ENDED_LINE}, false},
+        // The shell's reason is written as page text is: it stays on its
+        // line and brings no terminal escape.
+        {Step::RefusedOddly, Step::Ran, Step::Ran,
+         {"drop-bridge [main]: push eval failed at file 1",
+          "drop-bridge [main] via attach: 2 file(s) not delivered: refused\\nby \\u{1b}[31mthe shell\\u{202e}"},
+         true},
     };
+    EXPECT_EQ(DROP_ANSWER_PATIENCE, std::chrono::seconds(120));
     write_file(files / "first", 1, 'A');
     write_file(files / "second", 393'217, 'A');
     for (const Row& row : ROWS) {
@@ -399,12 +436,18 @@ TEST_F(DropDeliveryTest, only_a_delivery_whose_pushes_and_finish_all_ran_is_logg
         const auto make = [&](Step step, const std::string& prefix) {
             if (step == Step::NotRun) app.inject_script_not_run(prefix);
             if (step == Step::Refused) app.inject_script_failure(prefix);
+            if (step == Step::Threw) app.inject_script_throws_in_page(prefix);
+            if (step == Step::Unanswered) app.inject_script_unanswered(prefix);
+            if (step == Step::ProcessEnds) app.inject_web_process_end(prefix);
+            if (step == Step::RefusedOddly)
+                app.inject_script_failure(prefix, "refused\nby \x1b[31mthe shell\u202e");
         };
         make(row.last_push, last_push);
         make(row.finish, finish);
         make(row.abort, abort);
         const std::size_t lines_before = logged().size();
-        deliver({"main", {(files / "first").string(), (files / "second").string()}, "attach", 3, 4});
+        deliver({"main", {(files / "first").string(), (files / "second").string()}, "attach", 3, 4},
+                std::chrono::seconds(1));
 
         const auto lines = logged();
         const std::vector<std::string> added(lines.begin() + std::ptrdiff_t(lines_before), lines.end());

@@ -410,9 +410,9 @@ TEST_F(GtkWebProcessEnd, a_notice_about_a_page_goes_when_closed_and_uncovers_the
 }
 
 // The document a script was meant for went with the process: the script
-// finds another, whether it comes right after the end, from the main
-// thread or another, or once a reload has started and not yet committed.
-TEST_F(GtkWebProcessEnd, a_script_for_the_document_that_ended_finds_another_also_across_a_quick_reload) {
+// is told so, whether it comes right after the end, from the main thread
+// or another, or once a reload has started and not yet committed.
+TEST_F(GtkWebProcessEnd, a_script_for_the_document_that_ended_is_told_so_also_across_a_quick_reload) {
     // The reload asks the server again, which can hold its answer.
     server_.uncached("/second");
     open("main", "/second");
@@ -429,10 +429,10 @@ TEST_F(GtkWebProcessEnd, a_script_for_the_document_that_ended_finds_another_also
         const auto answers = std::exchange(outcomes, {});
         return answers;
     };
-    const std::vector<EvaluationOutcome> other(2, EvaluationOutcome::OtherDocument);
+    const std::vector<EvaluationOutcome> went_with_process(2, EvaluationOutcome::ProcessEnded);
 
     end_process("main", Ending::Api);
-    EXPECT_EQ(ask(), other) << "right after the end";
+    EXPECT_EQ(ask(), went_with_process) << "right after the end";
 
     // The reload's answer is held: the load starts and does not commit.
     server_.hold_first("/second");
@@ -445,7 +445,7 @@ TEST_F(GtkWebProcessEnd, a_script_for_the_document_that_ended_finds_another_also
                            &started);
     ASSERT_TRUE(shell().reload("main").ok());
     ASSERT_TRUE(run_until([&] { return started && server_.times_requested("/second") > asked_before; }, 10s));
-    EXPECT_EQ(ask(), other) << "across a quick reload";
+    EXPECT_EQ(ask(), went_with_process) << "across a quick reload";
 
     // The server hangs; another reload asks again and the page comes, the
     // scripts never run in it.

@@ -135,9 +135,9 @@ void FakeShell::inject_failure(const std::string& operation, const std::string& 
     failures_.emplace(operation, label);
 }
 
-void FakeShell::inject_script_failure(const std::string& prefix) {
+void FakeShell::inject_script_failure(const std::string& prefix, const std::string& message) {
     std::lock_guard lock(mutex_);
-    failing_scripts_.push_back(prefix);
+    failing_scripts_.emplace_back(prefix, message);
 }
 
 void FakeShell::inject_script_exception(const std::string& prefix) {
@@ -150,17 +150,74 @@ void FakeShell::inject_script_not_run(const std::string& prefix) {
     unrun_scripts_.push_back(prefix);
 }
 
-void FakeShell::clear_failures() {
+void FakeShell::inject_script_throws_in_page(const std::string& prefix) {
     std::lock_guard lock(mutex_);
-    failures_.clear();
-    failing_scripts_.clear();
-    throwing_scripts_.clear();
-    unrun_scripts_.clear();
+    raising_scripts_.push_back(prefix);
 }
 
-bool FakeShell::runs_script(const std::string& script) const {
-    return std::none_of(unrun_scripts_.begin(), unrun_scripts_.end(),
-                        [&](const std::string& prefix) { return script.starts_with(prefix); });
+void FakeShell::inject_script_unanswered(const std::string& prefix) {
+    std::lock_guard lock(mutex_);
+    unanswered_scripts_.push_back(prefix);
+}
+
+void FakeShell::inject_web_process_end(const std::string& prefix) {
+    std::lock_guard lock(mutex_);
+    process_ending_scripts_.push_back(prefix);
+}
+
+void FakeShell::clear_failures() {
+    std::vector<DocumentEvaluationDone> dropped;
+    {
+        std::lock_guard lock(mutex_);
+        failures_.clear();
+        failing_scripts_.clear();
+        throwing_scripts_.clear();
+        unrun_scripts_.clear();
+        raising_scripts_.clear();
+        unanswered_scripts_.clear();
+        process_ending_scripts_.clear();
+        dropped.swap(held_answers_);
+    }
+    // Dropped outside the lock: a caller's callback may ask the shell.
+}
+
+namespace {
+
+bool any_prefix_of(const std::vector<std::string>& prefixes, const std::string& script) {
+    return std::any_of(prefixes.begin(), prefixes.end(),
+                       [&](const std::string& prefix) { return script.starts_with(prefix); });
+}
+
+}  // namespace
+
+EvaluationOutcome FakeShell::script_end(const std::string& script) const {
+    if (any_prefix_of(unrun_scripts_, script)) return EvaluationOutcome::Failed;
+    if (any_prefix_of(raising_scripts_, script)) return EvaluationOutcome::Threw;
+    return EvaluationOutcome::Ran;
+}
+
+void FakeShell::queue_answer(const std::string& label, const std::string& script, EvaluationOutcome outcome,
+                             DocumentEvaluationDone done) {
+    if (any_prefix_of(unanswered_scripts_, script)) {
+        held_answers_.push_back(std::move(done));
+        return;
+    }
+    WebViewEntry& entry = webviews_.at(label);
+    const std::uint64_t ends = entry.process_ends;
+    if (any_prefix_of(process_ending_scripts_, script)) {
+        ++entry.process_ends;
+        entry.process_ended_document = entry.record.document;
+        ++entry.record.document;
+    }
+    queue_task([this, label, ends, outcome, done = std::move(done)] {
+        bool process_ended = false;
+        {
+            std::lock_guard lock(mutex_);
+            const auto found = webviews_.find(label);
+            process_ended = found != webviews_.end() && found->second.process_ends != ends;
+        }
+        if (done) done(process_ended ? EvaluationOutcome::Failed : outcome);
+    });
 }
 
 Status FakeShell::check_evaluation(const std::string& operation, const std::string& label,
@@ -169,8 +226,8 @@ Status FakeShell::check_evaluation(const std::string& operation, const std::stri
     // As a real port without its way into pages: no script runs.
     if (options_.page_calls_unavailable)
         return make_error("no script runs in pages: " + *options_.page_calls_unavailable);
-    for (const auto& prefix : failing_scripts_)
-        if (script.starts_with(prefix)) return make_error("injected failure");
+    for (const auto& [prefix, message] : failing_scripts_)
+        if (script.starts_with(prefix)) return make_error(message);
     for (const auto& prefix : throwing_scripts_)
         if (script.starts_with(prefix)) throw std::runtime_error("injected exception");
     return {};

@@ -212,8 +212,8 @@ public:
     // for that label ("" for any label) until cleared.
     void inject_failure(const std::string& operation, const std::string& label = "");
     // Every evaluation of a script that starts with prefix fails the same
-    // way, until cleared.
-    void inject_script_failure(const std::string& prefix);
+    // way, with the message given, until cleared.
+    void inject_script_failure(const std::string& prefix, const std::string& message = "injected failure");
     // Every evaluation of such a script throws std::runtime_error("injected
     // exception"), until cleared.
     void inject_script_exception(const std::string& prefix);
@@ -221,6 +221,20 @@ public:
     // answer says not run, as a real port's does when the page's web
     // process ends with the script in flight. Until cleared.
     void inject_script_not_run(const std::string& prefix);
+    // Every evaluation of such a script runs in the page and throws there:
+    // its answer says Threw (not ran, for evaluate_script_then). Until
+    // cleared.
+    void inject_script_throws_in_page(const std::string& prefix);
+    // Every evaluation of such a script is handed over and never answered,
+    // as a page stuck in it never answers. Until cleared, which drops the
+    // answers held (dropped unanswered, as a shell going drops them).
+    void inject_script_unanswered(const std::string& prefix);
+    // The web view's web process ends with every such script in flight: it
+    // is handed over and answers not run, as does any other whose answer
+    // has not come yet, and the document goes with the process: a script
+    // meant for that document is told ProcessEnded. Nothing else of a
+    // process end is played (no notice, no report). Until cleared.
+    void inject_web_process_end(const std::string& prefix);
     void clear_failures();
 
     // --- WindowShell ----------------------------------------------------------
@@ -302,6 +316,10 @@ private:
         AddressHandler on_address;
         FileDropHandler on_file_drop;
         bool page_may_close_window = true;
+        // How many times its web process ended, and the document that went
+        // with it the last time (0 for none).
+        std::uint64_t process_ends = 0;
+        std::uint64_t process_ended_document = 0;
     };
     // Delayed tasks ordered by due time, then by posting order.
     using DelayedKey = std::pair<std::chrono::milliseconds, std::uint64_t>;
@@ -356,8 +374,14 @@ private:
     const std::pair<std::string, std::string>* notice_shown(const std::string& window_label) const;
     bool label_in_use(const std::string& label) const;
     bool injected(const std::string& operation, const std::string& label) const;
-    // Whether a script handed over runs (inject_script_not_run). Under mutex_.
-    bool runs_script(const std::string& script) const;
+    // How a script handed over ends in the page (inject_script_not_run,
+    // inject_script_throws_in_page). Under mutex_.
+    EvaluationOutcome script_end(const std::string& script) const;
+    // Queues the answer to a script handed over to the web view: none for
+    // one injected unanswered (its done is held), not run for one whose web
+    // process ends before the answer is told. mutex_ is held.
+    void queue_answer(const std::string& label, const std::string& script, EvaluationOutcome outcome,
+                      DocumentEvaluationDone done);
     Status check(const std::string& operation, const std::string& label) const;
     Status check_window(const std::string& operation, const std::string& label) const;
     Status check_webview(const std::string& operation, const std::string& label) const;
@@ -394,9 +418,14 @@ private:
     std::deque<DialogAnswerHandler> open_dialogs_;
     int website_data_clears_ = 0;
     std::set<std::pair<std::string, std::string>> failures_;
-    std::vector<std::string> failing_scripts_;
+    std::vector<std::pair<std::string, std::string>> failing_scripts_;  // (prefix, message)
     std::vector<std::string> throwing_scripts_;
     std::vector<std::string> unrun_scripts_;
+    std::vector<std::string> raising_scripts_;
+    std::vector<std::string> unanswered_scripts_;
+    std::vector<std::string> process_ending_scripts_;
+    // The answers of the scripts injected unanswered, never told.
+    std::vector<DocumentEvaluationDone> held_answers_;
     std::vector<std::string> chooser_titles_;
     std::optional<FilesChosen> open_chooser_;
     std::deque<Task> posted_;

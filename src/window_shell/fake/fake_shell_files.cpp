@@ -10,8 +10,8 @@ Status FakeShell::evaluate_script_then(const std::string& label, const std::stri
     std::lock_guard lock(mutex_);
     if (auto status = check_evaluation("evaluate_script_then", label, script); !status) return status;
     webviews_.at(label).record.evaluated_scripts.push_back(script);
-    queue_task([ran = runs_script(script), done = std::move(done)] {
-        if (done) done(ran);
+    queue_answer(label, script, script_end(script), [done = std::move(done)](EvaluationOutcome outcome) {
+        if (done) done(outcome == EvaluationOutcome::Ran);
     });
     return {};
 }
@@ -20,15 +20,17 @@ Status FakeShell::evaluate_script_in(const std::string& label, std::uint64_t doc
                                      DocumentEvaluationDone done) {
     std::lock_guard lock(mutex_);
     if (auto status = check_evaluation("evaluate_script_in", label, script); !status) return status;
-    auto& record = webviews_.at(label).record;
-    const bool same = record.document == document;
-    if (same) record.evaluated_scripts.push_back(script);
-    const EvaluationOutcome outcome = !same                ? EvaluationOutcome::OtherDocument
-                                      : runs_script(script) ? EvaluationOutcome::Ran
-                                                            : EvaluationOutcome::Failed;
-    queue_task([outcome, done = std::move(done)] {
-        if (done) done(outcome);
-    });
+    auto& entry = webviews_.at(label);
+    if (entry.record.document != document) {
+        const EvaluationOutcome outcome = document == entry.process_ended_document ? EvaluationOutcome::ProcessEnded
+                                                                                   : EvaluationOutcome::OtherDocument;
+        queue_task([outcome, done = std::move(done)] {
+            if (done) done(outcome);
+        });
+        return {};
+    }
+    entry.record.evaluated_scripts.push_back(script);
+    queue_answer(label, script, script_end(script), std::move(done));
     return {};
 }
 

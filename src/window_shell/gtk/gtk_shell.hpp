@@ -130,6 +130,9 @@ struct WebViewRecord {
     // The document shown: each committed main-frame load is the next one,
     // and so is the nothing left when the web process ends.
     std::uint64_t document = 1;
+    // The document that went with the web process when it last ended; 0
+    // for none.
+    std::uint64_t process_ended_document = 0;
     // The address the web view was last asked to load (its first, or the
     // one its latest load started with): what a reload brings back when
     // the web process ended before any page was shown.
@@ -280,7 +283,9 @@ private:
     // and scripts can run. Any thread.
     Status can_post_script(const std::string& label) const;
     Status run_script(const std::string& label, const std::string& script);
-    Status run_script_then(const std::string& label, const std::string& script, EvaluationDone done);
+    // done is told how the page ended the script: Ran, Threw, or Failed
+    // (not run).
+    Status run_script_then(const std::string& label, const std::string& script, DocumentEvaluationDone done);
     // Steps the web view of the label through one of the engine's own
     // operations (reload, back, forward). Main thread.
     Status step_webview(const std::string& label, void (*step)(WebViewRecord&));

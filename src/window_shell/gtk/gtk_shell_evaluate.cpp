@@ -13,24 +13,35 @@
 namespace tavlin::window_shell::gtk {
 namespace {
 
-// Whether the extension's reply says the script ran to its end; a page
-// gone first, or an engine with no one to run it, answers with an error.
-bool script_ran(WebKitUserMessage* reply) {
-    if (reply == nullptr || g_strcmp0(webkit_user_message_get_name(reply), PAGE_SCRIPT_END_MESSAGE) != 0) return false;
+// How the extension's reply says the script ended. A page gone first (its
+// web process ended, its web view went), or an engine with no one to run
+// it, answers with an error or no reply of ours: not run. A reply of ours
+// that says not ran is a script that threw in the page (the extension
+// answers so too for a page with no document yet, which a script bound to
+// a committed document does not meet).
+EvaluationOutcome script_end(WebKitUserMessage* reply) {
+    if (reply == nullptr || g_strcmp0(webkit_user_message_get_name(reply), PAGE_SCRIPT_END_MESSAGE) != 0)
+        return EvaluationOutcome::Failed;
     GVariant* parameters = webkit_user_message_get_parameters(reply);
     if (parameters == nullptr || !g_variant_is_of_type(parameters, G_VARIANT_TYPE(PAGE_SCRIPT_END_PARAMETERS)))
-        return false;
+        return EvaluationOutcome::Failed;
     gboolean ran = FALSE;
     g_variant_get(parameters, "(b)", &ran);
-    return ran != FALSE;
+    return ran != FALSE ? EvaluationOutcome::Ran : EvaluationOutcome::Threw;
 }
 
 void on_script_end(GObject* source, GAsyncResult* result, gpointer data) {
-    std::unique_ptr<EvaluationDone> done(static_cast<EvaluationDone*>(data));
+    std::unique_ptr<DocumentEvaluationDone> done(static_cast<DocumentEvaluationDone*>(data));
     g_autoptr(GError) error = nullptr;
     g_autoptr(WebKitUserMessage) reply =
         webkit_web_view_send_message_to_page_finish(WEBKIT_WEB_VIEW(source), result, &error);
-    if (*done) (*done)(script_ran(reply));
+    if (*done) (*done)(script_end(reply));
+}
+
+// evaluate_script_then's caller learns only whether the script ran.
+DocumentEvaluationDone told_whether_ran(EvaluationDone done) {
+    if (!done) return nullptr;
+    return [done = std::move(done)](EvaluationOutcome end) { done(end == EvaluationOutcome::Ran); };
 }
 
 // Answers the caller exactly once: with false when the task carrying it is
@@ -74,7 +85,7 @@ Status GtkShell::run_script(const std::string& label, const std::string& script)
     return run_script_then(label, script, nullptr);
 }
 
-Status GtkShell::run_script_then(const std::string& label, const std::string& script, EvaluationDone done) {
+Status GtkShell::run_script_then(const std::string& label, const std::string& script, DocumentEvaluationDone done) {
     auto* view = find_webview(label);
     if (view == nullptr) return no_such("web view", label);
     if (view->process_ended) return no_process(label);
@@ -94,12 +105,12 @@ Status GtkShell::run_script_then(const std::string& label, const std::string& sc
     // The engine keeps the web view alive until it has answered, and answers
     // with an error when the page or its process goes away first.
     webkit_web_view_send_message_to_page(view->view.get(), message, nullptr, on_script_end,
-                                         new EvaluationDone(std::move(done)));
+                                         new DocumentEvaluationDone(std::move(done)));
     return {};
 }
 
 Status GtkShell::evaluate_script_then(const std::string& label, const std::string& script, EvaluationDone done) {
-    if (on_main_thread()) return run_script_then(label, script, std::move(done));
+    if (on_main_thread()) return run_script_then(label, script, told_whether_ran(std::move(done)));
     if (Status can = can_post_script(label); !can) return can;
     // Carried like evaluate_script's tasks, so the two keep their order. A
     // web view gone by then, or a shell gone, answers "not run".
@@ -107,7 +118,7 @@ Status GtkShell::evaluate_script_then(const std::string& label, const std::strin
     return post([this, label, script, answer] {
         EvaluationDone kept = answer->take();
         EvaluationDone given = kept;
-        if (!run_script_then(label, script, std::move(given)) && kept) kept(false);
+        if (!run_script_then(label, script, told_whether_ran(std::move(given))) && kept) kept(false);
     });
 }
 
@@ -119,11 +130,13 @@ Status GtkShell::evaluate_script_in(const std::string& label, std::uint64_t docu
         auto* view = find_webview(label);
         if (view == nullptr) return no_such("web view", label);
         if (view->document != document) {
-            if (done) done(EvaluationOutcome::OtherDocument);
+            if (done)
+                done(document == view->process_ended_document ? EvaluationOutcome::ProcessEnded
+                                                               : EvaluationOutcome::OtherDocument);
             return {};
         }
-        return run_script_then(label, script, [done = std::move(done)](bool ran) {
-            if (done) done(ran ? EvaluationOutcome::Ran : EvaluationOutcome::Failed);
+        return run_script_then(label, script, [done = std::move(done)](EvaluationOutcome end) {
+            if (done) done(end);
         });
     };
     if (on_main_thread()) return in_document(std::move(done));

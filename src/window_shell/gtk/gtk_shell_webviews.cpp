@@ -287,11 +287,12 @@ struct WebViewSignals {
     // The page went with its web process: a crash, the system ending it
     // for its memory, or the application. Told once; the page is brought
     // back by a reload, a step in history or a navigation. Its document is
-    // gone too: a script meant for it finds another, also once a reload
-    // has started and before it commits.
+    // gone too: a script meant for it is told so, also once a reload has
+    // started and before it commits.
     static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
         auto* record = static_cast<WebViewRecord*>(data);
         GtkShell* shell = record->shell;
+        record->process_ended_document = record->document;
         ++record->document;
         record->page_gone = true;
         record->failure_page_uri.clear();
