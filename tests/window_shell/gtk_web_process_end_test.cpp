@@ -4,7 +4,10 @@
 // the engine reloads a page from its address.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -513,10 +516,24 @@ protected:
 
     // Clicks into the page now and then until the shell tells that its web
     // process does not answer: the engine waits on the process for each
-    // input's answer.
+    // input's answer. The click goes to the web view itself, whatever
+    // other windows on the display lie over it.
     bool told_unresponsive(const std::string& label) {
+        GtkWidget* widget = GTK_WIDGET(webview_widget(shell(), label));
+        GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(widget)));
         for (int tries = 0; tries < 60 && responsiveness_reports_.empty(); ++tries) {
-            (void)press_at(GTK_WIDGET(webview_widget(shell(), label)), 20, 20);
+            for (const GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+                GdkEvent* event = gdk_event_new(type);
+                event->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(widget)));
+                event->button.time = GDK_CURRENT_TIME;
+                event->button.x = 20;
+                event->button.y = 20;
+                event->button.button = 1;
+                event->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
+                gdk_event_set_device(event, pointer);
+                gtk_widget_event(widget, event);
+                gdk_event_free(event);
+            }
             run_for(500ms);
         }
         return !responsiveness_reports_.empty();
@@ -591,14 +608,26 @@ INSTANTIATE_TEST_SUITE_P(
                       SharedRow{Opening::Script, FirstReload::Popup, Ending::Signal},
                       SharedRow{Opening::Script, FirstReload::Main, Ending::Signal}));
 
+// A port of this machine that nothing listens on: one taken and let go.
+int closed_port() {
+    const int socket_fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    EXPECT_EQ(bind(socket_fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(getsockname(socket_fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    close(socket_fd);
+    return ntohs(address.sin_port);
+}
+
 // A load that fails after the end shows no page (the engine's error page
 // is none): a reload asks for the page last shown, not the failed address.
 TEST_F(GtkWebProcessEnd, a_reload_after_a_load_that_failed_after_the_end_asks_for_the_page_last_shown) {
     open("main", "/first");
     go("main", "/second");
     end_process("main", Ending::Api);
-    // Nothing listens on port 1 here: the load is refused.
-    const std::string refused = "http://127.0.0.1:1/refused";
+    const std::string refused = "http://127.0.0.1:" + std::to_string(closed_port()) + "/refused";
     bool failed = false;
     SignalConnection watch(webview_widget(shell(), "main"), "load-failed",
                            G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer data) {
@@ -626,11 +655,16 @@ TEST_F(GtkSharedWebProcessEnd, a_reload_of_a_page_that_does_not_answer_ends_its_
     open_main_opening_popups("/second");
     open_popup(true, "/popup");
     ASSERT_TRUE(shows("popup-1", "/popup"));
-    ASSERT_EQ(value("main", "setTimeout(() => { for (;;) {} }, 0); return true"), "true");
+    ASSERT_TRUE(shell().evaluate_script("main", "setTimeout(() => { for (;;) {} }, 100)").ok());
     ASSERT_TRUE(told_unresponsive("main"))
         << "the engine did not tell that the process does not answer";
-    EXPECT_EQ(responsiveness_reports_, (std::vector<std::pair<std::string, bool>>{{"main", false}}));
+    // The popup's page shares the process, and does not answer either.
+    using Reports = std::set<std::pair<std::string, bool>>;
+    const Reports hung{{"main", false}, {"popup-1", false}};
+    ASSERT_TRUE(run_until([&] { return responsiveness_reports_.size() == 2; }, 10s));
+    EXPECT_EQ(Reports(responsiveness_reports_.begin(), responsiveness_reports_.end()), hung);
     EXPECT_EQ(shown_notice(shell(), "main"), "main not responding");
+    EXPECT_EQ(shown_notice(shell(), "popup-1"), "popup-1 not responding");
 
     const long asked = server_.times_requested("/second");
     ASSERT_TRUE(shell().reload("main").ok());
@@ -642,7 +676,7 @@ TEST_F(GtkSharedWebProcessEnd, a_reload_of_a_page_that_does_not_answer_ends_its_
     EXPECT_EQ(shown_notice(shell(), "main"), std::nullopt);
     EXPECT_EQ(shown_notice(shell(), "popup-1"), "popup-1 stopped");
     // A new process is no hung one that answers again.
-    EXPECT_EQ(responsiveness_reports_, (std::vector<std::pair<std::string, bool>>{{"main", false}}));
+    EXPECT_EQ(responsiveness_reports_.size(), 2U);
 
     ASSERT_TRUE(shell().reload("popup-1").ok());
     expect_page("popup-1", "/popup", "popup");
@@ -650,6 +684,7 @@ TEST_F(GtkSharedWebProcessEnd, a_reload_of_a_page_that_does_not_answer_ends_its_
     // Each page was loaded once: a new process starts no second load.
     run_for(500ms);
     EXPECT_EQ(server_.times_requested("/second"), asked + 1);
+    EXPECT_EQ(responsiveness_reports_.size(), 2U);
     EXPECT_EQ(std::count(process_ends_.begin(), process_ends_.end(),
                          std::pair<std::string, WebProcessEnd>{"main", WebProcessEnd::EndedByApplication}),
               1);
@@ -659,9 +694,8 @@ TEST_F(GtkSharedWebProcessEnd, a_reload_of_a_page_that_does_not_answer_ends_its_
 // again.
 TEST_F(GtkSharedWebProcessEnd, the_notice_of_a_page_that_does_not_answer_goes_when_it_answers_again) {
     open_main_opening_popups("/second");
-    ASSERT_EQ(value("main", "window.until = Date.now() + 8000; setTimeout(() => { while (Date.now() < window.until) {} }, 0); "
-                            "return true"),
-              "true");
+    ASSERT_TRUE(shell().evaluate_script("main", "setTimeout(() => { const until = Date.now() + 8000; "
+                                                "while (Date.now() < until) {} }, 100)").ok());
     ASSERT_TRUE(told_unresponsive("main"))
         << "the engine did not tell that the process does not answer";
     EXPECT_EQ(shown_notice(shell(), "main"), "main not responding");
