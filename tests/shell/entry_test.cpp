@@ -237,7 +237,8 @@ TEST(EntryTest, the_shell_configuration_tells_while_a_web_process_does_not_answe
     using Standing = std::vector<std::pair<std::string, std::string>>;
     config.reports_web_process_responsiveness(shell, "pane-muse", true);
     lines.emplace_back("web process responding again [pane-muse]");
-    EXPECT_EQ(shell.window("main")->standing_notices, (Standing{{"main", rows[0].notice}, {"pane-slack", rows[1].notice}}));
+    EXPECT_EQ(shell.window("main")->standing_notices,
+              (Standing{{"main", rows[0].notice}, {"pane-slack", rows[1].notice}}));
     for (const Row& row : rows) {
         if (row.label == "pane-muse") continue;
         config.reports_web_process_responsiveness(shell, row.label, true);

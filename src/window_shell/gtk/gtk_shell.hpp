@@ -147,8 +147,8 @@ struct WebViewRecord {
     // is not the engine's error page, moved by the document itself.
     std::string shown_uri;
     // The main-frame address whose failed load the engine is to show its
-    // error page for; and that error page's load is the one under way.
-    // Neither is a page shown.
+    // error page for; and whether the latest load is that error page,
+    // which is no page shown.
     std::string error_page_uri;
     bool loading_error_page = false;
     // The latest main-frame load failed and none started since.

@@ -202,9 +202,8 @@ struct WebViewSignals {
     // A main-frame load that failed before any response was never decided:
     // decide it now, so that a refused address still goes where the
     // callback sends it and the page that is shown stays instead of the
-    // engine's error page.
-    // A failed load shows no page: the engine's error page for it is none
-    // either.
+    // engine's error page. A failed load shows no page, and neither does
+    // the error page the engine loads for it.
     static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent event, gchar* failing_uri, GError* error,
                                    gpointer data) {
         auto* record = static_cast<WebViewRecord*>(data);
@@ -314,17 +313,16 @@ struct WebViewSignals {
         auto* record = static_cast<WebViewRecord*>(data);
         if (webkit_web_view_is_loading(view) || record->process_ended) return;
         report_address(*record, AddressChange::Kind::Rewritten);
-        if (!record->page_gone) record->shown_uri = record->reported_uri;
+        if (!record->page_gone && !record->loading_error_page) record->shown_uri = record->reported_uri;
     }
 
     // The page went with its web process: a crash, the system ending it
     // for its memory, or the application. Told once; the page is brought
     // back by a reload, a step in history or a navigation. Its document is
     // gone too: a script meant for it finds another, also once a reload
-    // has started and before it commits.
-    // A reload that ended a process that did not answer loads the page
-    // again here, after the end is told: its notice stands until that load
-    // takes it down.
+    // has started and before it commits. A reload that ended a process
+    // that did not answer loads the page again here, once the end is told:
+    // the notice of the end stands until that load takes it down.
     static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
         auto* record = static_cast<WebViewRecord*>(data);
         GtkShell* shell = record->shell;
