@@ -694,7 +694,7 @@ TEST_F(GtkSharedWebProcessEnd, a_reload_of_a_page_that_does_not_answer_ends_its_
 // again.
 TEST_F(GtkSharedWebProcessEnd, the_notice_of_a_page_that_does_not_answer_goes_when_it_answers_again) {
     open_main_opening_popups("/second");
-    ASSERT_TRUE(shell().evaluate_script("main", "setTimeout(() => { const until = Date.now() + 8000; "
+    ASSERT_TRUE(shell().evaluate_script("main", "setTimeout(() => { const until = Date.now() + 10000; "
                                                 "while (Date.now() < until) {} }, 100)").ok());
     ASSERT_TRUE(told_unresponsive("main"))
         << "the engine did not tell that the process does not answer";
