@@ -707,5 +707,21 @@ TEST_F(GtkSharedWebProcessEnd, the_notice_of_a_page_that_does_not_answer_goes_wh
     EXPECT_TRUE(poll_answered("main", "/second"));
 }
 
+// The user's first Resync of a page that spins, before any input found it
+// out: the engine waits on the process for that reload and finds it does
+// not answer, the window says so, and the next Resync brings the page back.
+TEST_F(GtkSharedWebProcessEnd, a_resync_of_a_spinning_page_has_it_found_out_and_the_next_one_brings_it_back) {
+    open_main_opening_popups("/second");
+    ASSERT_TRUE(shell().evaluate_script("main", "setTimeout(() => { for (;;) {} }, 100)").ok());
+    run_for(500ms);
+    ASSERT_TRUE(shell().reload("main").ok());
+    ASSERT_TRUE(run_until([&] { return !responsiveness_reports_.empty(); }, 15s))
+        << "the engine did not tell that the process does not answer";
+    EXPECT_EQ(shown_notice(shell(), "main"), "main not responding");
+    ASSERT_TRUE(shell().reload("main").ok());
+    expect_page("main", "/second", "second");
+    EXPECT_EQ(shown_notice(shell(), "main"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace tavlin::window_shell::gtk::testing
