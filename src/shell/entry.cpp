@@ -78,6 +78,7 @@ window_shell::ShellConfig shell_config(const manifest::AppRecord& record) {
     config.argument_limits = argument_limits(command_table());
     config.reports_oversized_call = log_oversized_call;
     config.reports_web_process_end = report_web_process_end;
+    config.reports_web_process_responsiveness = report_web_process_responsiveness;
     return config;
 }
 

@@ -42,15 +42,42 @@ constexpr NamedPage PANE_PAGES[] = {
 // A notice shows only while its page is on screen, where both its own
 // button and Resync load that page.
 constexpr std::string_view ENDED = " has stopped: its web process ended. Reload, or Resync (Ctrl+R), loads it again.";
+constexpr std::string_view UNRESPONSIVE =
+    " is not responding: its web process does not answer. Reload, or Resync (Ctrl+R), ends it and loads it again.";
+
+// The page the web view holds, as its notices name it.
+std::string page_name(const std::string& webview_label) {
+    for (const NamedPage& pane : PANE_PAGES)
+        if (webview_label == pane.label) return "The " + std::string(pane.name) + " pane";
+    for (const NamedPage& page : WINDOW_PAGES)
+        if (webview_label == page.label) return std::string(page.name);
+    return "This page";
+}
 
 }  // namespace
 
 std::string web_process_end_notice(const std::string& webview_label) {
-    for (const NamedPage& pane : PANE_PAGES)
-        if (webview_label == pane.label) return "The " + std::string(pane.name) + " pane" + std::string(ENDED);
-    for (const NamedPage& page : WINDOW_PAGES)
-        if (webview_label == page.label) return std::string(page.name) + std::string(ENDED);
-    return "This page" + std::string(ENDED);
+    return page_name(webview_label) + std::string(ENDED);
+}
+
+std::string web_process_unresponsive_notice(const std::string& webview_label) {
+    return page_name(webview_label) + std::string(UNRESPONSIVE);
+}
+
+void report_web_process_responsiveness(window_shell::WindowShell& app, const std::string& webview_label,
+                                       bool answers) {
+    diag_log(app, std::string(answers ? "web process responding again [" : "web process not responding [") +
+                      webview_label + "]");
+    // A web view already gone has no window to tell it in.
+    if (!app.webview_exists(webview_label)) return;
+    if (answers) {
+        if (Status cleared = app.clear_webview_notice(webview_label); !cleared)
+            diag_log(app, "web process notice not cleared [" + webview_label + "]: " + cleared.error().message);
+        return;
+    }
+    if (Status shown = app.show_webview_notice(webview_label, web_process_unresponsive_notice(webview_label));
+        !shown)
+        diag_log(app, "web process notice not shown [" + webview_label + "]: " + shown.error().message);
 }
 
 void report_web_process_end(window_shell::WindowShell& app, const std::string& webview_label,

@@ -178,6 +178,13 @@ enum class WebProcessEnd : std::uint8_t { Crashed, MemoryLimit, EndedByApplicati
 // the web view's label.
 using WebProcessEndReport =
     std::function<void(class WindowShell& app, const std::string& webview_label, WebProcessEnd why)>;
+// Told on the main thread with a web view's label when the engine finds
+// that its web process does not answer (answers false), and when it
+// answers again (true). "Answers again" is told only after "does not
+// answer", and not once the process has ended since: a new process is no
+// hung one that came back.
+using WebProcessResponsivenessReport =
+    std::function<void(class WindowShell& app, const std::string& webview_label, bool answers)>;
 
 // Whether a page at the address may use the camera and microphone. Any
 // thread.
@@ -204,6 +211,7 @@ struct ShellConfig {
     ArgumentLimits argument_limits;
     OversizedCallReport reports_oversized_call;
     WebProcessEndReport reports_web_process_end;
+    WebProcessResponsivenessReport reports_web_process_responsiveness;
     // The global through which every page reaches the invoke function.
     std::string page_api_global;
     // None grants no page the camera or microphone.
@@ -333,8 +341,11 @@ public:
     virtual Status evaluate_script_in(const std::string& label, std::uint64_t document, const std::string& script,
                                       DocumentEvaluationDone done) = 0;
     // Any thread, like evaluate_script. After the web process ended it
-    // loads the page the web view last showed, or, where it showed none
-    // yet, the address it was last asked to load.
+    // loads the page the web view last showed (a page that failed to load
+    // is none), or, where it showed none yet, the address it was last
+    // asked to load. While the web process does not answer, it ends that
+    // process (with it the pages of the web views that share it) and
+    // loads the page again.
     virtual Status reload(const std::string& label) = 0;
     // Steps the web view's own history one entry back or forward, as a
     // browser's Back and Forward buttons do: nothing runs in the page to

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "pages/pages_state.hpp"
+#include "shell/web_process_ends.hpp"
 #include "theme/theme_state.hpp"
 #include "fake_webview_window.hpp"
 #include "shell_test_support.hpp"
@@ -186,6 +187,83 @@ TEST(EntryTest, the_shell_configuration_tells_of_each_web_process_end_in_the_win
     const auto lines = testing::diag_log_messages(data_dir.path());
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "web process ended [popup-2]: crashed");
+}
+
+// While a web view's web process does not answer, the window that holds it
+// says which page and what Resync does; the notice goes when it answers
+// again. Both are logged.
+TEST(EntryTest, the_shell_configuration_tells_while_a_web_process_does_not_answer_and_when_it_answers_again) {
+    struct Row {
+        std::string label;
+        std::string window;
+        std::string notice;
+    };
+    const std::vector<Row> rows = {
+        {"main", "main",
+         "Teams is not responding: its web process does not answer. Reload, or Resync (Ctrl+R), ends it "
+         "and loads it again."},
+        {"pane-slack", "main",
+         "The Slack pane is not responding: its web process does not answer. Reload, or Resync (Ctrl+R), ends it "
+         "and loads it again."},
+        {"pane-muse", "main",
+         "The Muse pane is not responding: its web process does not answer. Reload, or Resync (Ctrl+R), ends it "
+         "and loads it again."},
+        {"copilot", "copilot",
+         "Copilot is not responding: its web process does not answer. Reload, or Resync (Ctrl+R), ends it "
+         "and loads it again."},
+        {"slack-full", "slack-full",
+         "Slack is not responding: its web process does not answer. Reload, or Resync (Ctrl+R), ends it "
+         "and loads it again."},
+        {"popup-2", "popup-2",
+         "This page is not responding: its web process does not answer. Reload, or Resync (Ctrl+R), ends it "
+         "and loads it again."},
+        {"slack-popup-1", "slack-popup-1",
+         "This page is not responding: its web process does not answer. Reload, or Resync (Ctrl+R), ends it "
+         "and loads it again."},
+    };
+    auto record = manifest::build_app_record();
+    ASSERT_TRUE(record.ok());
+    const window_shell::ShellConfig config = shell_config(record.value());
+    ASSERT_TRUE(config.reports_web_process_responsiveness);
+    testing::TemporaryDataDir data_dir;
+    window_shell::FakeShell shell(testing::with_data_dir(data_dir));
+    for (const Row& row : rows) {
+        if (row.label == row.window) testing::open_webview_window(shell, row.label, "https://example.org/");
+        else {
+            window_shell::WebViewSpec pane;
+            pane.label = row.label;
+            ASSERT_TRUE(shell.add_child_webview(row.window, std::move(pane), {72, 0}, {400, 300}).ok());
+        }
+    }
+    std::vector<std::string> lines;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        EXPECT_EQ(web_process_unresponsive_notice(row.label), row.notice);
+        config.reports_web_process_responsiveness(shell, row.label, false);
+        lines.push_back("web process not responding [" + row.label + "]");
+        ASSERT_FALSE(shell.window(row.window)->standing_notices.empty());
+        EXPECT_EQ(shell.window(row.window)->standing_notices.back(), std::make_pair(row.label, row.notice));
+    }
+    // Each notice goes with its own web view's answer, uncovering the others.
+    using Standing = std::vector<std::pair<std::string, std::string>>;
+    config.reports_web_process_responsiveness(shell, "pane-muse", true);
+    lines.emplace_back("web process responding again [pane-muse]");
+    EXPECT_EQ(shell.window("main")->standing_notices,
+              (Standing{{"main", rows[0].notice}, {"pane-slack", rows[1].notice}}));
+    for (const Row& row : rows) {
+        if (row.label == "pane-muse") continue;
+        config.reports_web_process_responsiveness(shell, row.label, true);
+        lines.push_back("web process responding again [" + row.label + "]");
+        if (row.window != "main") {
+            EXPECT_TRUE(shell.window(row.window)->standing_notices.empty()) << row.label;
+        }
+    }
+    EXPECT_TRUE(shell.window("main")->standing_notices.empty());
+    // A web view gone with its window is only logged.
+    ASSERT_TRUE(shell.destroy_window("popup-2").ok());
+    config.reports_web_process_responsiveness(shell, "popup-2", false);
+    lines.emplace_back("web process not responding [popup-2]");
+    EXPECT_EQ(testing::diag_log_messages(data_dir.path()), lines);
 }
 
 // The hooks the entry hands the shell, run against the fake backend.

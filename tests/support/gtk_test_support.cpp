@@ -373,6 +373,10 @@ void GtkShellTest::start_shell() {
         process_ends_.emplace_back(label, why);
         if (on_process_end_) on_process_end_(shell, label, why);
     };
+    config.reports_web_process_responsiveness = [this](WindowShell& shell, const std::string& label, bool answers) {
+        responsiveness_reports_.emplace_back(label, answers);
+        if (on_responsiveness_) on_responsiveness_(shell, label, answers);
+    };
     config.page_api_global = std::string(TEST_PAGE_API_GLOBAL);
     config.web_extensions_dir = std::string(TEST_WEB_EXTENSIONS_DIR);
     config.hardware_acceleration = HardwareAcceleration::Off;

@@ -257,6 +257,10 @@ protected:
     std::vector<std::pair<std::string, WebProcessEnd>> process_ends_;
     // What else hears of each end, as the application does.
     std::function<void(WindowShell&, const std::string&, WebProcessEnd)> on_process_end_;
+    // What the shell told of web processes that do not answer (false) and
+    // answer again (true), in order, and what else hears of it.
+    std::vector<std::pair<std::string, bool>> responsiveness_reports_;
+    std::function<void(WindowShell&, const std::string&, bool)> on_responsiveness_;
     // Menu events, in the order the shell delivered them.
     std::vector<MenuEvent> menu_events_;
     // The same, each written as its action's detailed name is: "back",

@@ -632,6 +632,159 @@ TEST_F(GtkWebProcessEnd, a_stopped_pane_on_screen_shows_no_page_through_it) {
 
 // A port of the loopback address that nothing listens on: one the system
 // handed out and took back.
+// The engine starts a popup's web view related to its opener's: the two share
+// a web process, and an end takes both pages along.
+class GtkSharedWebProcessEnd : public GtkWebProcessEnd {
+protected:
+    void SetUp() override {
+        GtkWebProcessEnd::SetUp();
+        server_.page("/popup", polled_page("popup"));
+        on_responsiveness_ = [](WindowShell& shell, const std::string& label, bool answers) {
+            if (answers) EXPECT_TRUE(shell.clear_webview_notice(label).ok());
+            else EXPECT_TRUE(shell.show_webview_notice(label, label + " not responding").ok());
+        };
+    }
+
+    // Builds "main", which opens each page's new window as "popup-N", and
+    // shows the page at path in it.
+    void open_main_opening_popups(const std::string& path) {
+        WindowSpec spec = window_spec("main");
+        spec.webview.on_new_window = [this](const std::string&, WindowFeatures features) {
+            auto popup = window_spec("popup-" + std::to_string(++popups_));
+            popup.features = std::move(features);
+            const std::string label = popup.webview.label;
+            if (!shell().build_window(std::move(popup)).ok()) return NewWindowResponse::deny();
+            return NewWindowResponse::create(label);
+        };
+        build(std::move(spec));
+        go("main", path);
+    }
+
+    // Has main's page open the page at path in a new window, by a link it
+    // clicks or by window.open, and waits until the server is asked for it.
+    void open_popup(bool by_link, const std::string& path) {
+        const std::string url = server_.url(path);
+        const std::string script =
+            by_link ? "const a = document.createElement('a'); a.href = '" + url +
+                          "'; a.target = '_blank'; document.body.append(a); a.click(); return true"
+                    : "window.open('" + url + "', '_blank', 'width=400,height=300'); return true";
+        ASSERT_EQ(value("main", script), "true");
+        ASSERT_TRUE(run_until([&] { return shell().webview_exists("popup-1") && server_.requested(path); }));
+    }
+
+    // The web view shows the page at path, its document the one served:
+    // the title its script reads.
+    void expect_page(const std::string& label, const std::string& path, const std::string& title) {
+        ASSERT_TRUE(shows(label, path, 10s)) << label << " did not come back";
+        EXPECT_EQ(value(label, "return document.title"), "\"" + title + "\"") << label;
+        EXPECT_TRUE(poll_answered(label, path)) << label;
+    }
+
+    // Waits until the shell has told of the end of each web view's process.
+    bool told_ended(const std::vector<std::string>& labels) {
+        return run_until([&] {
+            return std::all_of(labels.begin(), labels.end(), [&](const std::string& label) {
+                return std::any_of(process_ends_.begin(), process_ends_.end(),
+                                   [&](const auto& end) { return end.first == label; });
+            });
+        });
+    }
+
+    // Clicks into the page now and then until the shell tells that its web
+    // process does not answer: the engine waits on the process for each
+    // input's answer. The click goes to the web view itself, whatever
+    // other windows on the display lie over it.
+    bool told_unresponsive(const std::string& label) {
+        GtkWidget* widget = GTK_WIDGET(webview_widget(shell(), label));
+        GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(widget)));
+        for (int tries = 0; tries < 60 && responsiveness_reports_.empty(); ++tries) {
+            for (const GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+                GdkEvent* event = gdk_event_new(type);
+                event->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(widget)));
+                event->button.time = GDK_CURRENT_TIME;
+                event->button.x = 20;
+                event->button.y = 20;
+                event->button.button = 1;
+                event->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
+                gdk_event_set_device(event, pointer);
+                gtk_widget_event(widget, event);
+                gdk_event_free(event);
+            }
+            run_for(500ms);
+        }
+        return !responsiveness_reports_.empty();
+    }
+
+    int popups_ = 0;
+};
+
+enum class Opening { Link, Script };
+enum class FirstReload { Popup, Main };
+
+struct SharedRow {
+    Opening opening;
+    FirstReload first;
+    Ending ending;
+};
+
+void PrintTo(const SharedRow& row, std::ostream* out) {
+    *out << (row.opening == Opening::Link ? "a link's popup" : "a window.open popup")
+         << (row.ending == Ending::Api ? " ended through the engine" : " killed") << ", reloaded "
+         << (row.first == FirstReload::Popup ? "before main" : "after main");
+}
+
+class GtkSharedWebProcessEndRows : public GtkSharedWebProcessEnd, public ::testing::WithParamInterface<SharedRow> {};
+
+// The process ends while the popup's first page is still coming (a sign-in
+// window opening): each page comes back on its own reload, whichever the
+// user reloads first, the popup's from the address it was opened for.
+TEST_P(GtkSharedWebProcessEndRows, both_pages_come_back_whichever_is_reloaded_first) {
+    const SharedRow& row = GetParam();
+    open_main_opening_popups("/first");
+    server_.hold_first("/popup");
+    const auto before = web_processes();
+    open_popup(row.opening == Opening::Link, "/popup");
+    run_for(100ms);
+    if (row.ending == Ending::Signal) {
+        // The process that holds main's page; the popup's is the same.
+        started_ = before;
+    }
+    end_process("popup-1", row.ending);
+    ASSERT_TRUE(told_ended({"main", "popup-1"})) << "the two pages do not share their web process";
+    EXPECT_EQ(shown_notice(shell(), "main"), "main stopped");
+    EXPECT_EQ(shown_notice(shell(), "popup-1"), "popup-1 stopped");
+
+    const std::vector<std::string> order = row.first == FirstReload::Popup
+                                               ? std::vector<std::string>{"popup-1", "main"}
+                                               : std::vector<std::string>{"main", "popup-1"};
+    for (const std::string& label : order) {
+        SCOPED_TRACE(label + " reloaded");
+        const long popup_asked = server_.times_requested("/popup");
+        ASSERT_TRUE(shell().reload(label).ok());
+        if (label == "main") {
+            expect_page("main", "/first", "first");
+        } else {
+            ASSERT_TRUE(run_until([&] { return server_.times_requested("/popup") > popup_asked; }, 10s))
+                << "the popup's reload did not ask for the address it was opened for";
+            expect_page("popup-1", "/popup", "popup");
+        }
+        EXPECT_EQ(shown_notice(shell(), label), std::nullopt);
+    }
+    // The one reloaded first still shows its page.
+    EXPECT_EQ(value(order.front(), "return document.title"),
+              order.front() == "main" ? "\"first\"" : "\"popup\"");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, GtkSharedWebProcessEndRows,
+    ::testing::Values(SharedRow{Opening::Link, FirstReload::Popup, Ending::Api},
+                      SharedRow{Opening::Script, FirstReload::Popup, Ending::Api},
+                      SharedRow{Opening::Link, FirstReload::Main, Ending::Api},
+                      SharedRow{Opening::Script, FirstReload::Main, Ending::Api},
+                      SharedRow{Opening::Script, FirstReload::Popup, Ending::Signal},
+                      SharedRow{Opening::Script, FirstReload::Main, Ending::Signal}));
+
+// A port of this machine that nothing listens on: one taken and let go.
 int closed_port() {
     const int socket_fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -673,6 +826,108 @@ TEST_F(GtkWebProcessEnd, a_load_that_fails_after_an_end_leaves_the_notice_standi
     ASSERT_TRUE(shell().show_notice("main", "the window's own").ok());
     EXPECT_EQ(shown_notice(shell(), "main"), "the window's own");
     EXPECT_EQ(notice_button(shell(), "main", "Reload"), nullptr);
+}
+
+// A load that fails after the end shows no page (the engine's error page
+// is none): a reload asks for the page last shown, not the failed address.
+TEST_F(GtkWebProcessEnd, a_reload_after_a_load_that_failed_after_the_end_asks_for_the_page_last_shown) {
+    open("main", "/first");
+    go("main", "/second");
+    end_process("main", Ending::Api);
+    const std::string refused = "http://127.0.0.1:" + std::to_string(closed_port()) + "/refused";
+    bool failed = false;
+    SignalConnection watch(webview_widget(shell(), "main"), "load-failed",
+                           G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer data) {
+                               *static_cast<bool*>(data) = true;
+                               return FALSE;
+                           }),
+                           &failed);
+    ASSERT_TRUE(shell().navigate("main", refused).ok());
+    ASSERT_TRUE(run_until([&] { return failed && !webkit_web_view_is_loading(webview_widget(shell(), "main")); }));
+    run_for(300ms);
+    const long asked = server_.times_requested("/second");
+    ASSERT_TRUE(shell().reload("main").ok());
+    ASSERT_TRUE(run_until([&] { return server_.times_requested("/second") > asked; }, 10s))
+        << "the page last shown was not asked for";
+    ASSERT_TRUE(shows("main", "/second", 10s));
+    EXPECT_EQ(value("main", "return document.title"), "\"second\"");
+    EXPECT_TRUE(poll_answered("main", "/second"));
+}
+
+// A page spinning in a loop: the window says its process does not answer,
+// and a reload ends that process, also for the popup that shares it, and
+// loads the page again; the popup comes back on its own reload.
+TEST_F(GtkSharedWebProcessEnd, a_reload_of_a_page_that_does_not_answer_ends_its_process_and_loads_it_again) {
+    server_.uncached("/second");
+    open_main_opening_popups("/second");
+    open_popup(true, "/popup");
+    ASSERT_TRUE(shows("popup-1", "/popup"));
+    ASSERT_TRUE(shell().evaluate_script("main", "setTimeout(() => { for (;;) {} }, 100)").ok());
+    ASSERT_TRUE(told_unresponsive("main"))
+        << "the engine did not tell that the process does not answer";
+    // The popup's page shares the process, and does not answer either.
+    using Reports = std::set<std::pair<std::string, bool>>;
+    const Reports hung{{"main", false}, {"popup-1", false}};
+    ASSERT_TRUE(run_until([&] { return responsiveness_reports_.size() == 2; }, 10s));
+    EXPECT_EQ(Reports(responsiveness_reports_.begin(), responsiveness_reports_.end()), hung);
+    EXPECT_EQ(shown_notice(shell(), "main"), "main not responding");
+    EXPECT_EQ(shown_notice(shell(), "popup-1"), "popup-1 not responding");
+
+    const long asked = server_.times_requested("/second");
+    ASSERT_TRUE(shell().reload("main").ok());
+    ASSERT_TRUE(told_ended({"main", "popup-1"})) << "the reload did not end the process";
+    EXPECT_EQ(std::count(process_ends_.begin(), process_ends_.end(),
+                         std::pair<std::string, WebProcessEnd>{"main", WebProcessEnd::EndedByApplication}),
+              1);
+    expect_page("main", "/second", "second");
+    EXPECT_EQ(shown_notice(shell(), "main"), std::nullopt);
+    EXPECT_EQ(shown_notice(shell(), "popup-1"), "popup-1 stopped");
+    // A new process is no hung one that answers again.
+    EXPECT_EQ(responsiveness_reports_.size(), 2U);
+
+    ASSERT_TRUE(shell().reload("popup-1").ok());
+    expect_page("popup-1", "/popup", "popup");
+    EXPECT_EQ(shown_notice(shell(), "popup-1"), std::nullopt);
+    // Each page was loaded once: a new process starts no second load.
+    run_for(500ms);
+    EXPECT_EQ(server_.times_requested("/second"), asked + 1);
+    EXPECT_EQ(responsiveness_reports_.size(), 2U);
+    EXPECT_EQ(std::count(process_ends_.begin(), process_ends_.end(),
+                         std::pair<std::string, WebProcessEnd>{"main", WebProcessEnd::EndedByApplication}),
+              1);
+}
+
+// A page that stops answering for a while: the notice goes when it answers
+// again.
+TEST_F(GtkSharedWebProcessEnd, the_notice_of_a_page_that_does_not_answer_goes_when_it_answers_again) {
+    open_main_opening_popups("/second");
+    ASSERT_TRUE(shell().evaluate_script("main", "setTimeout(() => { const until = Date.now() + 10000; "
+                                                "while (Date.now() < until) {} }, 100)").ok());
+    ASSERT_TRUE(told_unresponsive("main"))
+        << "the engine did not tell that the process does not answer";
+    EXPECT_EQ(shown_notice(shell(), "main"), "main not responding");
+    ASSERT_TRUE(run_until([&] { return responsiveness_reports_.size() == 2; }, 30s));
+    EXPECT_EQ(responsiveness_reports_,
+              (std::vector<std::pair<std::string, bool>>{{"main", false}, {"main", true}}));
+    EXPECT_EQ(shown_notice(shell(), "main"), std::nullopt);
+    EXPECT_TRUE(process_ends_.empty());
+    EXPECT_TRUE(poll_answered("main", "/second"));
+}
+
+// The user's first Resync of a page that spins, before any input found it
+// out: the engine waits on the process for that reload and finds it does
+// not answer, the window says so, and the next Resync brings the page back.
+TEST_F(GtkSharedWebProcessEnd, a_resync_of_a_spinning_page_has_it_found_out_and_the_next_one_brings_it_back) {
+    open_main_opening_popups("/second");
+    ASSERT_TRUE(shell().evaluate_script("main", "setTimeout(() => { for (;;) {} }, 100)").ok());
+    run_for(500ms);
+    ASSERT_TRUE(shell().reload("main").ok());
+    ASSERT_TRUE(run_until([&] { return !responsiveness_reports_.empty(); }, 15s))
+        << "the engine did not tell that the process does not answer";
+    EXPECT_EQ(shown_notice(shell(), "main"), "main not responding");
+    ASSERT_TRUE(shell().reload("main").ok());
+    expect_page("main", "/second", "second");
+    EXPECT_EQ(shown_notice(shell(), "main"), std::nullopt);
 }
 
 }  // namespace

@@ -133,10 +133,21 @@ struct WebViewRecord {
     // The document that went with the web process when it last ended; 0
     // for none.
     std::uint64_t process_ended_document = 0;
-    // The address the web view was last asked to load (its first, or the
-    // one its latest load started with): what a reload brings back when
-    // the web process ended before any page was shown.
+    // The address the web view was last asked to load (its first, the
+    // request a popup was built for, or the one its latest load started
+    // with): what a reload brings back when the web process ended before
+    // any page was shown.
     std::string asked_uri;
+    // The address of the page last really shown: a committed load that
+    // is not the engine's error page, moved by the document itself.
+    std::string shown_uri;
+    // The main-frame address whose failed load the engine is to show its
+    // error page for; and whether the latest load is that error page,
+    // which is no page shown.
+    std::string error_page_uri;
+    bool loading_error_page = false;
+    // The latest main-frame load failed and none started since.
+    bool load_failed = false;
     // The web process ended and no load has started since: the page is
     // gone, and nothing may be sent to it. A message to a page with no
     // process has the engine start an empty one, which its reload then
@@ -144,10 +155,12 @@ struct WebViewRecord {
     bool process_ended = false;
     // The web process ended and no page has been shown since.
     bool page_gone = false;
-    // The address of a main-frame load that failed, while the engine loads
-    // its page for the failure there: that page's commit does not bring
-    // the page back.
-    std::string failure_page_uri;
+    // The web view was told that its web process does not answer, and
+    // neither that it answers again nor that it ended since.
+    bool told_unresponsive = false;
+    // A reload ended the web process that did not answer; the page is
+    // loaded again once the engine tells of the end.
+    bool reload_when_ended = false;
     // The serial number of the new-window request the web view was built
     // for and that the engine has not taken yet; 0 for none.
     std::uint64_t engine_request = 0;

@@ -127,21 +127,33 @@ WebProcessEnd process_end_of(WebKitWebProcessTerminationReason reason) {
     }
 }
 
-// A page whose web process ended comes back in a new one.
-void reload_page(WebViewRecord& record) {
-    WebKitBackForwardListItem* entry =
-        webkit_back_forward_list_get_current_item(webkit_web_view_get_back_forward_list(record.view.get()));
-    const char* entry_uri = entry != nullptr ? webkit_back_forward_list_item_get_uri(entry) : nullptr;
-    const auto address =
-        reload_address(!record.page_gone          ? PageGone::No
-                       : record.process_ended ? PageGone::WithProcess
-                                              : PageGone::LoadingAgain,
-                       record.reported_uri, record.asked_uri,
-                       entry_uri != nullptr ? std::optional<std::string_view>(entry_uri) : std::nullopt);
-    if (address)
+// Loads the page of a web view whose page went with its web process, from
+// its address: the engine's reload would bring back nothing once another
+// web view sharing the process has loaded in a new one.
+void load_page_again(WebViewRecord& record) {
+    const PageGone gone = record.process_ended || record.load_failed ? PageGone::WithProcess : PageGone::LoadingAgain;
+    if (const auto address = reload_address(gone, record.shown_uri, record.asked_uri))
         webkit_web_view_load_uri(record.view.get(), address->c_str());
     else
         webkit_web_view_reload(record.view.get());
+}
+
+// A page whose web process ended comes back in a new one. A page whose
+// process does not answer cannot take a reload: the process is ended first,
+// and the page loaded again once the engine has told of that end, which
+// it may do inside the call that ends it or later.
+void reload_page(WebViewRecord& record) {
+    if (record.page_gone) {
+        load_page_again(record);
+        return;
+    }
+    if (webkit_web_view_get_is_web_process_responsive(record.view.get())) {
+        webkit_web_view_reload(record.view.get());
+        return;
+    }
+    if (record.reload_when_ended) return;  // the end is on its way
+    record.reload_when_ended = true;
+    webkit_web_view_terminate_web_process(record.view.get());
 }
 
 void go_back_in(WebViewRecord& record) { webkit_web_view_go_back(record.view.get()); }
@@ -185,22 +197,25 @@ struct WebViewSignals {
     // A main-frame load that failed before any response was never decided:
     // decide it now, so that a refused address still goes where the
     // callback sends it and the page that is shown stays instead of the
-    // engine's error page.
+    // engine's error page. A failed load shows no page, and neither does
+    // the error page the engine loads for it.
     static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent event, gchar* failing_uri, GError* error,
                                    gpointer data) {
         auto* record = static_cast<WebViewRecord*>(data);
-        if (event != WEBKIT_LOAD_STARTED || failing_uri == nullptr) return FALSE;
+        if (failing_uri == nullptr) return FALSE;
         // A load cancelled for another one, or ended by a decision of ours,
         // needs no decision.
         if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
             g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
             return FALSE;
+        record->load_failed = true;
         const std::string uri = failing_uri;
-        if (record->decided_uri != uri && !navigation_allowed(*record, uri)) return TRUE;
-        // The engine shows its page for the failure, which commits as any
-        // page does but is not the page back.
-        record->failure_page_uri = uri;
-        return FALSE;
+        const bool refused =
+            event == WEBKIT_LOAD_STARTED && record->decided_uri != uri && !navigation_allowed(*record, uri);
+        // Otherwise the engine shows its page for the failure, which commits
+        // as any page does but is not a page shown.
+        if (!refused) record->error_page_uri = uri;
+        return refused ? TRUE : FALSE;
     }
 
     static GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer data) {
@@ -221,6 +236,9 @@ struct WebViewSignals {
         auto* created = shell->find_webview(response.label);
         if (created == nullptr || created->engine_request != request->serial) return nullptr;
         created->engine_request = 0;
+        // What a reload brings back should its process end before it
+        // showed anything.
+        if (!uri.empty()) created->asked_uri = uri;
         if (auto* window = shell->find_window(created->window_label)) window->read_page_request(created->view.get());
         return GTK_WIDGET(created->view.get());
     }
@@ -256,19 +274,28 @@ struct WebViewSignals {
         auto* record = static_cast<WebViewRecord*>(data);
         if (event == WEBKIT_LOAD_STARTED) {
             record->decided_uri.clear();
-            if (const char* uri = webkit_web_view_get_uri(view); uri != nullptr && *uri != '\0')
-                record->asked_uri = uri;
+            const char* uri = webkit_web_view_get_uri(view);
+            const std::string address = uri != nullptr ? uri : "";
+            // The engine's error page loads after its load failed, with the
+            // failed address.
+            record->loading_error_page = !record->error_page_uri.empty() && address == record->error_page_uri;
+            record->error_page_uri.clear();
+            if (!record->loading_error_page) {
+                record->load_failed = false;
+                if (!address.empty()) record->asked_uri = address;
+            }
             if (record->process_ended) record->shell->note_process_ended(*record, false);
         }
         if (event == WEBKIT_LOAD_COMMITTED) {
-            const bool was_gone = std::exchange(record->page_gone, false);
-            if (was_gone) gtk_widget_queue_draw(GTK_WIDGET(view));
+            if (!record->loading_error_page) {
+                if (std::exchange(record->page_gone, false)) gtk_widget_queue_draw(GTK_WIDGET(view));
+                const char* uri = webkit_web_view_get_uri(view);
+                record->shown_uri = uri != nullptr ? uri : "";
+                // The page is back: its notice goes. The engine's page for a
+                // failed load leaves it standing.
+                record->shell->drop_webview_notice(*record);
+            }
             ++record->document;
-            const char* uri = webkit_web_view_get_uri(view);
-            const bool failure_page = !record->failure_page_uri.empty() && uri != nullptr &&
-                                      record->failure_page_uri == uri;
-            record->failure_page_uri.clear();
-            if (!failure_page) record->shell->drop_webview_notice(*record);
             report_address(*record, AddressChange::Kind::Committed);
         }
     }
@@ -282,26 +309,50 @@ struct WebViewSignals {
         auto* record = static_cast<WebViewRecord*>(data);
         if (webkit_web_view_is_loading(view) || record->process_ended) return;
         report_address(*record, AddressChange::Kind::Rewritten);
+        if (!record->page_gone && !record->loading_error_page) record->shown_uri = record->reported_uri;
     }
 
     // The page went with its web process: a crash, the system ending it
     // for its memory, or the application. Told once; the page is brought
     // back by a reload, a step in history or a navigation. Its document is
     // gone too: a script meant for it is told so, also once a reload has
-    // started and before it commits.
+    // started and before it commits. A reload that ended a process that
+    // did not answer loads the page again here, once the end is told: the
+    // notice of the end stands until that load takes it down.
     static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
         auto* record = static_cast<WebViewRecord*>(data);
         GtkShell* shell = record->shell;
         record->process_ended_document = record->document;
         ++record->document;
         record->page_gone = true;
-        record->failure_page_uri.clear();
+        record->error_page_uri.clear();
         gtk_widget_queue_draw(GTK_WIDGET(record->view.get()));
+        record->told_unresponsive = false;
+        const bool reload = std::exchange(record->reload_when_ended, false);
         shell->note_process_ended(*record, true);
-        if (!shell->config_.reports_web_process_end) return;
         const std::string label = record->label;  // the report may destroy the web view
-        auto report = shell->config_.reports_web_process_end;
-        report(*shell, label, process_end_of(reason));
+        const std::uint64_t serial = record->serial;
+        if (shell->config_.reports_web_process_end) {
+            auto report = shell->config_.reports_web_process_end;
+            report(*shell, label, process_end_of(reason));
+        }
+        if (!reload) return;
+        if (auto* still = shell->find_webview(label); still != nullptr && still->serial == serial)
+            load_page_again(*still);
+    }
+
+    // The engine finds a web process that does not answer as it waits on
+    // it, and tells when it answers again.
+    static void on_responsiveness(WebKitWebView* view, GParamSpec*, gpointer data) {
+        auto* record = static_cast<WebViewRecord*>(data);
+        const bool answers = webkit_web_view_get_is_web_process_responsive(view) != FALSE;
+        if (answers != record->told_unresponsive) return;
+        record->told_unresponsive = !answers;
+        GtkShell* shell = record->shell;
+        if (!shell->config_.reports_web_process_responsiveness) return;
+        const std::string label = record->label;  // the report may destroy the web view
+        auto report = shell->config_.reports_web_process_responsiveness;
+        report(*shell, label, answers);
     }
 
     // The engine draws nothing for a page gone with its process, and what
@@ -569,6 +620,8 @@ Result<WebViewRecord*> GtkShell::create_webview(WebViewSpec spec, const std::str
     connections.emplace_back(widget, "web-process-terminated", G_CALLBACK(WebViewSignals::on_web_process_terminated),
                              raw);
     connections.emplace_back(widget, "draw", G_CALLBACK(WebViewSignals::on_draw), raw);
+    connections.emplace_back(widget, "notify::is-web-process-responsive",
+                             G_CALLBACK(WebViewSignals::on_responsiveness), raw);
     connections.emplace_back(widget, "key-press-event", G_CALLBACK(WebViewSignals::on_key_left), raw,
                              G_CONNECT_AFTER);
     if (request != nullptr)
