@@ -13,9 +13,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -574,20 +576,28 @@ INSTANTIATE_TEST_SUITE_P(
         NoticeRow{"Teams_stopped_in_the_tray_pane_shown", {"main"}, Front::Pane, Front::Pane, true, std::nullopt}),
     [](const auto& info) { return info.param.name; });
 
-// A pixel of what the display shows of the widget, at a point in its
-// coordinates, as (red, green, blue).
+// A pixel of the widget's window as GTK draws it, at a point in the
+// widget's coordinates, as (red, green, blue). Drawn off the display, so
+// the windows of other tests on it cannot cover it.
 std::array<int, 3> pixel_at(GtkWidget* widget, int x, int y) {
     GtkWidget* toplevel = gtk_widget_get_toplevel(widget);
     int in_window_x = 0;
     int in_window_y = 0;
     gtk_widget_translate_coordinates(widget, toplevel, x, y, &in_window_x, &in_window_y);
-    GtkAllocation allocation{};
-    gtk_widget_get_allocation(toplevel, &allocation);
-    auto pixbuf = GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_get_from_window(
-        gtk_widget_get_window(toplevel), allocation.x + in_window_x, allocation.y + in_window_y, 1, 1));
-    if (!pixbuf) return {-1, -1, -1};
-    const guchar* bytes = gdk_pixbuf_get_pixels(pixbuf.get());
-    return {bytes[0], bytes[1], bytes[2]};
+    const int width = gtk_widget_get_allocated_width(toplevel);
+    const int height = gtk_widget_get_allocated_height(toplevel);
+    if (in_window_x < 0 || in_window_y < 0 || in_window_x >= width || in_window_y >= height) return {-1, -1, -1};
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height), &cairo_surface_destroy);
+    {
+        std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(surface.get()), &cairo_destroy);
+        gtk_widget_draw(toplevel, cr.get());
+    }
+    cairo_surface_flush(surface.get());
+    const unsigned char* row =
+        cairo_image_surface_get_data(surface.get()) + in_window_y * cairo_image_surface_get_stride(surface.get());
+    const auto pixel = *reinterpret_cast<const std::uint32_t*>(row + 4 * in_window_x);
+    return {int((pixel >> 16) & 0xff), int((pixel >> 8) & 0xff), int(pixel & 0xff)};
 }
 
 std::string coloured_page(const std::string& colour) {
@@ -630,8 +640,6 @@ TEST_F(GtkWebProcessEnd, a_stopped_pane_on_screen_shows_no_page_through_it) {
     EXPECT_TRUE(run_until([&] { return in_pane() == green; }, 10s));
 }
 
-// A port of the loopback address that nothing listens on: one the system
-// handed out and took back.
 // The engine starts a popup's web view related to its opener's: the two share
 // a web process, and an end takes both pages along.
 class GtkSharedWebProcessEnd : public GtkWebProcessEnd {
