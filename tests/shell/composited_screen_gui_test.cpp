@@ -9,11 +9,8 @@
 #include <vector>
 
 #include "gtk_test_support.hpp"
-#include "browsing/main_window.hpp"
-#include "shell/app_menu.hpp"
-#include "shell/command_dispatcher.hpp"
+#include "started_application.hpp"
 #include "shell/menu_events.hpp"
-#include "application_admission.hpp"
 #include "popup_opening.hpp"
 
 namespace tavlin {
@@ -30,17 +27,11 @@ const std::string SIGN_IN = "https://login.microsoftonline.com/common/oauth2/v2.
 
 // The application as start-up builds it, its menu bar in every window, on
 // a display where GTK draws its windows' shadows.
-class CompositedScreenGui : public window_shell::gtk::testing::GtkShellTest {
+class CompositedScreenGui : public testing::StartedApplicationTest {
 protected:
     void SetUp() override {
-        GtkShellTest::SetUp();
+        StartedApplicationTest::SetUp();
         ASSERT_TRUE(gdk_screen_is_composited(gdk_screen_get_default())) << "no compositor is announced";
-        admits_ = testing::application_admission();
-        command_hook_ = handle_command;
-        auto bar = build_menu(shell());
-        ASSERT_TRUE(bar.ok());
-        ASSERT_TRUE(shell().install_menu_bar(bar.value()).ok());
-        ASSERT_TRUE(build_main_window(shell()).ok());
         ASSERT_TRUE(run_until([&] { return !webkit_web_view_is_loading(webview_widget(shell(), "main")); }));
         load_page("main", "<html><body><p>teams</p></body></html>", "https://teams.microsoft.com/");
     }

@@ -10,10 +10,7 @@
 #include <vector>
 
 #include "gtk_test_support.hpp"
-#include "browsing/main_window.hpp"
-#include "shell/app_menu.hpp"
-#include "shell/command_dispatcher.hpp"
-#include "application_admission.hpp"
+#include "started_application.hpp"
 
 namespace tavlin {
 namespace {
@@ -27,17 +24,11 @@ using window_shell::gtk::testing::work_area_of;
 
 // The main window as start-up builds it, its menu bar in every window, on
 // a display where GTK draws its windows' shadows.
-class ShortScreenGui : public window_shell::gtk::testing::GtkShellTest {
+class ShortScreenGui : public testing::StartedApplicationTest {
 protected:
     void SetUp() override {
-        GtkShellTest::SetUp();
+        StartedApplicationTest::SetUp();
         ASSERT_TRUE(gdk_screen_is_composited(gdk_screen_get_default())) << "no compositor is announced";
-        admits_ = testing::application_admission();
-        command_hook_ = handle_command;
-        auto bar = build_menu(shell());
-        ASSERT_TRUE(bar.ok());
-        ASSERT_TRUE(shell().install_menu_bar(bar.value()).ok());
-        ASSERT_TRUE(build_main_window(shell()).ok());
     }
 };
 

@@ -7,10 +7,7 @@
 #include <utility>
 
 #include "gtk_test_support.hpp"
-#include "browsing/main_window.hpp"
-#include "shell/app_menu.hpp"
-#include "shell/command_dispatcher.hpp"
-#include "application_admission.hpp"
+#include "started_application.hpp"
 
 namespace tavlin {
 namespace {
@@ -22,19 +19,7 @@ using window_shell::gtk::testing::whole_window;
 using window_shell::gtk::testing::work_area_of;
 
 // The main window as start-up builds it: its menu bar in every window.
-class SmallScreenGui : public window_shell::gtk::testing::GtkShellTest {
-protected:
-    void SetUp() override {
-        GtkShellTest::SetUp();
-        admits_ = testing::application_admission();
-        command_hook_ = handle_command;
-        auto bar = build_menu(shell());
-        ASSERT_TRUE(bar.ok());
-        ASSERT_TRUE(shell().install_menu_bar(bar.value()).ok());
-        ASSERT_TRUE(build_main_window(shell()).ok());
-    }
-
-};
+class SmallScreenGui : public testing::StartedApplicationTest {};
 
 // Main's minimum page of 800 x 600 gives way to the work area less the
 // bars, as built and when the user makes the window as small as it goes.
