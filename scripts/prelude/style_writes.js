@@ -149,7 +149,12 @@
   // when compared: one that grew past SMALL_TEXT while held (a theme
   // provider refilling a rule it reuses) moves to the large blocks, which
   // pay for it, and costs the small ones at most the budget of the compare
-  // that found it grown, so it holds them up for one compare at most.
+  // that found it grown, so it holds them up for one compare at most. The
+  // compare that found it moved read its text already: that is its visit
+  // in the new kind's round, and the new kind is charged at most what
+  // leaves it owing one compare's budget. So a block refilled back and
+  // forth builds no debt, and one grown once is not paid for twice before
+  // the other blocks of its new kind are reached.
   //
   // The arithmetic is plain operators, never the page's Math, which the
   // page may replace by one that throws or answers nothing.
@@ -179,6 +184,23 @@
       entry.at = blocks.held.length;
       blocks.held[blocks.held.length] = entry;
       blocks.cost += costOf(entry.text);
+    }
+    // Places a block that moved to its kind as visited in the round under
+    // way: behind the cursor, where the block it takes the place of
+    // leaves for the end, still ahead in the round.
+    function placeVisited(entry) {
+      place(entry);
+      var blocks = entry.kind;
+      var held = blocks.held;
+      var at = blocks.cursor < entry.at ? blocks.cursor : entry.at;
+      if (at < entry.at) {
+        var ahead = held[at];
+        held[at] = entry;
+        held[entry.at] = ahead;
+        ahead.at = entry.at;
+        entry.at = at;
+      }
+      blocks.cursor = at + 1;
     }
     function drop(entry) {
       if (entry.at < 0) return;
@@ -213,12 +235,14 @@
           drop(entry);
           entry.text = text;
           entry.kind = now;
-          place(entry);
+          placeVisited(entry);
         }
       }
       var cost = costOf(text);
       if (entry.kind === payer) return cost;
-      entry.kind.credit -= cost;
+      // What leaves its kind owing one compare's budget at most.
+      var room = entry.kind.credit + budgetOf(entry.kind);
+      if (room > 0) entry.kind.credit -= cost < room ? cost : room;
       return cost < budget ? cost : budget;
     }
     function takeFresh(blocks) {
@@ -266,13 +290,17 @@
       // Nothing saved up while there is nothing to compare.
       if (!blocks.freshCount && blocks.freshCredit > 0) blocks.freshCredit = 0;
     }
+    // What one compare spends on the kind's rotation: a ROTATION_TICKS'th
+    // of its text; the floor where that is less, or is not a finite number.
+    function budgetOf(blocks) {
+      var budget = blocks.cost / ROTATION_TICKS;
+      return budget > blocks.floor && budget < Infinity ? budget : blocks.floor;
+    }
     function rotate(blocks) {
       var held = blocks.held;
       var visited = 0;
       var count = held.length;
-      var budget = blocks.cost / ROTATION_TICKS;
-      // The floor where a ninth is less, or is not a finite number.
-      if (!(budget > blocks.floor && budget < Infinity)) budget = blocks.floor;
+      var budget = budgetOf(blocks);
       blocks.credit += budget;
       // Never stuck at NaN, whatever a compare answered.
       if (!(blocks.credit > -Infinity && blocks.credit < Infinity)) blocks.credit = budget;

@@ -471,6 +471,72 @@ std::vector<SignalCase> signal_cases() {
 INSTANTIATE_TEST_SUITE_P(Table, ClockSignal, ::testing::ValuesIn(signal_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// --- A block that changes kind, and the large blocks' debt -------------------
+
+// A rule the page reuses, and two token rules of 400 tokens, all read at
+// load. Once a tick the page refills the reused rule through its `style`,
+// by turns with a token set of `bytes` characters and a single colour (a
+// theme provider switching back and forth), `refills` times; then it writes
+// the second token rule through the reference it kept.
+struct RefillCase {
+    const char* name;
+    int bytes;
+    int refills;
+};
+
+void PrintTo(const RefillCase& c, std::ostream* out) { *out << c.name; }
+
+class BlockRefilled : public PageBench, public ::testing::WithParamInterface<RefillCase> {
+protected:
+    json ticks_over(milliseconds span) {
+        run("main", "window.__ticks.length = 0;");
+        advance("main", span);
+        return read("main", "window.__ticks");
+    }
+};
+
+TEST_P(BlockRefilled, a_token_rule_written_afterwards_is_heard_within_ten_ticks) {
+    const RefillCase& c = GetParam();
+    window_shell::WindowSpec spec;
+    spec.title = "main";
+    spec.inner_size = {1280, 800};
+    spec.webview = web_view_spec(spec.title, "", Profile::Teams);
+    spec.webview.init_script = bench_prelude(PageInvoke::Recording, json::object()) + std::string(scripts::SearchScript);
+    build(std::move(spec));
+    show("main",
+         page("<style id=\"reused\">.reused{color:rgb(1, 2, 3)}</style>",
+              "<script>" + add_token_rules("tokens", 2, 400) +
+                  " tokens.sheet.cssRules[0].style; window.__tokens = tokens.sheet.cssRules[1].style;"
+                  " window.__reused = document.getElementById('reused').sheet.cssRules[0]; window.__reused.style;"
+                  " window.__tokenSet = ''; for (var t = 0; window.__tokenSet.length < " + std::to_string(c.bytes) +
+                  "; t++) window.__tokenSet += '--colorToken' + t + ':#' + (100000 + t) + ';';</script>"),
+         TEAMS);
+    advance("main", milliseconds(6000));
+    run("main", RECORD_TICKS);
+    ASSERT_EQ(ticks_over(2 * TICK), json::array({true, true})) << "a settled page";
+
+    run("main", "window.__ticks.length = 0;");
+    for (int i = 0; i < c.refills; ++i) {
+        run("main", i % 2 == 0 ? "window.__reused.style.cssText = window.__tokenSet;"
+                               : "window.__reused.style.cssText = 'color: rgb(1, 2, 3)';");
+        advance("main", TICK);
+    }
+    const json refilled = read("main", "window.__ticks");
+    EXPECT_EQ(std::count(refilled.begin(), refilled.end(), json(false)), c.refills)
+        << "each refill at the tick after it: " << refilled;
+    ASSERT_EQ(read("main", "window.__reused.cssText.length >= " + std::to_string(c.bytes)), c.refills % 2 == 1);
+
+    run("main", "window.__tokens.setProperty('--colorToken7', '#141414');");
+    const json seen = ticks_over(10 * TICK);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), json(false)), 1) << "the ticks after the write: " << seen;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BlockRefilled,
+                         ::testing::Values(RefillCase{"grown_once_to_1_mb", 1024 * 1024, 1},
+                                           RefillCase{"back_and_forth_60_times_135_kb", 135 * 1024, 60},
+                                           RefillCase{"back_and_forth_60_times_1_mb", 1024 * 1024, 60}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // --- What each ticking script does with a late sheet ------------------------
 
 // A Teams page on which every clock script lands, with what a sheet that
