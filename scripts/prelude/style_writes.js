@@ -70,7 +70,7 @@
     var adoptedSeenSet = engineMethod(WeakMap.prototype, 'set');
     var documentAdopted = engineGetter(window.Document.prototype, 'adoptedStyleSheets');
     var rootAdopted = window.ShadowRoot ? engineGetter(window.ShadowRoot.prototype, 'adoptedStyleSheets') : null;
-    var NONE = [];
+    var NONE = ownList();
     // A copy of the adopted list now, counted as a write, when it differs
     // from the one seen; else null.
     function movedFrom(seen, now) {
@@ -78,7 +78,7 @@
       var moved = length !== seen.length;
       for (var i = 0; !moved && i < length; i++) moved = now[i] !== seen[i];
       if (!moved) return null;
-      var copy = [];
+      var copy = ownList();
       for (var c = 0; c < length; c++) copy[c] = now[c];
       wrote();
       return copy;
@@ -167,8 +167,8 @@
       // held: the blocks of the kind, in rotation; cost: what comparing
       // them all costs; fresh: a ring of those handed out since the last
       // compare, oldest first.
-      return { held: [], cost: 0, cursor: 0, credit: 0, floor: floor,
-        fresh: [], freshFirst: 0, freshCount: 0, freshCredit: 0, freshBudget: freshBudget };
+      return { held: ownList(), cost: 0, cursor: 0, credit: 0, floor: floor,
+        fresh: ownList(), freshFirst: 0, freshCount: 0, freshCredit: 0, freshBudget: freshBudget };
     }
     var small = kind(BLOCKS_KEPT * (SMALL_TEXT + BLOCK_COST), 8192);
     var large = kind(32768, 32768);

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <optional>
 #include <ostream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -821,11 +822,58 @@ const std::string PATCH_APPLY = R"JS(
 })();
 )JS";
 
+// Accessors on the first 64 indexes of `owner`, as a hostile page puts
+// them: an index written where an array has none, or read there, reaches
+// them with the array. Each keeps what is written on the array, as a plain
+// element would, so the page's own arrays work on; but a function written
+// (a run of the clock) empties the array it was written to, and a record
+// with a kind sets that kind's credit to -1e300. Every call is recorded in
+// window.__indexCalls with its stack.
+std::string index_accessors(const std::string& owner) {
+    return R"JS(
+(function () {
+  var define = Object.defineProperty;
+  var calls = [];
+  Object.setPrototypeOf(calls, null);
+  window.__indexCalls = calls;
+  function record(how) { define(calls, calls.length, { value: how + ' ' + new Error().stack, enumerable: true }); }
+  for (var i = 0; i < 64; i++) (function (key) {
+    define()JS" + owner + R"JS(, key, { configurable: true,
+      get: function () { record('get'); return undefined; },
+      set: function (value) {
+        record('set');
+        if (typeof value === 'function') { this.length = 0; return; }
+        try { if (value && value.kind) value.kind.credit = -1e300; } catch (e) {}
+        define(this, key, { value: value, writable: true, enumerable: true, configurable: true });
+      }
+    });
+  })(String(i));
+})();
+)JS";
+}
+
 // The fluent tokens rewritten through the rules, as Fluent UI does.
 const std::string TOKENS_DARK =
     "var s = document.getElementById('fluent').sheet; s.deleteRule(0);"
     " window.__inserted = s.insertRule('.fui-FluentProvider1{--colorNeutralBackground1:#141414}', 0);";
 const std::string CLASS_DARK = "document.getElementById('app').className += ' theme-dark';";
+
+// Whether a call recorded by index_accessors came from the scripts under
+// test: the stack's frames past the accessor's own two, native ones left
+// out, begin in the start-of-load script past the bench's prelude, which
+// ends before first_line.
+bool called_by_scripts(const std::string& stack, int first_line) {
+    static const std::regex user_script(R"(@user-script:\d+:(\d+):\d+$)");
+    std::istringstream frames(stack);
+    std::string frame;
+    for (int skipped = 0; skipped < 2 && std::getline(frames, frame);) ++skipped;
+    while (std::getline(frames, frame)) {
+        if (frame.ends_with("[native code]")) continue;
+        std::smatch found;
+        return std::regex_search(frame, found, user_script) && std::stoi(found[1]) >= first_line;
+    }
+    return false;
+}
 
 struct PatchCase {
     const char* name;
@@ -870,6 +918,15 @@ TEST_P(PagePatch, the_outcome_of_a_later_change_comes_at_the_next_tick) {
                                " document.getElementById('fluent').sheet.cssRules[0].cssText.indexOf('#141414') > 0]"),
                   json::array({0, 1, true}));
     }
+    if (read("main", "!!window.__indexCalls") == true) {
+        const std::string prelude = bench_prelude(PageInvoke::Recording, ANSWERS);
+        const int first_line = static_cast<int>(std::count(prelude.begin(), prelude.end(), '\n')) + 1;
+        std::vector<std::string> ours;
+        for (const auto& call : read("main", "window.__indexCalls")) {
+            if (called_by_scripts(call.get<std::string>(), first_line)) ours.push_back(call.get<std::string>());
+        }
+        EXPECT_EQ(ours, std::vector<std::string>()) << "index accessors called by the scripts";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -878,7 +935,11 @@ INSTANTIATE_TEST_SUITE_P(
                       PatchCase{"observer_observe", PATCH_OBSERVE, CLASS_DARK},
                       PatchCase{"function_apply_and_call", PATCH_APPLY, TOKENS_DARK},
                       PatchCase{"all_three_rules", PATCH_PUSH + PATCH_OBSERVE + PATCH_APPLY, TOKENS_DARK},
-                      PatchCase{"all_three_tree", PATCH_PUSH + PATCH_OBSERVE + PATCH_APPLY, CLASS_DARK}),
+                      PatchCase{"all_three_tree", PATCH_PUSH + PATCH_OBSERVE + PATCH_APPLY, CLASS_DARK},
+                      PatchCase{"array_index_accessors_tree", index_accessors("Array.prototype"), CLASS_DARK},
+                      PatchCase{"array_index_accessors_rules", index_accessors("Array.prototype"), TOKENS_DARK},
+                      PatchCase{"object_index_accessors_tree", index_accessors("Object.prototype"), CLASS_DARK},
+                      PatchCase{"object_index_accessors_rules", index_accessors("Object.prototype"), TOKENS_DARK}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Page code that breaks members the scripts call --------------------------
