@@ -478,7 +478,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ClockSignal, ::testing::ValuesIn(signal_cases())
 // load. Once a tick the page refills the reused rule through its `style`,
 // by turns with a token set of `bytes` characters and a single colour (a
 // theme provider switching back and forth), `refills` times; then it writes
-// the second token rule through the reference it kept.
+// the second token rule through the reference it kept. (The set's tokens
+// are long shadows: the engine takes seconds to parse 40,000 short ones.)
 struct RefillCase {
     const char* name;
     int bytes;
@@ -509,8 +510,9 @@ TEST_P(BlockRefilled, a_token_rule_written_afterwards_is_heard_within_ten_ticks)
               "<script>" + add_token_rules("tokens", 2, 400) +
                   " tokens.sheet.cssRules[0].style; window.__tokens = tokens.sheet.cssRules[1].style;"
                   " window.__reused = document.getElementById('reused').sheet.cssRules[0]; window.__reused.style;"
+                  " var shadow = '0 0 2px rgba(0,0,0,.12)'; while (shadow.length < 1000) shadow += ',0 0 2px #123456';"
                   " window.__tokenSet = ''; for (var t = 0; window.__tokenSet.length < " + std::to_string(c.bytes) +
-                  "; t++) window.__tokenSet += '--colorToken' + t + ':#' + (100000 + t) + ';';</script>"),
+                  "; t++) window.__tokenSet += '--shadowToken' + t + ':' + shadow + ';';</script>"),
          TEAMS);
     advance("main", milliseconds(6000));
     run("main", RECORD_TICKS);
