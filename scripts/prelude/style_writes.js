@@ -166,7 +166,9 @@
     function kind(freshBudget, floor) {
       // held: the blocks of the kind, in rotation; cost: what comparing
       // them all costs; fresh: a ring of those handed out since the last
-      // compare, oldest first.
+      // compare, oldest first. Every member of a kind or of a block held
+      // is its own from the start, so none is ever looked up on the page's
+      // Object.prototype.
       return { held: ownList(), cost: 0, cursor: 0, credit: 0, floor: floor,
         fresh: ownList(), freshFirst: 0, freshCount: 0, freshCredit: 0, freshBudget: freshBudget };
     }
