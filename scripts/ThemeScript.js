@@ -121,9 +121,10 @@
   }
 
   // Searched by hand: the mode report must not hang on the page's
-  // Array.prototype.indexOf.
+  // Array.prototype.indexOf. A list of ours: no index accessor of the
+  // page's sees what goes in it.
   function attributeElements() {
-    var list = [];
+    var list = ownList();
     var add = function (element) {
       if (!element) return;
       for (var i = 0; i < list.length; i++) if (list[i] === element) return;

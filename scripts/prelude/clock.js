@@ -15,9 +15,10 @@
     var join = null;
     try { join = window.__tavlinTickClock; } catch (e) {}
     if (typeof join !== 'function') {
-      var runs = [];
+      // By index on a list of ours: neither the page's Array.prototype.push
+      // nor an index accessor of the page's sees the runs.
+      var runs = ownList();
       var changedSinceLastTick = pageChangeWatch();
-      // By index: the page's own Array.prototype.push never sees the runs.
       join = function (added) { runs[runs.length] = added; };
       setInterval(function () {
         var quiet = false;
@@ -52,7 +53,10 @@
     var observer = null;
     var observing = false;
     // Frozen: a page that gets hold of it cannot narrow what is observed.
-    var TREE = Object.freeze({ childList: true, subtree: true, attributes: true, characterData: true });
+    // No prototype: the members the engine finds missing (attributeFilter)
+    // are not looked up on the page's Object.prototype either.
+    var TREE = Object.freeze({ __proto__: null, childList: true, subtree: true, attributes: true,
+      characterData: true });
     var observe = engineMethod(MutationObserver.prototype, 'observe');
     var disconnect = engineMethod(MutationObserver.prototype, 'disconnect');
     function mark() { changed = true; }
@@ -197,7 +201,7 @@
   // - past MOST_MOVING animations kept at once (the bound of each call's
   //   cost), until the latest end of those not kept, and at the call after.
   function animationWatch(mark) {
-    var moving = [];
+    var moving = ownList();
     var MOST_MOVING = 200;
     var stoppedSeen = false;
     var awakeUntil = -Infinity;

@@ -12,8 +12,8 @@
   var localShadowRoots = null;
   function shadowRoots() {
     if (localShadowRoots) return localShadowRoots;
-    var held = [];
-    var listeners = [];
+    var held = ownList();
+    var listeners = ownList();
     function each(fn) {
       var kept = 0;
       for (var i = 0; i < held.length; i++) {

@@ -70,7 +70,7 @@
     var adoptedSeenSet = engineMethod(WeakMap.prototype, 'set');
     var documentAdopted = engineGetter(window.Document.prototype, 'adoptedStyleSheets');
     var rootAdopted = window.ShadowRoot ? engineGetter(window.ShadowRoot.prototype, 'adoptedStyleSheets') : null;
-    var NONE = [];
+    var NONE = ownList();
     // A copy of the adopted list now, counted as a write, when it differs
     // from the one seen; else null.
     function movedFrom(seen, now) {
@@ -78,7 +78,7 @@
       var moved = length !== seen.length;
       for (var i = 0; !moved && i < length; i++) moved = now[i] !== seen[i];
       if (!moved) return null;
-      var copy = [];
+      var copy = ownList();
       for (var c = 0; c < length; c++) copy[c] = now[c];
       wrote();
       return copy;
@@ -149,7 +149,12 @@
   // when compared: one that grew past SMALL_TEXT while held (a theme
   // provider refilling a rule it reuses) moves to the large blocks, which
   // pay for it, and costs the small ones at most the budget of the compare
-  // that found it grown, so it holds them up for one compare at most.
+  // that found it grown, so it holds them up for one compare at most. The
+  // compare that found it moved read its text already: that is its visit
+  // in the new kind's round, and the new kind is charged at most what
+  // leaves it owing one compare's budget. So a block refilled back and
+  // forth builds no debt, and one grown once is not paid for twice before
+  // the other blocks of its new kind are reached.
   //
   // The arithmetic is plain operators, never the page's Math, which the
   // page may replace by one that throws or answers nothing.
@@ -161,9 +166,11 @@
     function kind(freshBudget, floor) {
       // held: the blocks of the kind, in rotation; cost: what comparing
       // them all costs; fresh: a ring of those handed out since the last
-      // compare, oldest first.
-      return { held: [], cost: 0, cursor: 0, credit: 0, floor: floor,
-        fresh: [], freshFirst: 0, freshCount: 0, freshCredit: 0, freshBudget: freshBudget };
+      // compare, oldest first. Every member of a kind or of a block held
+      // is its own from the start, so none is ever looked up on the page's
+      // Object.prototype.
+      return { held: ownList(), cost: 0, cursor: 0, credit: 0, floor: floor,
+        fresh: ownList(), freshFirst: 0, freshCount: 0, freshCredit: 0, freshBudget: freshBudget };
     }
     var small = kind(BLOCKS_KEPT * (SMALL_TEXT + BLOCK_COST), 8192);
     var large = kind(32768, 32768);
@@ -179,6 +186,23 @@
       entry.at = blocks.held.length;
       blocks.held[blocks.held.length] = entry;
       blocks.cost += costOf(entry.text);
+    }
+    // Places a block that moved to its kind as visited in the round under
+    // way: behind the cursor, where the block it takes the place of
+    // leaves for the end, still ahead in the round.
+    function placeVisited(entry) {
+      place(entry);
+      var blocks = entry.kind;
+      var held = blocks.held;
+      var at = blocks.cursor < entry.at ? blocks.cursor : entry.at;
+      if (at < entry.at) {
+        var ahead = held[at];
+        held[at] = entry;
+        held[entry.at] = ahead;
+        ahead.at = entry.at;
+        entry.at = at;
+      }
+      blocks.cursor = at + 1;
     }
     function drop(entry) {
       if (entry.at < 0) return;
@@ -213,12 +237,14 @@
           drop(entry);
           entry.text = text;
           entry.kind = now;
-          place(entry);
+          placeVisited(entry);
         }
       }
       var cost = costOf(text);
       if (entry.kind === payer) return cost;
-      entry.kind.credit -= cost;
+      // What leaves its kind owing one compare's budget at most.
+      var room = entry.kind.credit + budgetOf(entry.kind);
+      if (room > 0) entry.kind.credit -= cost < room ? cost : room;
       return cost < budget ? cost : budget;
     }
     function takeFresh(blocks) {
@@ -266,13 +292,17 @@
       // Nothing saved up while there is nothing to compare.
       if (!blocks.freshCount && blocks.freshCredit > 0) blocks.freshCredit = 0;
     }
+    // What one compare spends on the kind's rotation: a ROTATION_TICKS'th
+    // of its text; the floor where that is less, or is not a finite number.
+    function budgetOf(blocks) {
+      var budget = blocks.cost / ROTATION_TICKS;
+      return budget > blocks.floor && budget < Infinity ? budget : blocks.floor;
+    }
     function rotate(blocks) {
       var held = blocks.held;
       var visited = 0;
       var count = held.length;
-      var budget = blocks.cost / ROTATION_TICKS;
-      // The floor where a ninth is less, or is not a finite number.
-      if (!(budget > blocks.floor && budget < Infinity)) budget = blocks.floor;
+      var budget = budgetOf(blocks);
       blocks.credit += budget;
       // Never stuck at NaN, whatever a compare answered.
       if (!(blocks.credit > -Infinity && blocks.credit < Infinity)) blocks.credit = budget;

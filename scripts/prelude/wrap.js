@@ -59,6 +59,17 @@
     return function (object) { return engineApply(get, object, NO_ARGUMENTS); };
   }
 
+  // A list of ours: an array with no prototype. An index written past its
+  // end, or read where it has none, then never reaches an accessor the page
+  // put on Array.prototype or Object.prototype, which would be handed the
+  // list and what goes in it. Only its indexes and length are used.
+  var engineSetPrototypeOf = Object.setPrototypeOf;
+  function ownList() {
+    var list = [];
+    engineSetPrototypeOf(list, null);
+    return list;
+  }
+
   var engineListen = engineMethod(EventTarget.prototype, 'addEventListener');
   var engineUnlisten = engineMethod(EventTarget.prototype, 'removeEventListener');
 

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <optional>
 #include <ostream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -471,6 +472,74 @@ std::vector<SignalCase> signal_cases() {
 INSTANTIATE_TEST_SUITE_P(Table, ClockSignal, ::testing::ValuesIn(signal_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// --- A block that changes kind, and the large blocks' debt -------------------
+
+// A rule the page reuses, and two token rules of 400 tokens, all read at
+// load. Once a tick the page refills the reused rule through its `style`,
+// by turns with a token set of `bytes` characters and a single colour (a
+// theme provider switching back and forth), `refills` times; then it writes
+// the second token rule through the reference it kept. (The set's tokens
+// are long shadows: the engine takes seconds to parse 40,000 short ones.)
+struct RefillCase {
+    const char* name;
+    int bytes;
+    int refills;
+};
+
+void PrintTo(const RefillCase& c, std::ostream* out) { *out << c.name; }
+
+class BlockRefilled : public PageBench, public ::testing::WithParamInterface<RefillCase> {
+protected:
+    json ticks_over(milliseconds span) {
+        run("main", "window.__ticks.length = 0;");
+        advance("main", span);
+        return read("main", "window.__ticks");
+    }
+};
+
+TEST_P(BlockRefilled, a_token_rule_written_afterwards_is_heard_within_ten_ticks) {
+    const RefillCase& c = GetParam();
+    window_shell::WindowSpec spec;
+    spec.title = "main";
+    spec.inner_size = {1280, 800};
+    spec.webview = web_view_spec(spec.title, "", Profile::Teams);
+    spec.webview.init_script = bench_prelude(PageInvoke::Recording, json::object()) + std::string(scripts::SearchScript);
+    build(std::move(spec));
+    show("main",
+         page("<style id=\"reused\">.reused{color:rgb(1, 2, 3)}</style>",
+              "<script>" + add_token_rules("tokens", 2, 400) +
+                  " tokens.sheet.cssRules[0].style; window.__tokens = tokens.sheet.cssRules[1].style;"
+                  " window.__reused = document.getElementById('reused').sheet.cssRules[0]; window.__reused.style;"
+                  " var shadow = '0 0 2px rgba(0,0,0,.12)'; while (shadow.length < 1000) shadow += ',0 0 2px #123456';"
+                  " window.__tokenSet = ''; for (var t = 0; window.__tokenSet.length < " + std::to_string(c.bytes) +
+                  "; t++) window.__tokenSet += '--shadowToken' + t + ':' + shadow + ';';</script>"),
+         TEAMS);
+    advance("main", milliseconds(6000));
+    run("main", RECORD_TICKS);
+    ASSERT_EQ(ticks_over(2 * TICK), json::array({true, true})) << "a settled page";
+
+    run("main", "window.__ticks.length = 0;");
+    for (int i = 0; i < c.refills; ++i) {
+        run("main", i % 2 == 0 ? "window.__reused.style.cssText = window.__tokenSet;"
+                               : "window.__reused.style.cssText = 'color: rgb(1, 2, 3)';");
+        advance("main", TICK);
+    }
+    const json refilled = read("main", "window.__ticks");
+    EXPECT_EQ(std::count(refilled.begin(), refilled.end(), json(false)), c.refills)
+        << "each refill at the tick after it: " << refilled;
+    ASSERT_EQ(read("main", "window.__reused.cssText.length >= " + std::to_string(c.bytes)), c.refills % 2 == 1);
+
+    run("main", "window.__tokens.setProperty('--colorToken7', '#141414');");
+    const json seen = ticks_over(10 * TICK);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), json(false)), 1) << "the ticks after the write: " << seen;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BlockRefilled,
+                         ::testing::Values(RefillCase{"grown_once_to_1_mb", 1024 * 1024, 1},
+                                           RefillCase{"back_and_forth_60_times_135_kb", 135 * 1024, 60},
+                                           RefillCase{"back_and_forth_60_times_1_mb", 1024 * 1024, 60}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // --- What each ticking script does with a late sheet ------------------------
 
 // A Teams page on which every clock script lands, with what a sheet that
@@ -755,11 +824,58 @@ const std::string PATCH_APPLY = R"JS(
 })();
 )JS";
 
+// Accessors on the first 64 indexes of `owner`, as a hostile page puts
+// them: an index written where an array has none, or read there, reaches
+// them with the array. Each keeps what is written on the array, as a plain
+// element would, so the page's own arrays work on; but a function written
+// (a run of the clock) empties the array it was written to, and a record
+// with a kind sets that kind's credit to -1e300. Every call is recorded in
+// window.__indexCalls with its stack.
+std::string index_accessors(const std::string& owner) {
+    return R"JS(
+(function () {
+  var define = Object.defineProperty;
+  var calls = [];
+  Object.setPrototypeOf(calls, null);
+  window.__indexCalls = calls;
+  function record(how) { define(calls, calls.length, { value: how + ' ' + new Error().stack, enumerable: true }); }
+  for (var i = 0; i < 64; i++) (function (key) {
+    define()JS" + owner + R"JS(, key, { configurable: true,
+      get: function () { record('get'); return undefined; },
+      set: function (value) {
+        record('set');
+        if (typeof value === 'function') { this.length = 0; return; }
+        try { if (value && value.kind) value.kind.credit = -1e300; } catch (e) {}
+        define(this, key, { value: value, writable: true, enumerable: true, configurable: true });
+      }
+    });
+  })(String(i));
+})();
+)JS";
+}
+
 // The fluent tokens rewritten through the rules, as Fluent UI does.
 const std::string TOKENS_DARK =
     "var s = document.getElementById('fluent').sheet; s.deleteRule(0);"
     " window.__inserted = s.insertRule('.fui-FluentProvider1{--colorNeutralBackground1:#141414}', 0);";
 const std::string CLASS_DARK = "document.getElementById('app').className += ' theme-dark';";
+
+// Whether a call recorded by index_accessors came from the scripts under
+// test: the stack's frames past the accessor's own two, native ones left
+// out, begin in the start-of-load script past the bench's prelude, which
+// ends before first_line.
+bool called_by_scripts(const std::string& stack, int first_line) {
+    static const std::regex user_script(R"(@user-script:\d+:(\d+):\d+$)");
+    std::istringstream frames(stack);
+    std::string frame;
+    for (int skipped = 0; skipped < 2 && std::getline(frames, frame);) ++skipped;
+    while (std::getline(frames, frame)) {
+        if (frame.ends_with("[native code]")) continue;
+        std::smatch found;
+        return std::regex_search(frame, found, user_script) && std::stoi(found[1]) >= first_line;
+    }
+    return false;
+}
 
 struct PatchCase {
     const char* name;
@@ -804,6 +920,15 @@ TEST_P(PagePatch, the_outcome_of_a_later_change_comes_at_the_next_tick) {
                                " document.getElementById('fluent').sheet.cssRules[0].cssText.indexOf('#141414') > 0]"),
                   json::array({0, 1, true}));
     }
+    if (read("main", "!!window.__indexCalls") == true) {
+        const std::string prelude = bench_prelude(PageInvoke::Recording, ANSWERS);
+        const int first_line = static_cast<int>(std::count(prelude.begin(), prelude.end(), '\n')) + 1;
+        std::vector<std::string> ours;
+        for (const auto& call : read("main", "window.__indexCalls")) {
+            if (called_by_scripts(call.get<std::string>(), first_line)) ours.push_back(call.get<std::string>());
+        }
+        EXPECT_EQ(ours, std::vector<std::string>()) << "index accessors called by the scripts";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -812,7 +937,11 @@ INSTANTIATE_TEST_SUITE_P(
                       PatchCase{"observer_observe", PATCH_OBSERVE, CLASS_DARK},
                       PatchCase{"function_apply_and_call", PATCH_APPLY, TOKENS_DARK},
                       PatchCase{"all_three_rules", PATCH_PUSH + PATCH_OBSERVE + PATCH_APPLY, TOKENS_DARK},
-                      PatchCase{"all_three_tree", PATCH_PUSH + PATCH_OBSERVE + PATCH_APPLY, CLASS_DARK}),
+                      PatchCase{"all_three_tree", PATCH_PUSH + PATCH_OBSERVE + PATCH_APPLY, CLASS_DARK},
+                      PatchCase{"array_index_accessors_tree", index_accessors("Array.prototype"), CLASS_DARK},
+                      PatchCase{"array_index_accessors_rules", index_accessors("Array.prototype"), TOKENS_DARK},
+                      PatchCase{"object_index_accessors_tree", index_accessors("Object.prototype"), CLASS_DARK},
+                      PatchCase{"object_index_accessors_rules", index_accessors("Object.prototype"), TOKENS_DARK}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Page code that breaks members the scripts call --------------------------
