@@ -90,14 +90,18 @@ std::string page(const std::string& head, const std::string& body) {
 constexpr const char* RECORD_TICKS =
     "window.__ticks = []; window.__tavlinTickClock(function (quiet) { window.__ticks.push(quiet); });";
 
-class ClockSignal : public PageBench, public ::testing::WithParamInterface<SignalCase> {
+// A bench whose page records its ticks (RECORD_TICKS).
+class TickRecordingBench : public PageBench {
 protected:
+    // Whether each tick over the span was quiet.
     json ticks_over(milliseconds span) {
         run("main", "window.__ticks.length = 0;");
         advance("main", span);
         return read("main", "window.__ticks");
     }
 };
+
+class ClockSignal : public TickRecordingBench, public ::testing::WithParamInterface<SignalCase> {};
 
 TEST_P(ClockSignal, the_first_tick_after_the_change_is_not_quiet) {
     const SignalCase& c = GetParam();
@@ -488,14 +492,7 @@ struct RefillCase {
 
 void PrintTo(const RefillCase& c, std::ostream* out) { *out << c.name; }
 
-class BlockRefilled : public PageBench, public ::testing::WithParamInterface<RefillCase> {
-protected:
-    json ticks_over(milliseconds span) {
-        run("main", "window.__ticks.length = 0;");
-        advance("main", span);
-        return read("main", "window.__ticks");
-    }
-};
+class BlockRefilled : public TickRecordingBench, public ::testing::WithParamInterface<RefillCase> {};
 
 TEST_P(BlockRefilled, a_token_rule_written_afterwards_is_heard_within_ten_ticks) {
     const RefillCase& c = GetParam();

@@ -121,6 +121,18 @@ TEST(EntryTest, the_shell_configuration_logs_each_web_process_end_with_its_web_v
     EXPECT_EQ(testing::diag_log_messages(data_dir.path()), expected);
 }
 
+// Opens the web view of the label: in a window of its own, or as a pane
+// added to the window.
+void open_page(window_shell::FakeShell& shell, const std::string& label, const std::string& window) {
+    if (label == window) {
+        testing::open_webview_window(shell, label, "https://example.org/");
+        return;
+    }
+    window_shell::WebViewSpec pane;
+    pane.label = label;
+    ASSERT_TRUE(shell.add_child_webview(window, std::move(pane), {72, 0}, {400, 300}).ok());
+}
+
 // The window that holds the web view says which page stopped and how to
 // bring it back, while that page is in front, until a load of that web view
 // brings a page or the user closes the notice.
@@ -153,12 +165,7 @@ TEST(EntryTest, the_shell_configuration_tells_of_each_web_process_end_in_the_win
     testing::TemporaryDataDir data_dir;
     window_shell::FakeShell shell(testing::with_data_dir(data_dir));
     for (const Row& row : rows) {
-        if (row.label == row.window) testing::open_webview_window(shell, row.label, "https://example.org/");
-        else {
-            window_shell::WebViewSpec pane;
-            pane.label = row.label;
-            ASSERT_TRUE(shell.add_child_webview(row.window, std::move(pane), {72, 0}, {400, 300}).ok());
-        }
+        ASSERT_NO_FATAL_FAILURE(open_page(shell, row.label, row.window));
     }
     using Standing = std::vector<std::pair<std::string, std::string>>;
     for (const Row& row : rows) {
@@ -228,12 +235,7 @@ TEST(EntryTest, the_shell_configuration_tells_while_a_web_process_does_not_answe
     testing::TemporaryDataDir data_dir;
     window_shell::FakeShell shell(testing::with_data_dir(data_dir));
     for (const Row& row : rows) {
-        if (row.label == row.window) testing::open_webview_window(shell, row.label, "https://example.org/");
-        else {
-            window_shell::WebViewSpec pane;
-            pane.label = row.label;
-            ASSERT_TRUE(shell.add_child_webview(row.window, std::move(pane), {72, 0}, {400, 300}).ok());
-        }
+        ASSERT_NO_FATAL_FAILURE(open_page(shell, row.label, row.window));
     }
     std::vector<std::string> lines;
     for (const Row& row : rows) {

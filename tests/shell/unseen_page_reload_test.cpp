@@ -44,6 +44,20 @@ TEST(UnseenPageReload, only_a_page_nobody_sees_loads_again_by_itself_and_not_aga
     }
 }
 
+// Main's window with both panes, the one named shown (none: Teams shown).
+void open_main_with_panes(window_shell::FakeShell& shell, const char* shown_pane) {
+    testing::open_webview_window(shell, "main", "https://teams.example/");
+    for (const std::string pane : {"pane-muse", "pane-slack"}) {
+        window_shell::WebViewSpec spec;
+        spec.label = pane;
+        EXPECT_TRUE(shell.add_child_webview("main", std::move(spec), {72, 0}, {400, 300}).ok());
+        const bool shown = shown_pane != nullptr && pane == shown_pane;
+        if (!shown) {
+            EXPECT_TRUE(shell.hide_webview(pane).ok());
+        }
+    }
+}
+
 // The end of a web process as the shell reports it, with the application's
 // own configuration, against the fake backend.
 class UnseenPageReloadApp : public ::testing::Test {
@@ -52,13 +66,7 @@ protected:
         auto record = manifest::build_app_record();
         EXPECT_TRUE(record.ok());
         config = shell_config(record.value());
-        testing::open_webview_window(shell, "main", "https://teams.example/");
-        for (const char* pane : {"pane-muse", "pane-slack"}) {
-            window_shell::WebViewSpec spec;
-            spec.label = pane;
-            EXPECT_TRUE(shell.add_child_webview("main", std::move(spec), {72, 0}, {400, 300}).ok());
-            EXPECT_TRUE(shell.hide_webview(pane).ok());
-        }
+        open_main_with_panes(shell, nullptr);
     }
 
     int reloads_after_end(const std::string& label) {
@@ -108,15 +116,7 @@ TEST_F(UnseenPageReloadApp, a_page_on_screen_waits_for_the_user_and_a_pane_not_s
         SCOPED_TRACE(row.what);
         testing::TemporaryDataDir fresh_dir;
         window_shell::FakeShell fresh(testing::with_data_dir(fresh_dir));
-        testing::open_webview_window(fresh, "main", "https://teams.example/");
-        for (const char* pane : {"pane-muse", "pane-slack"}) {
-            window_shell::WebViewSpec spec;
-            spec.label = pane;
-            ASSERT_TRUE(fresh.add_child_webview("main", std::move(spec), {72, 0}, {400, 300}).ok());
-            if (row.shown_pane == nullptr || std::string(row.shown_pane) != pane) {
-                ASSERT_TRUE(fresh.hide_webview(pane).ok());
-            }
-        }
+        open_main_with_panes(fresh, row.shown_pane);
         const int before = fresh.webview(row.ended)->reloads;
         config.reports_web_process_end(fresh, row.ended, window_shell::WebProcessEnd::Crashed);
         fresh.run_posted();
