@@ -74,8 +74,10 @@ TEST_F(ShortScreenGui, mains_minimum_with_its_shadow_fits_the_work_area_and_its_
 
     const auto minimum = minimum_size_hint(window);
     ASSERT_TRUE(minimum) << "no minimum in the size hints";
-    EXPECT_LE(minimum->first, area.width);
-    EXPECT_LE(minimum->second, area.height);
+    // A window manager offers to maximize only a window whose minimum is
+    // smaller than the work area (mutter: one as large is not).
+    EXPECT_LT(minimum->first, area.width);
+    EXPECT_LT(minimum->second, area.height);
 }
 
 }  // namespace

@@ -153,11 +153,15 @@ void size_content(GtkWidget* window, int width, int height, const OpeningPlace& 
 void fit_minimum_content(GtkWidget* window, GtkWidget* content, LogicalSize minimum, const OpeningPlace& place) {
     ScreenSize fitted{int(minimum.width), int(minimum.height)};
     gtk_widget_realize(window);
-    // The window manager reads the minimum with the shadow in: larger than
-    // the work area, it would not maximize the window, and would open a
-    // maximized one again past the area's edge.
-    if (const auto area = work_area(window, place))
+    // The window manager reads the minimum with the shadow in: no smaller
+    // than the work area, it would not maximize the window (mutter offers
+    // it only below the area), and would open a maximized one again past
+    // the area's edge.
+    if (auto area = work_area(window, place)) {
+        area->width -= 1;
+        area->height -= 1;
         fitted = fit_content(fitted, *area, around_content(window, fitted.width, decoration(window)));
+    }
     gtk_widget_set_size_request(content, fitted.width, fitted.height);
 }
 
